@@ -1,0 +1,96 @@
+#pragma once
+// Little-endian binary reading and writing over a byte buffer.
+//
+// Every read is bounds-checked: reading past the end throws StreamError and
+// leaves the position where it was, so a damaged file can never make the
+// program read outside its data.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class StreamError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class BinaryReader {
+public:
+    BinaryReader() = default;
+    BinaryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit BinaryReader(const std::vector<std::uint8_t>& buf) : data_(buf.data()), size_(buf.size()) {}
+
+    std::size_t size() const { return size_; }
+    std::size_t position() const { return pos_; }
+    std::size_t remaining() const { return size_ - pos_; }
+    bool atEnd() const { return pos_ >= size_; }
+    void seek(std::size_t pos);
+    void skip(std::size_t n);
+
+    std::uint8_t u8();
+    std::int8_t i8() { return static_cast<std::int8_t>(u8()); }
+    std::uint16_t u16();
+    std::int16_t i16() { return static_cast<std::int16_t>(u16()); }
+    std::uint32_t u32();
+    std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
+    std::uint64_t u64();
+    std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
+    float f32();
+    double f64();
+    // Reads n raw bytes.
+    void bytes(void* out, std::size_t n);
+    std::vector<std::uint8_t> bytes(std::size_t n);
+    // Reads n raw bytes as a string (no conversion).
+    std::string raw(std::size_t n);
+
+    // Throws unless at least n bytes remain.
+    void require(std::size_t n) const;
+
+private:
+    const std::uint8_t* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t pos_ = 0;
+};
+
+class BinaryWriter {
+public:
+    const std::vector<std::uint8_t>& data() const { return buf_; }
+    std::vector<std::uint8_t>& data() { return buf_; }
+    std::vector<std::uint8_t> take() { return std::move(buf_); }
+    std::size_t size() const { return buf_.size(); }
+
+    void u8(std::uint8_t v) { buf_.push_back(v); }
+    void i8(std::int8_t v) { u8(static_cast<std::uint8_t>(v)); }
+    void u16(std::uint16_t v);
+    void i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
+    void u32(std::uint32_t v);
+    void i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+    void u64(std::uint64_t v);
+    void i64(std::int64_t v) { u64(static_cast<std::uint64_t>(v)); }
+    void f32(float v);
+    void f64(double v);
+    void bytes(const void* p, std::size_t n);
+    void raw(std::string_view s) { bytes(s.data(), s.size()); }
+    void zeros(std::size_t n) { buf_.insert(buf_.end(), n, 0); }
+
+    // Overwrites 4 bytes at an earlier position (for counts known later).
+    void patchU32(std::size_t pos, std::uint32_t v);
+
+private:
+    std::vector<std::uint8_t> buf_;
+};
+
+// Whole-file helpers. readFile throws StreamError when the file cannot be read
+// or is larger than maxBytes.
+std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t maxBytes = 512u * 1024u * 1024u);
+// Writes to a temporary file beside the target, flushes it and renames it over
+// the target, so a failed write never destroys the old file. Returns false on
+// any failure and leaves the old file as it was.
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
+inline bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    return writeFileAtomically(path, bytes.data(), bytes.size());
+}
