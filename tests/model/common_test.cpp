@@ -167,6 +167,13 @@ TEST_F(CommonTest, FormatLength)
         {false, 12345678, 3, "1234.570 mm"},
         {false, 1234567, 5, "123.45700 mm"},
         {true, 999999 * 254.0, 2, "999999.00 mil"},
+        {false, 10000 * 99999.96, 3, "100000.000 mm"},
+        // Exact ties go away from zero.
+        {false, 10625, 3, "1.063 mm"},
+        {false, -10625, 3, "-1.063 mm"},
+        {false, 625, 3, "0.063 mm"},
+        {false, -4, 3, "0.000 mm"},
+        {true, 127, 0, "1 mil"},
     };
     for (const Case& c : cases) {
         ShowMil = c.mil;
