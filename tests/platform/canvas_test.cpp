@@ -1,6 +1,6 @@
 #include "platform/canvas.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,7 +13,7 @@ void ensureGuiApp() {
   static int argc = 1;
   static char name[] = "test_platform";
   static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
