@@ -592,6 +592,24 @@ TEST_F(Geometry, SnapPoints)
     EXPECT_EQ(Poly(KindTrack, 10, {})->NearestSnapPoint(FloatPoint(0, 0)), FloatPoint(-1, -1));
 }
 
+TEST_F(Geometry, AngleOfAPointSeenFromACircle)
+{
+    auto circle = Circle(1000, 500, 0, 0, {100, 100});
+    struct Case {
+        XY p;
+        double want;
+    } cases[] = {
+        {{110, 100}, 0},   {{100, 110}, 90},  {{90, 100}, 180},  {{100, 90}, 270},
+        {{110, 110}, 45},  {{90, 90}, 225},   {{110, 99.9}, 359},
+        {{1100, 99}, 0},   // just below +x: 0, not 180
+        {{-900, 101}, 180},  // just above -x: 180, not 0
+        {{100, 100}, 90},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CircleAngleOfPoint(*circle, FloatPoint(c.p.x, c.p.y)), c.want) << c.p.x << ", " << c.p.y;
+    EXPECT_EQ(CircleAngleOfPoint(*Pad(FormRound, 10), FloatPoint(0, 5)), 0);
+}
+
 TEST_F(Geometry, ReferenceAndCentrePoints)
 {
     TPoint r{7, 7};
