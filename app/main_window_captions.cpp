@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
+#include "model/common.h"
 #include "ui/hints.h"
 
 #include <QAbstractButton>
@@ -152,6 +153,5 @@ void ApplyControlTexts(QObject* root, int language)
 
 void TForm1::ApplyLanguageCaptions()
 {
-    extern uint8_t LanguageState;
     ApplyControlTexts(this, LanguageState);
 }

@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "model/common.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
 
@@ -51,8 +52,8 @@ void TForm1::FormCreate()
 {
     // Language, folders and the settings file.
     LanguageState = ReadLanguageSetting();
-    SettingsFolder = GetSettingsFolder();
-    DocumentsFolder = GetDocumentsFolder();
+    SettingsFolder = SettingsFolderPath();  // created when the file is first stored
+    DocumentsFolder = DocumentsFolderPath();
     settingsFile_ = std::make_unique<IniFile>(SettingsFolder + kSettingsFileName);
     settingsFile_->SetAutoSave(true);
     SettingsIni = settingsFile_.get();
@@ -71,7 +72,7 @@ void TForm1::FormCreate()
     DrawTarget = DrawTargetBoard;
     UnitCaption = "mm";
 
-    ProgramFolder = GetProgramFolder();
+    ProgramFolder = ProgramFolderPath();
     // The splash (about box in splash mode) is shown here.
     UpdateCaption();
 

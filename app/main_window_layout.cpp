@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,7 +64,13 @@ QToolButton* addButton(QWidget* parent, QLayout* layout, const char* name, bool 
 {
     auto* button = named(new QToolButton(parent), name);
     QString text = DesignText(name);
-    button->setText(text.isEmpty() ? QString::fromLatin1(name) : text);
+    if (text.isEmpty()) {
+        // No caption of its own: until its glyph is drawn the button shows
+        // its name without the prefix.
+        const char* bar = std::strchr(name, '_');
+        text = QString::fromLatin1(bar ? bar + 1 : name);
+    }
+    button->setText(text);
     const QString hint = DesignText(name, TextKind::Hint);
     if (!hint.isEmpty())
         SetHint(button, hint);
@@ -109,10 +117,11 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override
+    bool viewportEvent(QEvent* event) override
     {
-        QAbstractScrollArea::resizeEvent(event);
-        placePaintBoxes();
+        if (event->type() == QEvent::Resize)
+            placePaintBoxes();
+        return QAbstractScrollArea::viewportEvent(event);
     }
     void scrollContentsBy(int, int) override { viewport()->update(); }
 
@@ -234,6 +243,10 @@ void TForm1::BuildToolBars()
     SB_Raster->setPopupMode(QToolButton::InstantPopup);
     tools->addStretch(1);
     topLayout->addWidget(ToolPanel);
+    // Bars wider than a small window are cut at its right edge instead of
+    // widening the window.
+    for (QWidget* bar : {PageScroller1, ToolPanel})
+        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -276,8 +289,10 @@ void TForm1::BuildBoardArea()
     ScrollBoxEx1 = named(static_cast<QAbstractScrollArea*>(scroll), "ScrollBoxEx1");
     PaintBox2 = named(new QWidget(scroll->viewport()), "PaintBox2");
     PaintBox1 = named(new QWidget(scroll->viewport()), "PaintBox1");
-    PaintBox2->setAutoFillBackground(true);
-    PaintBox1->setAutoFillBackground(true);
+    for (QWidget* box : {PaintBox1, PaintBox2}) {
+        box->setBackgroundRole(QPalette::Window);
+        box->setAutoFillBackground(true);
+    }
     QPalette outside = PaintBox2->palette();
     outside.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     PaintBox2->setPalette(outside);
@@ -446,6 +461,7 @@ void TForm1::BuildStatusLine()
 
     L_Hilfetext = named(new QLabel(line), "L_Hilfetext");
     layout->addWidget(L_Hilfetext, 1);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(line, 1);
 
     SplashTimer = named(new QTimer(this), "SplashTimer");

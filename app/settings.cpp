@@ -2,10 +2,11 @@
 
 #include "platform/inifile.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "platform/folders.h"
+
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include <algorithm>
 
 std::string ProgramFolder;
 std::array<RememberedFolder, 5> DialogFolders;
@@ -36,31 +37,9 @@ std::string WithTrailingSlash(std::string path)
     return path;
 }
 
-std::string GetProgramFolder()
-{
-    QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return WithTrailingSlash(dir.toStdString());
-}
-
-std::string GetSettingsFolder()
-{
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base))
-        base = QDir::homePath() + QStringLiteral("/.config");
-    return WithTrailingSlash(base.toStdString()) + "Brenvale60/";
-}
-
-std::string GetDocumentsFolder()
-{
-    QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (docs.isEmpty())
-        return GetProgramFolder();
-    return WithTrailingSlash(docs.toStdString());
-}
-
 uint8_t ReadLanguageSetting()
 {
-    for (const std::string& folder : {GetSettingsFolder(), GetProgramFolder()}) {
+    for (const std::string& folder : {SettingsFolderPath(), ProgramFolderPath()}) {
         const std::string path = folder + kLanguageFileName;
         if (!QFileInfo::exists(QString::fromStdString(path)))
             continue;

@@ -29,12 +29,6 @@ const char* FolderKey(FolderKind kind);
 extern bool EqualDirMode;   // [Ordner] "EqualDir"
 extern std::string MacroFolder;
 
-// The settings folder (created only when the settings file is first
-// written), the user's documents folder and the folder of the program file.
-std::string GetSettingsFolder();
-std::string GetDocumentsFolder();
-std::string GetProgramFolder();
-
 // "SPRACHE.INI", section and key "Sprache", looked for in the settings
 // folder and then beside the program; 0 (German) when neither has it.
 uint8_t ReadLanguageSetting();
