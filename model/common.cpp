@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/binstream.h"
+#include "platform/cp1252.h"
 
 std::uint8_t LanguageState = 0;
 
@@ -463,30 +464,56 @@ namespace {
 
 // Fixed-point text with at most six significant digits and the given number
 // of decimals (missing digits become zeros); scientific beyond six integer
-// digits. Always '.' as decimal separator, whatever the locale.
+// digits. Ties are rounded away from zero on the decimal digits. Always '.'
+// as decimal separator, whatever the locale.
 std::string FormatFixed6(double v, int decimals)
 {
     constexpr int precision = 6;
-    char buf[64];
-    if (v == 0.0 || !std::isfinite(v)) {
-        auto r = std::to_chars(buf, buf + sizeof buf, std::isfinite(v) ? 0.0 : v, std::chars_format::fixed, decimals);
+    if (!std::isfinite(v))
+        return std::isnan(v) ? "NAN" : (v > 0 ? "INF" : "-INF");
+    char buf[400];
+    // Enough decimals that a value which is no tie never looks like one.
+    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed, 40);
+    const std::string exact(buf, r.ptr);
+    const std::size_t point = exact.find('.');
+    const std::string intPart = exact.substr(0, point);
+    const std::string frac = exact.substr(point + 1);
+
+    // Position of the first significant digit: integer digits, or minus the
+    // zeros after the point.
+    int integerDigits = 1;
+    if (intPart != "0") {
+        integerDigits = static_cast<int>(intPart.size());
+    } else {
+        const std::size_t nz = frac.find_first_not_of('0');
+        if (nz != std::string::npos)
+            integerDigits = -static_cast<int>(nz);
+    }
+    if (integerDigits > precision) {
+        r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
         return std::string(buf, r.ptr);
     }
-    // Decimal exponent after rounding to six significant digits.
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
-    std::string sci(buf, r.ptr);
-    const int exponent = std::stoi(sci.substr(sci.find('e') + 1));
-    const int integerDigits = exponent + 1;
-    if (integerDigits > precision)
-        return sci;
+
     const int used = std::min(decimals, precision - integerDigits);
-    r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, used);
-    std::string out(buf, r.ptr);
-    if (used < decimals) {
-        if (used == 0)
-            out += '.';
+    std::string digits = intPart + frac.substr(0, static_cast<std::size_t>(used));
+    if (frac[static_cast<std::size_t>(used)] >= '5') {
+        int i = static_cast<int>(digits.size()) - 1;
+        for (; i >= 0 && digits[static_cast<std::size_t>(i)] == '9'; --i)
+            digits[static_cast<std::size_t>(i)] = '0';
+        if (i >= 0)
+            ++digits[static_cast<std::size_t>(i)];
+        else
+            digits.insert(digits.begin(), '1');
+    }
+    const std::size_t intLen = digits.size() - static_cast<std::size_t>(used);
+    std::string out = digits.substr(0, intLen);
+    if (decimals > 0) {
+        out += '.';
+        out += digits.substr(intLen);
         out.append(static_cast<std::size_t>(decimals - used), '0');
     }
+    if (v < 0 && digits.find_first_not_of('0') != std::string::npos)
+        out.insert(out.begin(), '-');
     return out;
 }
 
@@ -517,7 +544,9 @@ std::int64_t GetFileSizeByName(const std::string& fileName)
 
 void WriteStreamString(BinaryWriter& out, std::string_view text)
 {
-    const std::string_view stored = text.substr(0, static_cast<std::size_t>(MaxStreamStringLength));
+    const std::string bytes = Utf8ToCp1252(text);
+    const std::string_view stored =
+        std::string_view(bytes).substr(0, static_cast<std::size_t>(MaxStreamStringLength));
     out.i32(static_cast<std::int32_t>(stored.size()));
     out.raw(stored);
 }
@@ -533,5 +562,5 @@ std::string ReadStreamString(BinaryReader& in)
     const auto nul = s.find('\0');
     if (nul != std::string::npos)
         s.resize(nul);
-    return s;
+    return Cp1252ToUtf8(s);
 }

@@ -167,6 +167,13 @@ TEST_F(CommonTest, FormatLength)
         {false, 12345678, 3, "1234.570 mm"},
         {false, 1234567, 5, "123.45700 mm"},
         {true, 999999 * 254.0, 2, "999999.00 mil"},
+        {false, 10000 * 99999.96, 3, "100000.000 mm"},
+        // Exact ties go away from zero.
+        {false, 10625, 3, "1.063 mm"},
+        {false, -10625, 3, "-1.063 mm"},
+        {false, 625, 3, "0.063 mm"},
+        {false, -4, 3, "0.000 mm"},
+        {true, 127, 0, "1 mil"},
     };
     for (const Case& c : cases) {
         ShowMil = c.mil;
@@ -253,6 +260,7 @@ TEST_F(CommonTest, StreamStringWriteCutsTo255)
         {std::string(255, 'x'), 255},
         {std::string(256, 'y'), 255},
         {std::string(300, 'z'), 255},
+        {"M\u00FCller \u20AC", 8},  // one byte per character in the file
     };
     for (const Case& c : cases) {
         BinaryWriter w;
@@ -264,6 +272,17 @@ TEST_F(CommonTest, StreamStringWriteCutsTo255)
         EXPECT_EQ(ReadStreamString(r), c.text.substr(0, 255));
         EXPECT_TRUE(r.atEnd());
     }
+
+    // 300 characters of two UTF-8 bytes each are cut to 255 characters.
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i)
+        umlauts += "\u00E4";
+    BinaryWriter w;
+    WriteStreamString(w, umlauts);
+    ASSERT_EQ(w.size(), 4u + 255);
+    EXPECT_EQ(w.data()[4], 0xE4);
+    BinaryReader r(w.data());
+    EXPECT_EQ(ReadStreamString(r), umlauts.substr(0, 510));
 }
 
 TEST_F(CommonTest, StreamStringRead)

@@ -10,17 +10,16 @@
 
 namespace {
 
-// A QApplication for the tests that look at real boxes; kept for the whole run.
-QApplication* widgetApp()
+// A QApplication for a test that looks at real boxes, unless one exists.
+std::unique_ptr<QApplication> makeWidgetApp()
 {
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_platform";
-        static char* argv[] = {name, nullptr};
-        new QApplication(argc, argv);
-    }
-    return qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (QCoreApplication::instance())
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_platform";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
 }
 
 MessageBoxRequest request(MsgButtons buttons, int defaultButton = 0)
@@ -110,7 +109,8 @@ TEST(MessageBox, HookAnswersRecordsAndNestedGuardsRestore)
 
 TEST(MessageBox, BuiltBoxOffersTheButtonsAndMapsEveryAnswer)
 {
-    if (!widgetApp())
+    const std::unique_ptr<QApplication> app = makeWidgetApp();
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         GTEST_SKIP() << "a non-widget application object exists";
     for (const ButtonCase& c : kButtonCases) {
         MessageBoxRequest r = request(c.buttons, c.defaultButton);
