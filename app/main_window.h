@@ -74,6 +74,8 @@ public:
     void ResizeBoardView();
     void SetGrid(double grid);
     void AddFirstBoard();
+    void AttachDocumentHooks();
+    void ShowBoardTabs();
 
     // ---- tool windows ----
     void SB_MakrofensterClick();

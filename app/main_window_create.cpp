@@ -1,10 +1,12 @@
 // Creation of the main window and the rest of the start-up: the show and
 // activate handlers and the single tick of the splash timer.
 
-#include "app/document_pending.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "model/boards.h"
 #include "model/common.h"
+#include "model/designhooks.h"
+#include "model/document.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -42,6 +45,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    if (MainWindow == this)
+        ResetDocumentState();  // the document and the hooks into this window go with it
     if (SettingsIni == settingsFile_.get())
         SettingsIni = nullptr;
     if (MainWindow == this)
@@ -76,15 +81,17 @@ void TForm1::FormCreate()
     // The splash (about box in splash mode) is shown here.
     UpdateCaption();
 
-    // Undo, redo and zoom lists and the colour schemes are created here by
-    // the document and the scheme loader; scheme 0 becomes current.
+    // A new, empty document; the colour schemes are loaded here by the
+    // scheme loader and scheme 0 becomes current.
+    ResetDocumentState();
     CurrentColorScheme = ColorSchemes[0];
     UndoDepth = 49;
-    PaintSuspended = 0;
+    PaintingSuspended = 0;
     MainWindow = this;
+    AttachDocumentHooks();
 
     AddFirstBoard();
-    TabSet->setCurrentIndex(0);
+    SelectBoardTab(0);
 
     ActiveLayer = LayerC2;
     Tool = 0;
@@ -210,7 +217,7 @@ bool TForm1::FormCloseQuery()
 void TForm1::FormClose()
 {
     closed_ = true;
-    PaintSuspended = 1;
+    PaintingSuspended = 1;
     try {
         if (SettingsIni)
             WriteSettings();
@@ -271,16 +278,34 @@ void TForm1::UpdateCaption()
 
 void TForm1::AddFirstBoard()
 {
-    // Until the document's board list exists, the first board is its tab
-    // and the view globals of a new board.
-    const std::string name = LanguageState == 2 ? "Carte 1" : "Board 1";
-    TabSet->addTab(QString::fromStdString(name + " "));
-    BoardWidth = 1600000;
-    BoardHeight = 1000000;
-    Grid = 12700;
-    Zoom = 0.001;
-    ActiveLayer = LayerC2;
-    Origin = OriginAtTop ? TPoint{0, 0} : TPoint{0, -BoardHeight};
+    AddBoard(LanguageState == 2 ? "Carte 1" : "Board 1", 1600000, 1000000);
+}
+
+void TForm1::AttachDocumentHooks()
+{
+    Shell.UpdateCommandStates = [this] { UpdateCommandStates(); };
+    BoardView.TabsChanged = [this] { ShowBoardTabs(); };
+    BoardView.ResizeBoardView = [this] { ResizeBoardView(); };
+    BoardView.SetGrid = [this](double grid) { SetGrid(grid); };
+    BoardView.SetZoom = [this](double zoom) { SetZoom(-1, -1, zoom); };
+    BoardView.RedrawBoard = [this] { ScrollBoxEx1->viewport()->update(); };
+}
+
+void TForm1::ShowBoardTabs()
+{
+    // The tab set shows the document's tab texts; only a click of the user
+    // comes back as a tab change.
+    const QSignalBlocker block(TabSet);
+    while (TabSet->count() > int(BoardTabs.size()))
+        TabSet->removeTab(TabSet->count() - 1);
+    for (int i = 0; i < int(BoardTabs.size()); ++i) {
+        const QString text = QString::fromStdString(BoardTabs[size_t(i)]);
+        if (i < TabSet->count())
+            TabSet->setTabText(i, text);
+        else
+            TabSet->addTab(text);
+    }
+    TabSet->setCurrentIndex(BoardTabIndex);
 }
 
 void TForm1::SetZoom(double centreX, double centreY, double zoom)

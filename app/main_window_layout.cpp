@@ -5,6 +5,7 @@
 #include "app/main_window_texts.h"
 #include "ui/hints.h"
 #include "ui/panel_splitter.h"
+#include "model/boards.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -304,6 +305,7 @@ void TForm1::BuildBoardArea()
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);
     TabSet->setDrawBase(false);
+    connect(TabSet, &QTabBar::currentChanged, this, [](int index) { SelectBoardTab(index); });
     boardLayout->addWidget(TabSet);
     row->addWidget(Panel4, 1);
 

@@ -1,10 +1,10 @@
 // The main window's sections of the settings file: read at start-up, written
 // when the window closes.
 
-#include "app/document_pending.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "model/common.h"
+#include "model/document.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -154,6 +154,8 @@ void TForm1::ReadFolderSettings()
         if (folder.fixed.empty())
             folder.last = ini().ReadString(S, std::string(FolderKey(kind)) + "_Last", DocumentsFolder);
     }
+    // The open and save dialogs of layouts start in the document's folder.
+    LayoutFolder = DialogFolder(FolderKind::Layout).last;
     EqualDirMode = ini().ReadBool(S, "EqualDir", true);
     const std::string defaultMacros = SettingsFolder + "Makros";
     MacroFolder = ini().ReadString(S, "Makro", defaultMacros);
@@ -241,6 +243,7 @@ void TForm1::WriteSettings()
     ini().WriteInteger("Settings", "SMDX", toUnits(SE_SMDPad_X));
     ini().WriteInteger("Settings", "SMDY", toUnits(SE_SMDPad_Y));
 
+    DialogFolder(FolderKind::Layout).last = LayoutFolder;
     for (size_t k = 0; k < DialogFolders.size(); ++k)
         ini().WriteString("Ordner", FolderKey(FolderKind(k)), DialogFolders[k].fixed);
     for (size_t k = 0; k < DialogFolders.size(); ++k)

@@ -2,10 +2,11 @@
 // the settings written at close, the command-line document and the texts of
 // the three languages.
 
-#include "app/document_pending.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "model/boards.h"
 #include "model/common.h"
+#include "model/document.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "ui/cursors.h"
@@ -368,6 +369,24 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         EXPECT_EQ(ToolHotkeys, c.hotkeys);
         closeWindow();
     }
+}
+
+TEST_F(MainWindowTest, TabSetShowsTheBoardsAndSwitchesThem)
+{
+    TForm1& form = start();
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(ActiveBoard, 0);
+    AddBoard("Board 2", 500000, 400000);
+    ASSERT_EQ(form.TabSet->count(), 2);
+    EXPECT_EQ(form.TabSet->tabText(1), QStringLiteral("Board 2 "));
+    EXPECT_EQ(form.TabSet->currentIndex(), 1);
+    EXPECT_EQ(BoardWidth, 500000);
+    EXPECT_EQ(form.PaintBoxWidth, 501);
+    // A click on the first tab makes the first board current again.
+    form.TabSet->setCurrentIndex(0);
+    EXPECT_EQ(ActiveBoard, 0);
+    EXPECT_EQ(BoardWidth, 1600000);
+    EXPECT_EQ(form.PaintBoxWidth, 1601);
 }
 
 TEST_F(MainWindowTest, MinimisedWindowKeepsTheStoredPlace)
