@@ -114,7 +114,8 @@ bool hasGlyph(std::uint8_t code) { return code >= kFirstCode && code <= kLastCod
 
 // Reads a signed two-digit coordinate ("+25", "-08", "-00"); false when the
 // three characters are not of that form.
-bool parseCoordinate(std::string_view s, int& value) {
+bool parseCoordinate(std::string_view s, int& value)
+{
     if (s.size() != 3 || (s[0] != '+' && s[0] != '-')) return false;
     if (s[1] < '0' || s[1] > '9' || s[2] < '0' || s[2] > '9') return false;
     const int magnitude = (s[1] - '0') * 10 + (s[2] - '0');
@@ -125,8 +126,9 @@ bool parseCoordinate(std::string_view s, int& value) {
 // Decodes a glyph string into its tokens. The result always ends with exactly
 // one end marker: a malformed or unterminated string ends where it stops
 // making sense.
-std::vector<GlyphPoint> decodeGlyph(std::string_view s) {
-    std::vector<GlyphPoint> tokens;
+std::vector<TFloatPoint> decodeGlyph(std::string_view s)
+{
+    std::vector<TFloatPoint> tokens;
     for (std::size_t k = 0; k + kTokenLength <= s.size(); k += kTokenLength) {
         const std::string_view token = s.substr(k, kTokenLength);
         if (token[0] == 'X') {
@@ -143,9 +145,10 @@ std::vector<GlyphPoint> decodeGlyph(std::string_view s) {
     return tokens;
 }
 
-using DecodedFont = std::array<std::vector<GlyphPoint>, kGlyphCount>;
+using DecodedFont = std::array<std::vector<TFloatPoint>, kGlyphCount>;
 
-const DecodedFont& decodedFont() {
+const DecodedFont& decodedFont()
+{
     static const DecodedFont font = [] {
         DecodedFont f;
         for (std::size_t i = 0; i < kGlyphCount; ++i) f[i] = decodeGlyph(kGlyphTable[i]);
@@ -156,14 +159,16 @@ const DecodedFont& decodedFont() {
 
 }  // namespace
 
-std::string_view GetGlyphString(std::uint8_t code) {
+std::string_view GetGlyphString(std::uint8_t code)
+{
     if (!hasGlyph(code)) return "UNKNOWN";
     return kGlyphTable[code - kFirstCode];
 }
 
-GlyphPoint GetGlyphPoint(std::uint8_t code, int i) {
+TFloatPoint GetGlyphPoint(std::uint8_t code, int i)
+{
     if (!hasGlyph(code)) code = kFallbackCode;
-    const std::vector<GlyphPoint>& tokens = decodedFont()[code - kFirstCode];
+    const std::vector<TFloatPoint>& tokens = decodedFont()[code - kFirstCode];
     if (i < 0 || static_cast<std::size_t>(i) >= tokens.size()) return {kGlyphEnd, kGlyphEnd};
     return tokens[static_cast<std::size_t>(i)];
 }

@@ -10,10 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-struct GlyphPoint {
-    float X = 0.0f;
-    float Y = 0.0f;
-};
+#include "model/types.h"
 
 // Marker values that GetGlyphPoint returns in both coordinates.
 inline constexpr float kGlyphPenUp = -100.0f;
@@ -26,4 +23,4 @@ std::string_view GetGlyphString(std::uint8_t code);
 // for a pen-up token, (kGlyphEnd, kGlyphEnd) for the end token, else the point
 // as (x, -y): y comes with its sign turned and callers turn it back. A code
 // without a glyph reads the full stop; i outside the glyph reads the end token.
-GlyphPoint GetGlyphPoint(std::uint8_t code, int i);
+TFloatPoint GetGlyphPoint(std::uint8_t code, int i);

@@ -7,13 +7,14 @@
 
 namespace {
 
-bool isPenUp(GlyphPoint p) { return p.X == kGlyphPenUp && p.Y == kGlyphPenUp; }
-bool isEnd(GlyphPoint p) { return p.X == kGlyphEnd && p.Y == kGlyphEnd; }
+bool isPenUp(TFloatPoint p) { return p.X == kGlyphPenUp && p.Y == kGlyphPenUp; }
+bool isEnd(TFloatPoint p) { return p.X == kGlyphEnd && p.Y == kGlyphEnd; }
 
 // All tokens of a glyph up to and including the end marker (bounded, so a
 // glyph without an end cannot hang the test).
-std::vector<GlyphPoint> readGlyph(std::uint8_t code) {
-    std::vector<GlyphPoint> tokens;
+std::vector<TFloatPoint> readGlyph(std::uint8_t code)
+{
+    std::vector<TFloatPoint> tokens;
     for (int i = 0; i < 1000; ++i) {
         tokens.push_back(GetGlyphPoint(code, i));
         if (isEnd(tokens.back())) break;
@@ -21,7 +22,8 @@ std::vector<GlyphPoint> readGlyph(std::uint8_t code) {
     return tokens;
 }
 
-TEST(StrokeFont, EveryPrintableGlyphIsWellFormedAndOnTheGrid) {
+TEST(StrokeFont, EveryPrintableGlyphIsWellFormedAndOnTheGrid)
+{
     for (int code = 0x20; code <= 0x7E; ++code) {
         SCOPED_TRACE("code " + std::to_string(code));
         const std::string_view s = GetGlyphString(static_cast<std::uint8_t>(code));
@@ -31,7 +33,7 @@ TEST(StrokeFont, EveryPrintableGlyphIsWellFormedAndOnTheGrid) {
         EXPECT_EQ(s.substr(s.size() - 6), "ZZZZZZ");
         EXPECT_EQ(s.find('Z'), s.size() - 6) << "end token only at the end";
 
-        const std::vector<GlyphPoint> tokens = readGlyph(static_cast<std::uint8_t>(code));
+        const std::vector<TFloatPoint> tokens = readGlyph(static_cast<std::uint8_t>(code));
         // Every token of the string is decoded, none is dropped as malformed.
         ASSERT_EQ(tokens.size(), s.size() / 6);
         ASSERT_TRUE(isEnd(tokens.back()));
@@ -40,7 +42,7 @@ TEST(StrokeFont, EveryPrintableGlyphIsWellFormedAndOnTheGrid) {
         EXPECT_TRUE(isPenUp(tokens.front()));
         int strokePoints = 0;
         for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
-            const GlyphPoint p = tokens[i];
+            const TFloatPoint p = tokens[i];
             EXPECT_EQ(isPenUp(p), s[6 * i] == 'X') << "token " << i;
             if (isPenUp(p)) {
                 if (i > 0) {
@@ -63,7 +65,8 @@ TEST(StrokeFont, EveryPrintableGlyphIsWellFormedAndOnTheGrid) {
     }
 }
 
-TEST(StrokeFont, DecodesPointsWithTheirSignTurned) {
+TEST(StrokeFont, DecodesPointsWithTheirSignTurned)
+{
     struct Case {
         std::uint8_t code;
         int index;
@@ -90,14 +93,15 @@ TEST(StrokeFont, DecodesPointsWithTheirSignTurned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.code)) + " token " + std::to_string(c.index));
-        const GlyphPoint p = GetGlyphPoint(c.code, c.index);
+        const TFloatPoint p = GetGlyphPoint(c.code, c.index);
         EXPECT_EQ(p.X, c.x);
         EXPECT_EQ(p.Y, c.y);
     }
 }
 
-TEST(StrokeFont, CodesWithoutGlyphAreWrittenAsFullStop) {
-    const std::vector<GlyphPoint> stop = readGlyph('.');
+TEST(StrokeFont, CodesWithoutGlyphAreWrittenAsFullStop)
+{
+    const std::vector<TFloatPoint> stop = readGlyph('.');
     // A 4 by 4 square that starts and ends at the origin.
     ASSERT_EQ(stop.size(), 8u);
     EXPECT_EQ(stop[1].X, 4.0f);
@@ -108,7 +112,7 @@ TEST(StrokeFont, CodesWithoutGlyphAreWrittenAsFullStop) {
     for (int code : {0x00, 0x09, 0x0D, 0x1F, 0x7F, 0x80, 0xE4, 0xFF}) {
         SCOPED_TRACE("code " + std::to_string(code));
         EXPECT_EQ(GetGlyphString(static_cast<std::uint8_t>(code)), "UNKNOWN");
-        const std::vector<GlyphPoint> tokens = readGlyph(static_cast<std::uint8_t>(code));
+        const std::vector<TFloatPoint> tokens = readGlyph(static_cast<std::uint8_t>(code));
         ASSERT_EQ(tokens.size(), stop.size());
         for (std::size_t i = 0; i < tokens.size(); ++i) {
             EXPECT_EQ(tokens[i].X, stop[i].X);
@@ -117,7 +121,8 @@ TEST(StrokeFont, CodesWithoutGlyphAreWrittenAsFullStop) {
     }
 }
 
-TEST(StrokeFont, GlyphStringsAreHandedOutUnchanged) {
+TEST(StrokeFont, GlyphStringsAreHandedOutUnchanged)
+{
     EXPECT_EQ(GetGlyphString('A'), "XXXXXX+00+00+25+80+50+00XXXXXX+10+30+40+30ZZZZZZ");
     EXPECT_EQ(GetGlyphString(' '), "ZZZZZZ");
     EXPECT_EQ(GetGlyphString('@'),
