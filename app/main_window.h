@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "render/boardview.h"
+
 class QAbstractScrollArea;
+class TScrollBoxEx;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -69,9 +72,48 @@ public:
     void AddRecentFile(const std::string& path);
     void UpdateCaption();
 
-    // ---- board view ----
+    // ---- board view (main_window_view.cpp) ----
+    // The view's numbers, surface, zoom and scrolling.
+    TBoardView View;
+    static double MaxZoom() { return ::MaxZoom; }
     void SetZoom(double centreX, double centreY, double zoom);
+    void CenterViewOn(double x, double y);
+    TFloatPoint ScreenToBoard(TPoint paintBoxPixel, bool snap);
+    void ZoomOutStep(double factor);
+    void ZoomInAtCursor(double factor);
+    void ZoomToBoard();
+    void ZoomToObjects();
+    void ZoomToSelection(int percent);
+    void PushZoomHistory();
+    void PopZoomHistory();
+    void AutoScrollAtEdge(int x, int y);
+    void ConfineCursorToView();
     void ResizeBoardView();
+    // Redraws the whole board at once.
+    void RedrawBoard();
+    // The paint handlers of the board and of the area beside it.
+    void PaintBox1Paint(const QRegion& region);
+    void PaintBox2Paint();
+    void ScrollBoxEx1Scroll(int code, bool horizontal);
+    void ScrollBoxEx1ZoomUp();
+    void ScrollBoxEx1ZoomDown();
+    void ScrollBoxEx1Resize();
+    // Wheel at a global screen position; returns whether it was taken.
+    bool FormMouseWheelDown(QPoint globalPos);
+    bool FormMouseWheelUp(QPoint globalPos);
+    void Zoomalles1Click();
+    void ZoomalleObjekte1Click();
+    void ZoomaufMarkierung1Click();
+    void Zoomvorher2Click();
+    void Rastermarkierung1Click(QAction* item);
+    void Rastersichtbar1Click();
+    void R_PunkteClick(QAction* item);
+    // Rulers, overview map and overlays are drawn by their own parts; until
+    // they exist these do nothing.
+    void RepaintRulers(bool /*horizontal*/) {}
+    void UpdateOverviewViewport() {}
+    void LayoutOverviewMap() {}
+    void EraseXorOverlays() {}
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
@@ -122,10 +164,6 @@ public:
     std::string PendingMacroNode;     // [Ordner] "MakroOrdner", selected at the splash tick
     std::vector<std::string> RecentFiles;   // index 0 the most recent
     static constexpr int MaxRecentFiles = 4;
-    // The board paint box is as large as the board at the current zoom,
-    // kept as numbers rather than as a widget of that size.
-    int64_t PaintBoxWidth = 0;
-    int64_t PaintBoxHeight = 0;
 
     // ---- controls (objectName = member name) ----
     QMenu* Datei1 = nullptr;
@@ -154,13 +192,21 @@ public:
     QAction* RM_4 = nullptr;
     QAction* RM_5 = nullptr;
     QAction* RM_10 = nullptr;
+    QAction* ZoomPlatine1 = nullptr;
+    QAction* ZoomObjekte1 = nullptr;
+    QAction* ZoomMarkierung1 = nullptr;
+    QAction* Zoomvorher1 = nullptr;
+    QAction* Zoomalles1 = nullptr;
+    QAction* ZoomalleObjekte1 = nullptr;
+    QAction* ZoomaufMarkierung1 = nullptr;
+    QAction* Zoomvorher2 = nullptr;
 
     QWidget* PageScroller1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QWidget* ToolPanel = nullptr;
     QWidget* P_Separator = nullptr;
     QWidget* Panel4 = nullptr;                 // the board panel, keyboard focus target
-    QAbstractScrollArea* ScrollBoxEx1 = nullptr;
+    TScrollBoxEx* ScrollBoxEx1 = nullptr;
     QWidget* PaintBox1 = nullptr;
     QWidget* PaintBox2 = nullptr;
     QTabBar* TabSet = nullptr;
@@ -215,6 +261,7 @@ private:
     void BuildSidePanels();
     void BuildStatusLine();
     void PlacePaintBoxes();
+    void BuildBoardView();
     void ShowSidePanel(QWidget* panel, bool visible);
     void PlaceSplitters();
     void UpdateRubberBandGlyph();

@@ -40,6 +40,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardArea();
     BuildSidePanels();
     BuildStatusLine();
+    BuildBoardView();
     FormCreate();
 }
 
@@ -51,6 +52,8 @@ TForm1::~TForm1()
         SettingsIni = nullptr;
     if (MainWindow == this)
         MainWindow = nullptr;
+    if (ActiveBoardView == &View)
+        ActiveBoardView = nullptr;
 }
 
 void TForm1::FormCreate()
@@ -95,9 +98,7 @@ void TForm1::FormCreate()
 
     ActiveLayer = LayerC2;
     Tool = 0;
-    PaintBoxWidth = int64_t(BoardWidth) + 1;
-    PaintBoxHeight = int64_t(BoardHeight) + 1;
-    PlacePaintBoxes();
+    View.SizePaintBox();
 
     SetGrid(12700);
     Zoom = 0.001;
@@ -288,7 +289,12 @@ void TForm1::AttachDocumentHooks()
     BoardView.ResizeBoardView = [this] { ResizeBoardView(); };
     BoardView.SetGrid = [this](double grid) { SetGrid(grid); };
     BoardView.SetZoom = [this](double zoom) { SetZoom(-1, -1, zoom); };
-    BoardView.RedrawBoard = [this] { ScrollBoxEx1->viewport()->update(); };
+    BoardView.RedrawBoard = [this] { RedrawBoard(); };
+    BoardView.ApplyScrollPosition = [this] {
+        View.SetScrollX(static_cast<std::int64_t>(ViewScrollX));
+        View.SetScrollY(static_cast<std::int64_t>(ViewScrollY));
+    };
+    BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
 }
 
 void TForm1::ShowBoardTabs()
@@ -306,30 +312,6 @@ void TForm1::ShowBoardTabs()
             TabSet->addTab(text);
     }
     TabSet->setCurrentIndex(BoardTabIndex);
-}
-
-void TForm1::SetZoom(double centreX, double centreY, double zoom)
-{
-    zoom = std::clamp(std::nearbyint(zoom * 1e5) / 1e5, 1e-4, 2.0);
-    QAbstractScrollArea* box = ScrollBoxEx1;
-    const double viewW = box->viewport()->width();
-    const double viewH = box->viewport()->height();
-    if (centreX == -1 && centreY == -1 && Zoom > 0) {
-        centreX = (box->horizontalScrollBar()->value() + viewW / 2) / Zoom;
-        centreY = (box->verticalScrollBar()->value() + viewH / 2) / Zoom;
-    }
-    Zoom = zoom;
-    ResizeBoardView();
-    box->horizontalScrollBar()->setValue(int(std::lround(centreX * Zoom - viewW / 2)));
-    box->verticalScrollBar()->setValue(int(std::lround(centreY * Zoom - viewH / 2)));
-}
-
-void TForm1::ResizeBoardView()
-{
-    PaintBoxWidth = std::llround(BoardWidth * Zoom + 1);
-    PaintBoxHeight = std::llround(BoardHeight * Zoom + 1);
-    PlacePaintBoxes();
-    ScrollBoxEx1->viewport()->update();
 }
 
 void TForm1::SetGrid(double grid)

@@ -6,6 +6,7 @@
 #include "ui/hints.h"
 #include "ui/panel_splitter.h"
 #include "model/boards.h"
+#include "render/scrollboxex.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -95,40 +96,6 @@ QDoubleSpinBox* addSpin(QWidget* parent, QLayout* layout, const char* name, doub
     layout->addWidget(spin);
     return spin;
 }
-
-// The board's scroll box: its viewport shows the visible part of the paint
-// box, whose full size is a pair of numbers kept by the main window.
-class BoardScrollBox : public QAbstractScrollArea {
-public:
-    BoardScrollBox(TForm1* form, QWidget* parent) : QAbstractScrollArea(parent), form_(form) {}
-    void placePaintBoxes()
-    {
-        QWidget* vp = viewport();
-        if (form_->PaintBox2)
-            form_->PaintBox2->setGeometry(vp->rect());
-        if (form_->PaintBox1) {
-            const int w = int(std::min<int64_t>(form_->PaintBoxWidth, vp->width()));
-            const int h = int(std::min<int64_t>(form_->PaintBoxHeight, vp->height()));
-            form_->PaintBox1->setGeometry(0, 0, std::max(w, 0), std::max(h, 0));
-        }
-        horizontalScrollBar()->setPageStep(vp->width());
-        verticalScrollBar()->setPageStep(vp->height());
-        horizontalScrollBar()->setRange(0, int(std::max<int64_t>(0, form_->PaintBoxWidth - vp->width())));
-        verticalScrollBar()->setRange(0, int(std::max<int64_t>(0, form_->PaintBoxHeight - vp->height())));
-    }
-
-protected:
-    bool viewportEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize)
-            placePaintBoxes();
-        return QAbstractScrollArea::viewportEvent(event);
-    }
-    void scrollContentsBy(int, int) override { viewport()->update(); }
-
-private:
-    TForm1* form_;
-};
 
 }  // namespace
 
@@ -286,20 +253,9 @@ void TForm1::BuildBoardArea()
     auto* boardLayout = new QVBoxLayout(Panel4);
     boardLayout->setContentsMargins(0, 0, 0, 0);
     boardLayout->setSpacing(0);
-    auto* scroll = new BoardScrollBox(this, Panel4);
-    ScrollBoxEx1 = named(static_cast<QAbstractScrollArea*>(scroll), "ScrollBoxEx1");
-    PaintBox2 = named(new QWidget(scroll->viewport()), "PaintBox2");
-    PaintBox1 = named(new QWidget(scroll->viewport()), "PaintBox1");
-    for (QWidget* box : {PaintBox1, PaintBox2}) {
-        box->setBackgroundRole(QPalette::Window);
-        box->setAutoFillBackground(true);
-    }
-    QPalette outside = PaintBox2->palette();
-    outside.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
-    PaintBox2->setPalette(outside);
-    QPalette board = PaintBox1->palette();
-    board.setColor(QPalette::Window, Qt::black);
-    PaintBox1->setPalette(board);
+    ScrollBoxEx1 = named(new TScrollBoxEx(&View, Panel4), "ScrollBoxEx1");
+    PaintBox1 = ScrollBoxEx1->PaintBox();
+    PaintBox2 = ScrollBoxEx1->OuterArea();
     boardLayout->addWidget(ScrollBoxEx1, 1);
     TabSet = named(new QTabBar(Panel4), "TabSet");
     TabSet->setShape(QTabBar::RoundedSouth);
@@ -412,7 +368,7 @@ void TForm1::BuildSidePanels()
 
 void TForm1::PlacePaintBoxes()
 {
-    static_cast<BoardScrollBox*>(ScrollBoxEx1)->placePaintBoxes();
+    ScrollBoxEx1->SyncWithView();
 }
 
 void TForm1::BuildStatusLine()

@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
     EXPECT_EQ(ActiveLayer, LayerC2);
     EXPECT_DOUBLE_EQ(Grid, 12700.0);
     EXPECT_DOUBLE_EQ(Zoom, 0.001);
-    EXPECT_EQ(form.PaintBoxWidth, 1601);
+    EXPECT_EQ(form.View.PaintBoxWidth, 1601);
     EXPECT_EQ(UndoDepth, 50);
     EXPECT_EQ(ToolHotkeys, "ZLPSRQFNTCAXMVO");
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenvale 6.0"));
@@ -381,12 +381,12 @@ TEST_F(MainWindowTest, TabSetShowsTheBoardsAndSwitchesThem)
     EXPECT_EQ(form.TabSet->tabText(1), QStringLiteral("Board 2 "));
     EXPECT_EQ(form.TabSet->currentIndex(), 1);
     EXPECT_EQ(BoardWidth, 500000);
-    EXPECT_EQ(form.PaintBoxWidth, 501);
+    EXPECT_EQ(form.View.PaintBoxWidth, 501);
     // A click on the first tab makes the first board current again.
     form.TabSet->setCurrentIndex(0);
     EXPECT_EQ(ActiveBoard, 0);
     EXPECT_EQ(BoardWidth, 1600000);
-    EXPECT_EQ(form.PaintBoxWidth, 1601);
+    EXPECT_EQ(form.View.PaintBoxWidth, 1601);
 }
 
 TEST_F(MainWindowTest, MinimisedWindowKeepsTheStoredPlace)
