@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "platform/binstream.h"
+#include "platform/cp1252.h"
 
 std::uint8_t LanguageState = 0;
 
@@ -543,7 +544,9 @@ std::int64_t GetFileSizeByName(const std::string& fileName)
 
 void WriteStreamString(BinaryWriter& out, std::string_view text)
 {
-    const std::string_view stored = text.substr(0, static_cast<std::size_t>(MaxStreamStringLength));
+    const std::string bytes = Utf8ToCp1252(text);
+    const std::string_view stored =
+        std::string_view(bytes).substr(0, static_cast<std::size_t>(MaxStreamStringLength));
     out.i32(static_cast<std::int32_t>(stored.size()));
     out.raw(stored);
 }
@@ -559,5 +562,5 @@ std::string ReadStreamString(BinaryReader& in)
     const auto nul = s.find('\0');
     if (nul != std::string::npos)
         s.resize(nul);
-    return s;
+    return Cp1252ToUtf8(s);
 }

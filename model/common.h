@@ -199,7 +199,8 @@ std::string FormatLength(double length, int decimals);
 // Size of a file; 0 when it cannot be determined. Throws StreamError when the
 // file cannot be opened.
 std::int64_t GetFileSizeByName(const std::string& fileName);
-// Document string: a 32-bit length and at most 255 single-byte characters.
+// Document string: a 32-bit length and at most 255 single-byte characters in
+// code page 1252 (UTF-8 inside the program). Reading refuses a longer length.
 void WriteStreamString(BinaryWriter& out, std::string_view text);
 std::string ReadStreamString(BinaryReader& in);
 constexpr std::int32_t MaxStreamStringLength = 255;

@@ -327,7 +327,7 @@ bool TObjekt::HasThermal() const
         return false;
     if (Thermal == 0 || !IsValidLayer(ActiveLayer) || AutoGroundPlane[ActiveLayer] == 0)
         return false;
-    if (Kind == KindPad && Via != 0)
+    if (Via != 0)  // a via meets every plane
         return IsCopperLayer(Layer);
     return Layer == ActiveLayer;
 }

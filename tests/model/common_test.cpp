@@ -260,6 +260,7 @@ TEST_F(CommonTest, StreamStringWriteCutsTo255)
         {std::string(255, 'x'), 255},
         {std::string(256, 'y'), 255},
         {std::string(300, 'z'), 255},
+        {"M\u00FCller \u20AC", 8},  // one byte per character in the file
     };
     for (const Case& c : cases) {
         BinaryWriter w;
@@ -271,6 +272,17 @@ TEST_F(CommonTest, StreamStringWriteCutsTo255)
         EXPECT_EQ(ReadStreamString(r), c.text.substr(0, 255));
         EXPECT_TRUE(r.atEnd());
     }
+
+    // 300 characters of two UTF-8 bytes each are cut to 255 characters.
+    std::string umlauts;
+    for (int i = 0; i < 300; ++i)
+        umlauts += "\u00E4";
+    BinaryWriter w;
+    WriteStreamString(w, umlauts);
+    ASSERT_EQ(w.size(), 4u + 255);
+    EXPECT_EQ(w.data()[4], 0xE4);
+    BinaryReader r(w.data());
+    EXPECT_EQ(ReadStreamString(r), umlauts.substr(0, 510));
 }
 
 TEST_F(CommonTest, StreamStringRead)
