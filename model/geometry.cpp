@@ -5,10 +5,7 @@
 #include <limits>
 #include <numbers>
 
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QRawFont>
-#include <QTransform>
+#include "platform/canvas.h"
 
 namespace {
 
@@ -727,72 +724,11 @@ void TObjekt::SetSmdSize(double sizeX, double sizeY)
 // ---------------------------------------------------------------------------
 // Label text
 
-QFont LabelFont(double emPixels)
+void TObjekt::TextOutArial(GdiCanvas& canvas, int x, int y, const std::string& text, double angle)
 {
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Bold);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setPixelSize(std::max(1, ToInt(emPixels)));
-    return font;
-}
-
-double LabelEmHeight(double windowsHeight)
-{
-    double em = std::fabs(windowsHeight);
-    if (windowsHeight > 0) {
-        // A cell height: take off the part of the cell that lies outside the em.
-        const QRawFont raw = QRawFont::fromFont(LabelFont(1000));
-        const double cell = raw.isValid() ? (raw.ascent() + raw.descent()) / 1000.0 : 1.0;
-        if (cell > 0)
-            em = windowsHeight / cell;
-    }
-    return std::max(1.0, Rnd(em));
-}
-
-LabelTextLayout LayoutLabelText(std::string_view text, double emPixels, QPointF topLeft, double angle)
-{
-    const QFontMetricsF metrics(LabelFont(emPixels));
-    LabelTextLayout out;
-    out.Ascent = metrics.ascent();
-    out.Descent = metrics.descent();
-    out.Width = metrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    // Counter-clockwise on the screen is clockwise in y-down pixel terms.
-    QTransform turn;
-    turn.translate(topLeft.x(), topLeft.y());
-    turn.rotate(-angle);
-    const double h = out.Ascent + out.Descent;
-    out.Baseline = turn.map(QPointF(0, out.Ascent));
-    out.Corners[0] = turn.map(QPointF(0, 0));
-    out.Corners[1] = turn.map(QPointF(out.Width, 0));
-    out.Corners[2] = turn.map(QPointF(out.Width, h));
-    out.Corners[3] = turn.map(QPointF(0, h));
-    return out;
-}
-
-void TObjekt::TextOutArial(QPainter& canvas, int x, int y, std::string_view text, double angle)
-{
-    // The canvas font's pixel size is the character height in the canvas's
-    // own units; the device draws it at the mapped size, upright, and turns
-    // it on the screen whatever the mapping.
-    const QFont current = canvas.font();
-    const double logical = current.pixelSize() > 0 ? current.pixelSize() : current.pointSizeF();
-    const QTransform mapping = canvas.combinedTransform();
-    const double scale = std::sqrt(std::fabs(mapping.determinant()));
-    const double em = std::max(1.0, Rnd(logical * (scale > 0 ? scale : 1.0)));
-    const QPointF at = mapping.map(QPointF(x, y));
-    const LabelTextLayout layout = LayoutLabelText(text, em, at, angle);
-
-    canvas.save();
-    canvas.setViewTransformEnabled(false);
-    canvas.setWorldTransform(QTransform());
-    canvas.setFont(LabelFont(em));
-    canvas.translate(layout.Baseline);
-    canvas.rotate(-angle);
-    canvas.drawText(QPointF(0, 0), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    canvas.restore();
+    const CanvasFont saved = canvas.font;
+    canvas.font.name = LabelFontFamily;
+    canvas.font.bold = true;
+    canvas.textOut(x, y, text, angle);
+    canvas.font = saved;
 }

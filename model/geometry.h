@@ -1,16 +1,12 @@
 #pragma once
 // Geometry of single layout elements: the rectangle type of extents, the
 // angle of a point seen from a circle, the pad form that follows a pad's
-// rotation, and the metrics of the label font. The per-element operations
+// rotation, and the label font. The per-element operations
 // (move, rotate, mirror, grow, extents, hit tests, snap points) are members
 // of TObjekt, declared in its geometry block and defined in geometry.cpp.
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
-
-#include <QFont>
-#include <QPointF>
 
 #include "model/objekt.h"
 
@@ -45,27 +41,6 @@ using OutlineBoundsFn = std::function<bool(const TObjekt&, std::int32_t& x1, std
                                            std::int32_t& x2, std::int32_t& y2)>;
 extern OutlineBoundsFn OutlineFixedBounds;
 
-// ---------------------------------------------------------------------------
-// Label font. Labels are drawn in bold "Arial"; the metric-compatible
-// Liberation Sans stands in for it.
-
-// The font with the given em height in pixels.
-QFont LabelFont(double emPixels);
-
-// Em height in pixels of a Windows-style font height: a negative height is
-// the character height itself, a positive one the cell height (ascent plus
-// descent); the result is rounded to whole pixels as the device does, and
-// never below 1.
-double LabelEmHeight(double windowsHeight);
-
-// Where a label's text goes when it is drawn aligned left-top at `topLeft`
-// (device pixels, y downwards) and turned by `angle` degrees counter-clockwise
-// as seen on the screen about that point.
-struct LabelTextLayout {
-    QPointF Baseline;   // start of the baseline, where the glyphs are drawn
-    QPointF Corners[4]; // the text cell: top-left, top-right, bottom-right, bottom-left
-    double Width = 0;   // advance width of the text
-    double Ascent = 0;
-    double Descent = 0;
-};
-LabelTextLayout LayoutLabelText(std::string_view text, double emPixels, QPointF topLeft, double angle);
+// Labels are drawn in bold "Arial"; the metric-compatible Liberation Sans
+// stands in for it.
+inline constexpr const char* LabelFontFamily = "Liberation Sans";

@@ -273,9 +273,9 @@ struct TObjekt {
     TIntRect GetOutlineRect() const;
     // The snap point nearest to p; (-1, -1) for none.
     TFloatPoint NearestSnapPoint(TFloatPoint p) const;
-    // Draws text aligned left-top at (x, y) in the bold label font, with the
-    // canvas font's height, turned by angle degrees counter-clockwise.
-    static void TextOutArial(class QPainter& canvas, int x, int y, std::string_view text, double angle);
+    // Draws text aligned left-top at (x, y) in the bold label font with the
+    // height of the canvas font, turned by angle degrees counter-clockwise.
+    static void TextOutArial(class GdiCanvas& canvas, int x, int y, const std::string& text, double angle);
     // Rotation of a pad in degrees clockwise, 0 <= angle < 360, to 0.01 degree.
     double PadAngle() const;
     // Direction of an SMD pad's edge 0-1 in degrees clockwise.

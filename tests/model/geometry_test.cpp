@@ -7,7 +7,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
+
+#include "platform/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -591,6 +592,24 @@ TEST_F(Geometry, SnapPoints)
     EXPECT_EQ(Poly(KindTrack, 10, {})->NearestSnapPoint(FloatPoint(0, 0)), FloatPoint(-1, -1));
 }
 
+TEST_F(Geometry, AngleOfAPointSeenFromACircle)
+{
+    auto circle = Circle(1000, 500, 0, 0, {100, 100});
+    struct Case {
+        XY p;
+        double want;
+    } cases[] = {
+        {{110, 100}, 0},   {{100, 110}, 90},  {{90, 100}, 180},  {{100, 90}, 270},
+        {{110, 110}, 45},  {{90, 90}, 225},   {{110, 99.9}, 359},
+        {{1100, 99}, 0},   // just below +x: 0, not 180
+        {{-900, 101}, 180},  // just above -x: 180, not 0
+        {{100, 100}, 90},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CircleAngleOfPoint(*circle, FloatPoint(c.p.x, c.p.y)), c.want) << c.p.x << ", " << c.p.y;
+    EXPECT_EQ(CircleAngleOfPoint(*Pad(FormRound, 10), FloatPoint(0, 5)), 0);
+}
+
 TEST_F(Geometry, ReferenceAndCentrePoints)
 {
     TPoint r{7, 7};
@@ -638,77 +657,86 @@ protected:
     }
 };
 
-TEST_F(LabelText, FontIsBoldLiberationSans)
+TEST_F(LabelText, FontIsInstalled)
 {
-    const QFont font = LabelFont(20);
+    QFont font(QString::fromUtf8(LabelFontFamily));
+    font.setBold(true);
     const QFontInfo info(font);
     EXPECT_EQ(info.family(), QStringLiteral("Liberation Sans"));
     EXPECT_TRUE(info.bold());
-    EXPECT_EQ(info.pixelSize(), 20);
-    // Heights in the Windows manner: negative is the em, positive the cell.
-    EXPECT_EQ(LabelEmHeight(-20), 20);
-    EXPECT_EQ(LabelEmHeight(22), 20);  // Arial's cell is 1.117 em
-    EXPECT_EQ(LabelEmHeight(0), 1);
 }
 
-TEST_F(LabelText, LayoutTurnsAboutTheTopLeftCorner)
+// Bounds of the dark pixels of an image, and their number.
+QRect Ink(const QImage& image, int* count = nullptr)
 {
-    const LabelTextLayout flat = LayoutLabelText("HELLO", 100, QPointF(10, 20), 0);
-    EXPECT_NEAR(flat.Ascent, 90.5, 0.5);  // Arial's ascent: 0.905 em
-    EXPECT_NEAR(flat.Descent, 21.2, 0.5);
-    EXPECT_GT(flat.Width, 300);
-    EXPECT_NEAR(flat.Baseline.x(), 10, 1e-9);
-    EXPECT_NEAR(flat.Baseline.y(), 20 + flat.Ascent, 1e-9);
-
-    struct Case {
-        double angle;
-        XY along;  // screen direction of the text's advance
-    } cases[] = {{90, {0, -1}}, {180, {-1, 0}}, {270, {0, 1}}};
-    for (const Case& c : cases) {
-        const LabelTextLayout l = LayoutLabelText("HELLO", 100, QPointF(10, 20), c.angle);
-        EXPECT_NEAR(l.Corners[0].x(), 10, 1e-9);
-        EXPECT_NEAR(l.Corners[0].y(), 20, 1e-9);
-        EXPECT_NEAR(l.Corners[1].x(), 10 + c.along.x * flat.Width, 1e-6) << c.angle;
-        EXPECT_NEAR(l.Corners[1].y(), 20 + c.along.y * flat.Width, 1e-6) << c.angle;
-        EXPECT_NEAR(l.Width, flat.Width, 1e-9);
-    }
-}
-
-TEST_F(LabelText, TextOutDrawsUprightOnAFlippedMapping)
-{
-    // A board-like mapping: y grows upwards, 2 pixels per unit. The text is
-    // placed through the mapping but drawn upright below and right of its
-    // reference point, at the mapped height.
-    QImage image(400, 200, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    p.setWindow(0, 0, 200, 100);
-    p.setViewport(0, 0, 400, 200);
-    p.translate(0, 100);
-    p.scale(1, -1);
-    QFont f = p.font();
-    f.setPixelSize(20);  // 40 pixels on the device
-    p.setFont(f);
-    p.setPen(Qt::black);
-    TObjekt::TextOutArial(p, 10, 90, "HH", 0);
-    p.end();
-
+    if (count)
+        *count = 0;
     int top = image.height(), bottom = -1, left = image.width(), right = -1;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128) {
+                if (count)
+                    ++*count;
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
-    ASSERT_GE(bottom, 0) << "nothing drawn";
-    // (10, 90) maps to device (20, 20); capitals stand 0.716 em above the
-    // baseline, which lies one ascent (0.905 em) below the reference point.
-    EXPECT_NEAR(left, 20 + 3, 3);
-    EXPECT_NEAR(bottom, 20 + 0.905 * 40, 2);
-    EXPECT_NEAR(top, 20 + (0.905 - 0.716) * 40, 2);
-    EXPECT_GT(right, left + 40);
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+TEST_F(LabelText, TextOutDrawsBoldAndUprightOnTheBoardMapping)
+{
+    // The board mapping: y grows upwards, 2 pixels per unit. The text sits
+    // below and right of its reference point, upright, at the mapped height.
+    struct Case {
+        int y;
+        double angle;
+        bool bold;  // what the canvas font says before the call
+        bool direct;  // drawn by the canvas alone, in the regular label face
+    } cases[] = {{90, 0, false, false}, {90, 0, true, false}, {50, 90, false, false}, {90, 0, false, true}};
+    QRect ink[4];
+    int dark[4];
+    for (int i = 0; i < 4; ++i) {
+        QImage image(400, 240, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        GdiCanvas canvas(&image);
+        canvas.setMapMode(MapMode::Isotropic);
+        canvas.setWindowExt(100, -100);
+        canvas.setViewportExt(200, 200);
+        canvas.setViewportOrg(0, 200);  // board (0, 0) at the bottom left
+        canvas.brush.style = BrushStyle::Clear;
+        canvas.font.name = "DejaVu Serif";
+        canvas.font.height = -20;  // 40 pixels on the device
+        canvas.font.bold = cases[i].bold;
+        if (cases[i].direct) {
+            canvas.font.name = LabelFontFamily;
+            canvas.textOut(10, cases[i].y, "HH", cases[i].angle);
+            ink[i] = Ink(image, &dark[i]);
+            continue;
+        }
+        TObjekt::TextOutArial(canvas, 10, cases[i].y, "HH", cases[i].angle);
+        EXPECT_EQ(canvas.font.name, "DejaVu Serif");
+        EXPECT_EQ(canvas.font.bold, cases[i].bold);
+        EXPECT_EQ(canvas.font.height, -20);
+        ink[i] = Ink(image, &dark[i]);
+        ASSERT_GE(ink[i].bottom(), 0) << "nothing drawn";
+    }
+    // (10, 90) is device (20, 20); the baseline lies one ascent (0.905 em)
+    // below it and the capitals stand about 0.7 em high.
+    EXPECT_NEAR(ink[0].left(), 20 + 3, 3);
+    EXPECT_NEAR(ink[0].bottom(), 20 + 0.905 * 40, 2);
+    EXPECT_NEAR(ink[0].top(), 20 + (0.905 - 0.7) * 40, 3);
+    EXPECT_GT(ink[0].width(), 40);
+    // The label font is bold whatever the canvas font was.
+    EXPECT_EQ(ink[0], ink[1]);
+    EXPECT_EQ(dark[0], dark[1]);
+    EXPECT_GT(dark[0], dark[3] * 5 / 4);
+    // Turned a quarter counter-clockwise about device (20, 100), the text
+    // runs upwards from there, its baseline on the right.
+    EXPECT_EQ(ink[2].height(), ink[0].width());
+    EXPECT_LE(ink[2].bottom(), 100);
+    EXPECT_NEAR(ink[2].right(), 20 + 0.905 * 40, 2);
 }
 
 } // namespace
