@@ -198,7 +198,11 @@ void PaintTextClearance(TObjekt& e, GdiCanvas& canvas)
 {
     if (e.IsHiddenLabel())
         return;
+    // The strokes take the text's cut-out and selection state here too, so a
+    // text deselected since its last normal paint is cut out at once.
     for (TObjekt* s : e.Strokes) {
+        s->Cutout = e.Cutout;
+        s->Selected = e.Selected;
         s->Clearance = e.Cutout ? 0 : e.Clearance;
         const std::uint8_t forced = s->Forced;
         s->Forced = e.Forced;
