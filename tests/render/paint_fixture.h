@@ -21,6 +21,9 @@ namespace painttest {
 
 constexpr TColor kBlack = 0x000000;
 constexpr TColor kWhite = 0xFFFFFF;
+constexpr TColor kGrey = 0x202020;
+constexpr TColor kRed = 0x0000FF;
+constexpr TColor kGreen = 0x00FF00;
 
 inline void EnsureGuiApp()
 {
@@ -71,6 +74,25 @@ protected:
             canvas.setViewportExt(vp, vp);
             canvas.setWindowOrg(0, 0);
             canvas.setViewportOrg(0, 0);
+        }
+    }
+
+    // White over the whole picture, as a ground plane would lie under the
+    // clearances cut into it.
+    void Plate()
+    {
+        if (Antialias) {
+            AggPath p;
+            p.move_to(0, 0);
+            p.line_to(size_, 0);
+            p.line_to(size_, size_);
+            p.line_to(0, size_);
+            p.close_polygon();
+            AggFillPath(p, kWhite);
+        } else {
+            canvas.brush.color = kWhite;
+            canvas.brush.style = BrushStyle::Solid;
+            canvas.fillRect(0, 0, RoundHalfEven(size_ / Zoom), -RoundHalfEven(size_ / Zoom));
         }
     }
 

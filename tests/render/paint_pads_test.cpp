@@ -7,12 +7,8 @@
 
 namespace {
 
-using painttest::kBlack;
-using painttest::kWhite;
-using painttest::PaintFixture;
+using namespace painttest;
 
-constexpr TColor kGrey = 0x202020;
-constexpr TColor kRed = 0x0000FF;
 constexpr double kPi = 3.14159265358979323846;
 
 class Pads : public PaintFixture {
@@ -35,23 +31,6 @@ protected:
     TColor Rel(double dx, double dy) const { return Px(int(std::floor(50.5 + dx)), int(std::floor(50.5 - dy))); }
     bool LitRel(double dx, double dy) const { return Lit(int(std::floor(50.5 + dx)), int(std::floor(50.5 - dy))); }
 
-    // A plate of white under the whole picture, as a ground plane would be.
-    void Plate()
-    {
-        if (Antialias) {
-            AggPath p;
-            p.move_to(0, 0);
-            p.line_to(kSize, 0);
-            p.line_to(kSize, kSize);
-            p.line_to(0, kSize);
-            p.close_polygon();
-            AggFillPath(p, kWhite);
-        } else {
-            canvas.brush.color = kWhite;
-            canvas.brush.style = BrushStyle::Solid;
-            canvas.fillRect(0, 0, 100000, -100000);
-        }
-    }
 
     // Coverage of a colour channel summed along a row (pixels).
     double RowCoverage(int y, int x0, int x1) const

@@ -7,14 +7,9 @@
 
 namespace {
 
-using painttest::kBlack;
-using painttest::kWhite;
-using painttest::PaintFixture;
+using namespace painttest;
 
-constexpr TColor kGrey = 0x202020;
 constexpr TColor kOutline = 0x123456;
-constexpr TColor kRed = 0x0000FF;
-constexpr TColor kGreen = 0x00FF00;
 
 class Painters : public PaintFixture {
 protected:
@@ -51,22 +46,6 @@ protected:
         text.Clearance = 3000;
     }
 
-    void Plate()
-    {
-        if (Antialias) {
-            AggPath p;
-            p.move_to(0, 0);
-            p.line_to(kSize, 0);
-            p.line_to(kSize, kSize);
-            p.line_to(0, kSize);
-            p.close_polygon();
-            AggFillPath(p, kWhite);
-        } else {
-            canvas.brush.color = kWhite;
-            canvas.brush.style = BrushStyle::Solid;
-            canvas.fillRect(0, 0, 100000, -100000);
-        }
-    }
 
     TObjekt e;
 };
