@@ -14,11 +14,13 @@
 #include "platform/canvas.h"
 #include "render/aggcanvas.h"
 #include "render/boardview.h"
+#include "render/handles.h"
 #include "render/myagg.h"
+#include "render/painters.h"
 
 BoardPaintHooks PaintHooks;
-std::function<void(TObjekt&, GdiCanvas&)> PaintElement;
-std::function<void(TObjekt&, GdiCanvas&)> PaintNodeHandles;
+std::function<void(TObjekt&, GdiCanvas&)> PaintElement = DrawObject;
+std::function<void(TObjekt&, GdiCanvas&)> PaintNodeHandles = DrawNodeHandles;
 
 namespace {
 

@@ -58,10 +58,10 @@ struct BoardPaintHooks {
 };
 extern BoardPaintHooks PaintHooks;
 
-// The painter of one element in its normal colours; the renderer calls it
-// for every element it paints. Tests may replace it.
+// The painter of one element in its normal colours (DrawObject) and the
+// edit handles (DrawNodeHandles); the renderer calls them through these,
+// which tests may point elsewhere.
 extern std::function<void(TObjekt& element, GdiCanvas& canvas)> PaintElement;
-// Edit handles of the one selected track, zone or circle.
 extern std::function<void(TObjekt& element, GdiCanvas& canvas)> PaintNodeHandles;
 
 // Draw order of the seven layers for an active layer, first drawn first.

@@ -1,0 +1,365 @@
+// Zoom and scrolling of the board view: zoom limits and steps, paint-box
+// size, pixel to board conversion, centring, the wheel, the zoom commands,
+// the zoom history, edge scrolling, the surface moving with the scroll, and
+// the scroll box's turning of scroll-bar commands into zoom events.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include <cmath>
+#include <vector>
+
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/geometry.h"
+#include "render/boardview.h"
+#include "render/scrollboxex.h"
+
+namespace {
+
+void EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "test_render";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+}
+
+class ZoomTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureApp();
+        ResetCommonState();
+        ResetDocumentState();
+        AddBoard("Board 1", 1600000, 1000000);
+        view_.Calls.Sleep = [](int) {};
+        view_.Calls.MoveCursor = [this](TPoint p) { cursorMovedTo_ = p; };
+        view_.Calls.Paint = [this](const QRegion& r) { painted_ += r; };
+        view_.SetClientSize(800, 600, 820, 620);
+        view_.SetZoom(-1, -1, 0.001);
+        painted_ = QRegion();
+    }
+    void TearDown() override
+    {
+        ResetDocumentState();
+        ResetBoardState();
+        ResetCommonState();
+    }
+
+    // Board point in the middle of the client area.
+    TFloatPoint Centre()
+    {
+        return view_.ScreenToBoard(TPoint{static_cast<int>(view_.ScrollX() + 400),
+                                          static_cast<int>(view_.ScrollY() + 300)},
+                                   false);
+    }
+
+    TBoardView view_;
+    TPoint cursorMovedTo_{-1, -1};
+    QRegion painted_;
+};
+
+TEST(ZoomValue, QuantisedAndLimited)
+{
+    struct Case {
+        double in, out;
+    } cases[] = {
+        {0.00004, 0.0001}, {3.0, 2.0}, {0.0012345, 0.00123}, {0.001, 0.001},
+        {0.00011 / 1.3, 0.0001}, {2.0, 2.0}, {0.000125, 0.00012},  // half to even
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(QuantiseZoom(c.in), c.out) << c.in;
+}
+
+TEST_F(ZoomTest, PaintBoxIsTheBoardAtTheZoom)
+{
+    EXPECT_EQ(view_.PaintBoxWidth, 1601);
+    EXPECT_EQ(view_.PaintBoxHeight, 1001);
+    EXPECT_EQ(view_.MaxScrollX(), 801);
+    EXPECT_EQ(view_.IncrementX, 800 / 16);
+    EXPECT_EQ(view_.IncrementY, 600 / 16);
+    view_.SetZoom(-1, -1, 0.0012345);
+    EXPECT_DOUBLE_EQ(Zoom, 0.00123);
+    EXPECT_EQ(view_.PaintBoxWidth, std::llround(1600000 * 0.00123 + 1));
+}
+
+TEST_F(ZoomTest, PixelToBoardIgnoresTheScrollPosition)
+{
+    for (auto [sx, sy] : {std::pair{0, 0}, {120, 45}, {801, 401}}) {
+        view_.SetScrollX(sx);
+        view_.SetScrollY(sy);
+        const TFloatPoint p = view_.ScreenToBoard(TPoint{150, 80}, false);
+        EXPECT_FLOAT_EQ(p.X, 150000) << sx;
+        EXPECT_FLOAT_EQ(p.Y, -80000) << sx;
+        EXPECT_DOUBLE_EQ(ViewScrollX, sx);
+    }
+    view_.Calls.SnapPointToGrid = [](TFloatPoint p) {
+        return FloatPoint(std::nearbyint(p.X / 12700) * 12700, std::nearbyint(p.Y / 12700) * 12700);
+    };
+    const TFloatPoint snapped = view_.ScreenToBoard(TPoint{150, 80}, true);
+    EXPECT_FLOAT_EQ(snapped.X, 152400);
+    EXPECT_FLOAT_EQ(snapped.Y, -76200);
+}
+
+TEST_F(ZoomTest, MirroredPlainPhotoViewMapsToTheTrueBoardPoint)
+{
+    RealView = 1;
+    MirrorView = 1;
+    Antialias = 0;
+    const TFloatPoint p = view_.ScreenToBoard(TPoint{150, 80}, false);
+    EXPECT_FLOAT_EQ(p.X, 1600000 - 150000);
+    EXPECT_FLOAT_EQ(p.Y, -80000);
+}
+
+TEST_F(ZoomTest, SetZoomCentresTheViewPointAndClamps)
+{
+    struct Case {
+        double x, y;
+        std::int64_t sx, sy;
+    } cases[] = {
+        {800000, 500000, 400, 200},  // the board centre
+        {0, 0, 0, 0},                // clamped at the top-left corner
+        {1600000, 1000000, 801, 401},  // and at the bottom-right one
+    };
+    for (const Case& c : cases) {
+        view_.SetZoom(c.x, c.y, 0.001);
+        EXPECT_EQ(view_.ScrollX(), c.sx) << c.x;
+        EXPECT_EQ(view_.ScrollY(), c.sy) << c.x;
+    }
+    // x = -1 keeps the centre of the view.
+    view_.SetZoom(800000, 500000, 0.001);
+    const TFloatPoint before = Centre();
+    view_.SetZoom(-1, -1, 0.002);
+    const TFloatPoint after = Centre();
+    EXPECT_NEAR(after.X, before.X, 1000);
+    EXPECT_NEAR(after.Y, before.Y, 1000);
+}
+
+TEST_F(ZoomTest, WheelStepsAndTheirRefusals)
+{
+    // Over the board the point under the cursor comes to the middle and the
+    // cursor follows it.
+    view_.SetZoom(800000, 500000, 0.001);
+    const TPoint cursor{300, 250};
+    const TFloatPoint under = view_.ScreenToBoard(TPoint{static_cast<int>(view_.ScrollX() + 300),
+                                                         static_cast<int>(view_.ScrollY() + 250)},
+                                                  false);
+    ASSERT_TRUE(view_.MouseWheel(true, cursor));
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(0.001 * 1.3));
+    EXPECT_NEAR(Centre().X, under.X, 2 / Zoom);
+    EXPECT_NEAR(Centre().Y, under.Y, 2 / Zoom);
+    const TPoint back = view_.BoardToClient(RoundPoint(under));
+    EXPECT_EQ(cursorMovedTo_, back);
+
+    struct Case {
+        double zoom;
+        bool up;
+        TPoint cursor;
+        double expected;
+    } cases[] = {
+        {2.0, true, {100, 100}, 2.0},           // zoom in at the limit
+        {0.000105, false, {100, 100}, 0.000105},  // zoom out at the limit
+        {0.00011, false, {10, 10}, 0.0001},     // one step out, clamped
+        {0.01, true, {-1, 100}, 0.01},          // outside the view
+    };
+    for (const Case& c : cases) {
+        Zoom = c.zoom;
+        view_.SizePaintBox();
+        view_.LastWheelZoomCount = 0;
+        view_.MouseWheel(c.up, c.cursor);
+        EXPECT_DOUBLE_EQ(Zoom, c.expected) << c.zoom;
+    }
+    // Right of a board narrower than the view nothing happens.
+    view_.SetZoom(-1, -1, 0.0002);  // board 321 pixels wide
+    view_.LastWheelZoomCount = 0;
+    EXPECT_TRUE(view_.MouseWheel(true, TPoint{500, 50}));
+    EXPECT_DOUBLE_EQ(Zoom, 0.0002);
+    // While panning the wheel is taken and ignored.
+    Panning = 1;
+    view_.LastWheelZoomCount = 0;
+    EXPECT_TRUE(view_.MouseWheel(true, TPoint{50, 50}));
+    EXPECT_DOUBLE_EQ(Zoom, 0.0002);
+}
+
+TEST_F(ZoomTest, HistoryIsLastInFirstOut)
+{
+    struct View {
+        double zoom, x, y;
+    } views[] = {{0.001, 800000, 500000}, {0.002, 300000, 200000}, {0.004, 1200000, 900000}};
+    std::vector<std::pair<std::int64_t, std::int64_t>> scrolls;
+    int commandStateUpdates = 0;
+    view_.Calls.UpdateCommandStates = [&] { ++commandStateUpdates; };
+    for (const View& v : views) {
+        view_.SetZoom(v.x, v.y, v.zoom);
+        scrolls.emplace_back(view_.ScrollX(), view_.ScrollY());
+        view_.PushZoomHistory();
+        view_.SetZoom(-1, -1, 0.0003);
+    }
+    EXPECT_EQ(commandStateUpdates, 3);
+    ASSERT_EQ(ZoomHistory->size(), 3u);
+    for (int i = 2; i >= 0; --i) {
+        view_.PopZoomHistory();
+        EXPECT_DOUBLE_EQ(Zoom, views[i].zoom) << i;
+        EXPECT_EQ(view_.ScrollX(), scrolls[size_t(i)].first) << i;
+        EXPECT_EQ(view_.ScrollY(), scrolls[size_t(i)].second) << i;
+    }
+    EXPECT_TRUE(ZoomHistory->empty());
+    EXPECT_EQ(PaintingSuspended, 0);
+    view_.PopZoomHistory();  // empty: nothing
+    EXPECT_DOUBLE_EQ(Zoom, views[0].zoom);
+}
+
+TEST_F(ZoomTest, ZoomToObjectsAndSelection)
+{
+    // Nothing to zoom to: no change.
+    view_.ZoomToObjects();
+    EXPECT_DOUBLE_EQ(Zoom, 0.001);
+
+    TObjekt* pad = ObjectList->Add();
+    pad->InitPad(FloatPoint(400000, -300000), LayerC1, 10000, 4000, FormRound);
+    TObjekt* far = ObjectList->Add();
+    far->InitPad(FloatPoint(1200000, -700000), LayerC1, 10000, 4000, FormRound);
+
+    view_.ZoomToObjects();
+    // 800020 x 400020 units of outline into 780 x 580 pixels.
+    const TIntRect all = AllObjectsRect();
+    const double w = all.Right - all.Left, h = all.Bottom - all.Top;
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(std::min(780 / w, 580 / h)));
+
+    pad->Selected = 1;
+    view_.ZoomToSelection(80);
+    const TIntRect s = SelectionRect();
+    const double sw = (s.Right - s.Left) * 100.0 / 80, sh = (s.Bottom - s.Top) * 100.0 / 80;
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(std::min(800 / sw, 600 / sh)));
+    // The selection's centre is in the middle of the view (within a pixel).
+    EXPECT_NEAR(Centre().X, 400000, 1 / Zoom + 1);
+    EXPECT_NEAR(Centre().Y, -300000, 1 / Zoom + 1);
+
+    // A selection narrower than 10 units does nothing.
+    const double before = Zoom;
+    pad->Selected = 0;
+    TObjekt* line = ObjectList->Add();
+    line->InitSmdPad(FloatPoint(100000, -300000), 6, 400000, LayerC1);
+    line->Selected = 1;
+    ASSERT_LT(SelectionRect().Right - SelectionRect().Left, 10);
+    view_.ZoomToSelection(80);
+    EXPECT_DOUBLE_EQ(Zoom, before);
+}
+
+TEST_F(ZoomTest, ZoomToolFrameAndClick)
+{
+    // A frame wider than 8 pixels each way fills the view.
+    auto none = view_.ZoomToolLeftUp(FloatPoint(100000, -100000), FloatPoint(500000, -300000), TPoint{});
+    EXPECT_FALSE(none.has_value());
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(std::min(800 / 400000.0, 600 / 200000.0)));
+    EXPECT_NEAR(Centre().X, 300000, 1 / Zoom + 1);
+    EXPECT_NEAR(Centre().Y, -200000, 1 / Zoom + 1);
+    // A click zooms by 1.4 about the clicked point.
+    const double z = Zoom;
+    const TPoint pixel{static_cast<int>(view_.ScrollX() + 100), static_cast<int>(view_.ScrollY() + 100)};
+    const TFloatPoint clicked = view_.ScreenToBoard(pixel, false);
+    auto anchor = view_.ZoomToolLeftUp(clicked, clicked, pixel);
+    ASSERT_TRUE(anchor.has_value());
+    EXPECT_FLOAT_EQ(anchor->X, clicked.X);
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(z * 1.4));
+    EXPECT_NEAR(Centre().X, clicked.X, 1 / Zoom + 1);
+    EXPECT_EQ(ZoomHistory->size(), 2u);
+}
+
+TEST_F(ZoomTest, EdgeScrollingStepsUntilTheBoardEdge)
+{
+    view_.SetZoom(0, 0, 0.001);
+    view_.PanAnchor = TPoint{10, 10};
+    int steps = 0;
+    for (std::int64_t last = -1; steps < 100 && view_.ScrollX() != last; ++steps) {
+        last = view_.ScrollX();
+        view_.AutoScrollAtEdge(static_cast<int>(view_.ScrollX() + 798), 300);
+    }
+    // It stops once the board's right edge (x = 1600 pixels) is in view.
+    EXPECT_EQ(view_.ScrollX(), 800);
+    EXPECT_EQ(steps, 17);
+    EXPECT_EQ(view_.PanAnchor.X, 10 + 16 * 50);
+    EXPECT_EQ(view_.ScrollY(), 0);  // the top edge of the board: no scroll up
+    // Away from the edges nothing moves.
+    const std::int64_t x = view_.ScrollX();
+    view_.AutoScrollAtEdge(static_cast<int>(x + 400), 300);
+    EXPECT_EQ(view_.ScrollX(), x);
+}
+
+TEST_F(ZoomTest, ScrollingMovesTheSurfaceAndRepaintsOnlyTheNewStrip)
+{
+    view_.Surface.fill(Qt::black);
+    view_.Surface.setPixel(100, 100, qRgb(255, 0, 0));
+    view_.Invalid = QRegion();
+    view_.SetScrollX(30);
+    EXPECT_EQ(view_.Surface.pixel(70, 100), qRgb(255, 0, 0));
+    EXPECT_EQ(view_.Invalid, QRegion(770, 0, 30, 600));
+    view_.Update();
+    EXPECT_EQ(painted_, QRegion(770, 0, 30, 600));
+}
+
+TEST(ScrollBoxEx, ScrollCommandsWithoutTheLeftButtonZoom)
+{
+    EnsureApp();
+    ResetCommonState();
+    TBoardView view;
+    TScrollBoxEx box(&view);
+    box.WillsteZoom = true;
+    std::vector<char> zooms;
+    box.OnZoomUp = [&] { zooms.push_back('+'); };
+    box.OnZoomDown = [&] { zooms.push_back('-'); };
+    struct Case {
+        bool horizontal;
+        int code;
+        bool left;
+        bool scrolls;
+        const char* zoomsAfter;
+    } cases[] = {
+        {true, ScrollLineUp, true, true, ""},      // left button down: scrolls
+        {false, ScrollPageDown, true, true, ""},
+        {false, ScrollLineUp, false, false, "+"},   // vertical: at once
+        {false, ScrollPageDown, false, false, "+-"},
+        {false, ScrollThumbTrack, false, false, "+-"},
+        {true, ScrollLineUp, false, false, "+-"},   // horizontal: armed...
+        {true, ScrollEnd, false, false, "+-+"},     // ...fires with the end
+        {true, ScrollEnd, false, false, "+-+"},     // and is gone
+        {true, ScrollPageDown, false, false, "+-+"},
+        {true, ScrollEnd, false, false, "+-+-"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(box.ScrollMessage(c.horizontal, c.code, c.left), c.scrolls) << c.code;
+        EXPECT_EQ(std::string(zooms.begin(), zooms.end()), c.zoomsAfter) << c.code;
+    }
+    box.WillsteZoom = false;
+    EXPECT_TRUE(box.ScrollMessage(false, ScrollLineUp, false));
+    EXPECT_EQ(zooms.size(), 4u);
+}
+
+TEST(ScrollBoxEx, BarsFollowTheViewAndMoveIt)
+{
+    EnsureApp();
+    ResetCommonState();
+    TBoardView view;
+    TScrollBoxEx box(&view);
+    box.resize(420, 320);
+    box.show();
+    QCoreApplication::processEvents();
+    view.SetZoom(-1, -1, 0.001);
+    EXPECT_EQ(box.horizontalScrollBar()->maximum(), view.MaxScrollX());
+    EXPECT_EQ(box.horizontalScrollBar()->singleStep(), view.IncrementX);
+    int scrolled = 0;
+    box.OnScroll = [&](int, bool horizontal) { scrolled += horizontal ? 1 : 0; };
+    box.horizontalScrollBar()->setValue(77);
+    EXPECT_EQ(view.ScrollX(), 77);
+    EXPECT_EQ(scrolled, 1);
+    view.SetScrollY(55);
+    EXPECT_EQ(box.verticalScrollBar()->value(), 55);
+    EXPECT_EQ(box.PaintBox()->geometry(), view.PaintBoxClientRect());
+}
+
+}  // namespace
