@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "model/common.h"
+#include "model/document.h"
 #include "model/objekt.h"
 
 namespace {
@@ -144,6 +145,12 @@ TDrillList BuildDrillList(const TObjectList& elements, bool unplatedWanted, bool
     for (TDrillGroup& group : list)
         OrderNearestNeighbour(group.Pads);
     return list;
+}
+
+TDrillList BuildDrillList(bool unplatedWanted, bool platedWanted, bool singleGroup, std::int32_t rounding,
+                          bool selectedOnly)
+{
+    return BuildDrillList(*ObjectList, unplatedWanted, platedWanted, singleGroup, rounding, selectedOnly);
 }
 
 void FreeDrillList(TDrillList& list)

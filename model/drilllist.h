@@ -33,6 +33,9 @@ enum TDrillRounding : std::int32_t {
 // diameter 0.
 TDrillList BuildDrillList(const TObjectList& elements, bool unplatedWanted, bool platedWanted, bool singleGroup,
                           std::int32_t rounding, bool selectedOnly);
+// The same for the current board (ObjectList).
+TDrillList BuildDrillList(bool unplatedWanted, bool platedWanted, bool singleGroup, std::int32_t rounding,
+                          bool selectedOnly);
 
 // Releases the groups (not the pads) and leaves the list empty.
 void FreeDrillList(TDrillList& list);

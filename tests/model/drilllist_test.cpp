@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/common.h"
+#include "model/document.h"
 #include "model/objekt.h"
 
 namespace {
@@ -208,6 +209,19 @@ TEST_F(DrillListTest, EmptyBoard)
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].Diameter, 0);
     EXPECT_TRUE(single[0].Pads.empty());
+}
+
+// Without a list the holes of the current board are taken.
+TEST_F(DrillListTest, ReadsTheCurrentBoard)
+{
+    Place({{10000, 0, 4000}, {20000, 0, 5000}});
+    TObjectList* saved = ObjectList;
+    ObjectList = &elements;
+    TDrillList list = BuildDrillList(true, true, false, DrillRoundExact, false);
+    ObjectList = saved;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Pads, std::vector<TObjekt*>{elements[0]});
+    EXPECT_EQ(list[1].Pads, std::vector<TObjekt*>{elements[1]});
 }
 
 }  // namespace
