@@ -664,45 +664,53 @@ void ComputeIsolationOutlines(const std::vector<TObjekt*>& elements, std::int32_
     TOutlineGraph allNodes;
     IsolationContours.clear();
     IsolationNodes.clear();
-
-    for (std::int32_t pass = 0; pass < passes; ++pass) {
-        if (TIsolationProgress* p = IsolationProgressWindow) {
-            p->ResetSteps();
-            if (passes > 1)
-                p->SetCaption(caption.Caption() + " (" + std::to_string(pass + 1) + "/" + std::to_string(passes) + ")");
-            p->Repaint();
-        }
-        const std::int32_t g = PassGrowth(pass, w, overlap);
-        IsolationWidth = g;
-        {
-            GrowScope grown(elements, g);
+    try {
+        for (std::int32_t pass = 0; pass < passes; ++pass) {
+            if (TIsolationProgress* p = IsolationProgressWindow) {
+                p->ResetSteps();
+                if (passes > 1)
+                    p->SetCaption(caption.Caption() + " (" + std::to_string(pass + 1) + "/" +
+                                  std::to_string(passes) + ")");
+                p->Repaint();
+            }
+            const std::int32_t g = PassGrowth(pass, w, overlap);
+            IsolationWidth = g;
             {
-                TContourList contours = BuildOutlines(elements);
-                OrientContours(contours);
-                IsolationNodes = BuildOutlineGraph(contours);
-            }
+                GrowScope grown(elements, g);
+                {
+                    TContourList contours = BuildOutlines(elements);
+                    OrientContours(contours);
+                    IsolationNodes = BuildOutlineGraph(contours);
+                }
 
-            const int nodeCount = static_cast<int>(IsolationNodes.size());
-            ProgressStep(TIsolationProgress::StepCreateOutlines, nodeCount);
+                const std::size_t nodeCount = IsolationNodes.size();
+                ProgressStep(TIsolationProgress::StepCreateOutlines, static_cast<int>(nodeCount));
+                IsolationContours.clear();
+                // Every trace starts at the first node no earlier trace passed.
+                for (std::size_t k = 0; k < nodeCount;) {
+                    ProgressReport(static_cast<int>(k));
+                    if (std::optional<TTracedContour> c = TraceContour(IsolationNodes, static_cast<int>(k)))
+                        IsolationContours.push_back(std::move(*c));
+                    while (k < nodeCount && IsolationNodes[k]->Visited)
+                        ++k;
+                }
+
+                DropInnerContours(elements);
+                PaintingSuspended = 0;
+            }
+            for (TTracedContour& c : IsolationContours)
+                allContours.push_back(std::move(c));
+            for (auto& node : IsolationNodes)
+                allNodes.push_back(std::move(node));
             IsolationContours.clear();
-            // Every trace starts at the first node no earlier trace passed.
-            for (int k = 0; k < nodeCount;) {
-                ProgressReport(k);
-                if (std::optional<TTracedContour> c = TraceContour(IsolationNodes, k))
-                    IsolationContours.push_back(std::move(*c));
-                while (k < nodeCount && IsolationNodes[static_cast<std::size_t>(k)]->Visited)
-                    ++k;
-            }
-
-            DropInnerContours(elements);
-            PaintingSuspended = 0;
+            IsolationNodes.clear();
         }
-        for (TTracedContour& c : IsolationContours)
-            allContours.push_back(std::move(c));
-        for (auto& node : IsolationNodes)
-            allNodes.push_back(std::move(node));
+    } catch (...) {
+        // No half result stays behind.
         IsolationContours.clear();
         IsolationNodes.clear();
+        IsolationWidth = w;
+        throw;
     }
     IsolationContours = std::move(allContours);
     IsolationNodes = std::move(allNodes);

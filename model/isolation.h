@@ -38,7 +38,8 @@ extern TOutlineGraph IsolationNodes;
 // Computes the paths around elements for tool width w (length units), passes
 // passes and overlap percent between passes. The elements are grown during
 // each pass and restored afterwards, also when the computation ends by an
-// exception. Reports to IsolationProgressWindow when one is set.
+// exception, which leaves both result lists empty. Reports to
+// IsolationProgressWindow when one is set.
 void ComputeIsolationOutlines(const std::vector<TObjekt*>& elements, std::int32_t w, std::int32_t passes,
                               std::int32_t overlap);
 

@@ -277,10 +277,14 @@ TEST_F(IsolationTest, ElementsComeBackUnchanged)
         RecordingWindow window;
         window.throwAtStep = stopAt;
         IsolationProgressWindow = &window;
-        if (stopAt == 0)
+        if (stopAt == 0) {
             ComputeIsolationOutlines(elements, 2000, 2, 30);
-        else
+            EXPECT_FALSE(IsolationContours.empty());
+        } else {
             EXPECT_THROW(ComputeIsolationOutlines(elements, 2000, 2, 30), std::runtime_error);
+            EXPECT_TRUE(IsolationContours.empty());
+            EXPECT_TRUE(IsolationNodes.empty());
+        }
         EXPECT_EQ(Shapes(elements), before);
         EXPECT_EQ(window.caption, "Isolation");
     }
