@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -303,6 +304,68 @@ TEST_F(IsolationTest, SameInputSameOutput)
     ASSERT_FALSE(first.empty());
     ComputeIsolationOutlines(elements, 2000, 2, 40);
     EXPECT_EQ(Result(), first);
+}
+
+std::vector<TPoint> Positions(const std::vector<TOutlineNode*>& nodes)
+{
+    std::vector<TPoint> out;
+    for (const TOutlineNode* n : nodes)
+        out.push_back({n->X, n->Y});
+    return out;
+}
+
+TContour MakeContour(std::vector<TPoint> points)
+{
+    TContour c;
+    for (TPoint p : points)
+        AddNode(c, p);
+    return c;
+}
+
+// Contours crossing each other are split at the crossings, nearest point
+// first, and joined there; the tracer then follows the outside.
+TEST_F(IsolationTest, GraphSplitsContoursAtCrossings)
+{
+    // A plus: a wide and a tall bar, both clockwise.
+    TContourList contours;
+    contours.push_back(MakeContour({{-100, 10}, {100, 10}, {100, -10}, {-100, -10}}));
+    contours.push_back(MakeContour({{-10, 100}, {10, 100}, {10, -100}, {-10, -100}}));
+    TOutlineGraph graph = BuildOutlineGraph(contours);
+    std::vector<TPoint> all;
+    for (const auto& n : graph)
+        all.push_back({n->X, n->Y});
+    EXPECT_EQ(all, (std::vector<TPoint>{{-100, 10}, {-10, 10}, {10, 10}, {100, 10}, {100, -10}, {10, -10},
+                                        {-10, -10}, {-100, -10}, {-10, 100}, {10, 100}, {10, 10}, {10, -10},
+                                        {10, -100}, {-10, -100}, {-10, -10}, {-10, 10}}));
+    EXPECT_EQ(Positions(graph[2]->Successors), (std::vector<TPoint>{{100, 10}, {10, -10}}));
+    EXPECT_EQ(graph[0]->Predecessor, graph[7].get());
+
+    std::optional<TTracedContour> outside = TraceContour(graph, 0);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(Positions(*outside),
+              (std::vector<TPoint>{{-100, 10}, {-10, 10}, {-10, 100}, {10, 100}, {10, 10}, {100, 10}, {100, -10},
+                                   {10, -10}, {10, -100}, {-10, -100}, {-10, -10}, {-100, -10}}));
+    // The inner square runs into the outside path: no second path.
+    EXPECT_FALSE(TraceContour(graph, 2));
+}
+
+// Nodes at one position list the successors of all the others: those of
+// earlier contours, of their own contour (each twice) and of later contours.
+TEST_F(IsolationTest, GraphJoinsCoincidentNodes)
+{
+    TContourList contours;
+    // B is snapped to (100, 0): 10.5 rounds to even, 0.4 to 0.
+    contours.push_back(MakeContour({{0, 0}, {105, 4}, {100, -100}}));
+    contours.push_back(MakeContour({{0, 0}, {0, 100}, {-100, 100}}));
+    contours.push_back(MakeContour({{0, 0}, {-100, -50}, {0, 0}, {-50, -100}}));
+    TOutlineGraph graph = BuildOutlineGraph(contours);
+    ASSERT_EQ(graph.size(), 10u);
+    const TPoint b{100, 0}, e{0, 100}, h{-100, -50}, j{-50, -100};
+    EXPECT_EQ(Positions(graph[0]->Successors), (std::vector<TPoint>{b, e, h, j}));
+    EXPECT_EQ(Positions(graph[3]->Successors), (std::vector<TPoint>{e, b, h, j}));
+    EXPECT_EQ(Positions(graph[6]->Successors), (std::vector<TPoint>{h, b, e, j, j}));
+    EXPECT_EQ(Positions(graph[8]->Successors), (std::vector<TPoint>{j, b, e, h, h}));
+    EXPECT_EQ(Positions(graph[1]->Successors), (std::vector<TPoint>{{100, -100}}));
 }
 
 // The tracer turns as far left as it can; a reversal counts as the sharpest
