@@ -137,7 +137,7 @@ std::vector<std::vector<std::size_t>> OverlappingLaterContours(const std::vector
     return later;
 }
 
-// A crossing point found for a node, with the order in which it was found.
+// The crossing points found on the edge after a node, in the order found.
 using CrossingList = std::vector<TPoint>;
 
 // Closed bounding box of the edge from node k to the next node.
