@@ -1,0 +1,243 @@
+#pragma once
+// The layout element TObjekt and the owning element list TObjectList.
+//
+// An element is one record whose slots mean different things for different
+// kinds. Each slot is stored once under its first name; the other names of a
+// slot are accessors returning a reference to the same storage
+// (e.g. StopAngle() of a circle is Width).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/common.h"
+#include "model/types.h"
+
+class TPolygon32;
+struct TObjekt;
+
+// Thermal marker of pads and SMD pads whose spoke data are valid.
+constexpr std::int32_t ThermalMarkerValid = 123456789;
+// The usual clearance of new elements made by anything but the tools.
+constexpr std::int32_t DefaultClearance = 4000;
+// Spoke width of new pads, percent of the standard width.
+constexpr std::int32_t DefaultSpokeWidth = 100;
+
+// Ordered list of elements that owns them. Removing an element from the list
+// frees its own lists and then the element. Indices are ints since files and
+// references store them as 32-bit numbers (-1 for none).
+class TObjectList {
+public:
+    TObjectList();
+    ~TObjectList();
+    TObjectList(TObjectList&&) noexcept;
+    TObjectList& operator=(TObjectList&&) noexcept;
+    TObjectList(const TObjectList&) = delete;
+    TObjectList& operator=(const TObjectList&) = delete;
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Empty() const { return items_.empty(); }
+    TObjekt* operator[](int index) const { return items_[static_cast<std::size_t>(index)].get(); }
+    TObjekt* First() const { return items_.empty() ? nullptr : items_.front().get(); }
+    TObjekt* Last() const { return items_.empty() ? nullptr : items_.back().get(); }
+
+    // Creates a new element (constructed, not yet typed) at the end.
+    TObjekt* Add();
+    // Appends an element and takes ownership; returns it.
+    TObjekt* Add(std::unique_ptr<TObjekt> element);
+    TObjekt* Insert(int index, std::unique_ptr<TObjekt> element);
+    // Position of an element in the list, -1 when it is not in the list.
+    int IndexOf(const TObjekt* element) const;
+    bool Contains(const TObjekt* element) const { return IndexOf(element) >= 0; }
+    // Frees the element at index and removes it.
+    void Delete(int index);
+    // Frees the element and removes it; false when it is not in the list.
+    bool Remove(const TObjekt* element);
+    // Removes the element at index without freeing it.
+    std::unique_ptr<TObjekt> Extract(int index);
+    // Frees every element.
+    void Clear();
+    // Moves the element at from to position to.
+    void Move(int from, int to);
+    void Exchange(int a, int b);
+    void Reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
+
+    // Iteration yields TObjekt*.
+    class const_iterator {
+    public:
+        using Base = std::vector<std::unique_ptr<TObjekt>>::const_iterator;
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = TObjekt*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TObjekt* const*;
+        using reference = TObjekt*;
+        const_iterator() = default;
+        explicit const_iterator(Base it) : it_(it) {}
+        TObjekt* operator*() const { return it_->get(); }
+        const_iterator& operator++() { ++it_; return *this; }
+        const_iterator operator++(int) { auto t = *this; ++it_; return t; }
+        const_iterator& operator--() { --it_; return *this; }
+        difference_type operator-(const const_iterator& o) const { return it_ - o.it_; }
+        bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+    private:
+        Base it_;
+    };
+    const_iterator begin() const { return const_iterator(items_.begin()); }
+    const_iterator end() const { return const_iterator(items_.end()); }
+
+private:
+    std::vector<std::unique_ptr<TObjekt>> items_;
+};
+
+// A track's parameters as the writers read them.
+struct TrackParams {
+    std::int32_t Width = 0;
+    std::uint8_t Layer = 0;
+    std::vector<TFloatPoint>* Points = nullptr;  // the element's own list
+    std::int32_t Clearance = 0;
+};
+
+// A pad's parameters as the drill, Gerber and print writers read them.
+struct PadParams {
+    float X = 0.0f;
+    float Y = 0.0f;
+    double DrillRadius = 0.0;
+    double OuterRadius = 0.0;
+    std::uint8_t Form = 0;
+    std::uint8_t Layer = 0;
+    std::int32_t Clearance = 0;
+    std::uint8_t Via = 0;
+};
+
+struct TObjekt {
+    // ---- stored head, in file order ----
+    std::uint8_t Kind = 0;       // TObjektType
+    TFloatPoint Pos;             // centre / anchor / first corner / first end
+    TFloatPoint Size;            // radii / edge lengths / height+thickness / second corner
+    std::int32_t Width = 0;      // aliases: StopAngle, Style, FontHeight
+    std::uint8_t Selected = 0;
+    std::uint8_t Layer = 0;      // TLayerCode
+    std::uint8_t Form = 0;       // TPadForm; aliases: EndFlags, LabelBits
+    std::vector<TFloatPoint> Points;
+    std::int16_t ComponentId = 0;
+    std::uint8_t Mark = 0;
+    std::int32_t Spokes = 0;     // TSpokeMask; aliases: StartAngle, Angle
+    std::vector<std::int32_t> Groups;  // group ids, oldest first
+    std::uint8_t SpokesIndividual = 0;  // aliases: Filled, LabelVisible
+    std::int32_t Clearance = 0;
+    std::vector<TObjekt*> Connections;  // rats-nest targets, not owned
+    std::uint8_t Autorouted = 0;
+    std::uint8_t Thermal = 0;    // aliases: Hatch, MirrorH
+    std::uint8_t HatchAuto = 0;  // alias: MirrorV
+    std::uint8_t Cutout = 0;
+    std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
+    std::uint8_t Via = 0;
+    std::uint8_t SolderMask = 0;
+    std::int32_t ThermalMarker = 0;
+    // ---- not stored as such ----
+    std::uint8_t Closed = 0;
+    std::uint8_t Forced = 0;
+    std::uint8_t Copied = 0;
+    TObjekt* RoutePad1 = nullptr;  // autorouted tracks: the pads they join, not owned
+    TObjekt* RoutePad2 = nullptr;
+    TObjectList Strokes;           // stroke texts: the tracks that draw the text
+    std::string Text;
+    std::string Name;
+    // pick-and-place data of component-name labels
+    TFloatPoint PlaceOffset;
+    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
+    double PlaceRotation = 0.0;
+    std::string Package;
+    std::string Comment;
+    std::uint8_t PlaceData = 0;
+    // work data of single operations
+    std::vector<TObjekt*> DrcList;           // net list of the design-rule check
+    std::shared_ptr<TPolygon32> Outline;     // cached outline at scale 1
+    std::shared_ptr<TPolygon32> DrcOutline;  // grown outline of the design-rule check
+    std::int32_t InView = 0;                 // paint cache: -1 unknown, 0 outside, 1 inside
+    std::uint8_t WasVia = 0;
+    std::uint8_t Shown = 1;
+
+    // Construction leaves every slot 0 / empty, then runs Init. Elements
+    // are not copied implicitly: a deep copy decides slot by slot what the
+    // copy takes and re-links the references afterwards.
+    TObjekt();
+    ~TObjekt();
+    TObjekt(const TObjekt&) = delete;
+    TObjekt& operator=(const TObjekt&) = delete;
+
+    // ---- other names of shared slots ----
+    std::int32_t& StopAngle() { return Width; }
+    std::int32_t StopAngle() const { return Width; }
+    std::int32_t& Style() { return Width; }
+    std::int32_t Style() const { return Width; }
+    std::int32_t& FontHeight() { return Width; }
+    std::int32_t FontHeight() const { return Width; }
+    std::uint8_t& EndFlags() { return Form; }
+    std::uint8_t EndFlags() const { return Form; }
+    std::uint8_t& LabelBits() { return Form; }
+    std::uint8_t LabelBits() const { return Form; }
+    std::int32_t& StartAngle() { return Spokes; }
+    std::int32_t StartAngle() const { return Spokes; }
+    std::int32_t& Angle() { return Spokes; }
+    std::int32_t Angle() const { return Spokes; }
+    std::uint8_t& Filled() { return SpokesIndividual; }
+    std::uint8_t Filled() const { return SpokesIndividual; }
+    std::uint8_t& LabelVisible() { return SpokesIndividual; }
+    std::uint8_t LabelVisible() const { return SpokesIndividual; }
+    std::uint8_t& Hatch() { return Thermal; }
+    std::uint8_t Hatch() const { return Thermal; }
+    std::uint8_t& MirrorH() { return Thermal; }
+    std::uint8_t MirrorH() const { return Thermal; }
+    std::uint8_t& MirrorV() { return HatchAuto; }
+    std::uint8_t MirrorV() const { return HatchAuto; }
+    std::int32_t& HatchWidth() { return SpokeWidth; }
+    std::int32_t HatchWidth() const { return SpokeWidth; }
+    std::int32_t& Rotation() { return SpokeWidth; }
+    std::int32_t Rotation() const { return SpokeWidth; }
+
+    // ---- initialisers ----
+    // Clears the lists, outlines and pick-and-place data and sets Shown.
+    void Init();
+    void InitTrack(std::int32_t width, std::uint8_t layer);
+    void InitZone(std::int32_t width, std::uint8_t layer);
+    void InitPad(TFloatPoint centre, std::uint8_t layer, double outerRadius, double drillRadius, std::uint8_t form);
+    void InitSmdPad(TFloatPoint centre, std::int32_t sizeX, std::int32_t sizeY, std::uint8_t layer);
+    void InitCircle(TFloatPoint centre, std::int32_t outerRadius, std::int32_t innerRadius, std::uint8_t layer);
+    void InitText(TFloatPoint anchor, const std::string& text, std::int32_t rotation, std::int32_t height,
+                  std::int32_t thickness, std::int32_t style, std::uint8_t layer, std::uint8_t mirrorH,
+                  std::uint8_t mirrorV);
+
+    // ---- lists ----
+    // Appends a copy of the point; the reference stays valid until the list grows.
+    TFloatPoint& AddPoint(TFloatPoint p);
+    int AppendPoint(TFloatPoint p);
+    void AddGroupId(std::int32_t id);
+    // Frees the element's own lists (groups, connections of pads, points,
+    // strokes of texts); the strings, outlines and net list stay.
+    void FreeLists();
+    TrackParams GetTrackParams();
+    PadParams GetPadParams() const;
+
+    // ---- classification ----
+    bool IsViaOnCopper() const;
+    bool HasMaskOpening() const;
+    bool IsBareHole() const;
+    bool IsNameLabel() const;
+    bool IsValueLabel() const;
+    bool IsHiddenLabel() const;
+    bool HasThermal() const;
+
+    // ---- pad shapes ----
+    // Unrotated key points of a pad form about centre, widened by growth;
+    // returns their count (2, 4, 8, or 0 for an unknown form) and stores the
+    // growth in PadGrowth.
+    static int PadShapePoints(TFloatPoint centre, std::int32_t growth, std::uint8_t form, double radius,
+                              std::array<TFloatPoint, 8>& points);
+    // The four corners of an axis-parallel SMD pad: top-left, top-right,
+    // bottom-right, bottom-left.
+    static std::array<TFloatPoint, 4> SmdCorners(TFloatPoint centre, double sizeX, double sizeY);
+};
