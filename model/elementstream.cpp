@@ -78,10 +78,6 @@ int padKeyPointCount(std::uint8_t form)
     }
 }
 
-// Texts are cp1252 in the file and UTF-8 inside.
-void writeText(BinaryWriter& out, const std::string& utf8) { WriteStreamString(out, Utf8ToCp1252(utf8)); }
-std::string readText(BinaryReader& in) { return Cp1252ToUtf8(ReadStreamString(in)); }
-
 std::unique_ptr<TObjekt> newElement() { return std::make_unique<TObjekt>(); }
 
 // Empties a list into a vector of its elements, in list order.
@@ -485,7 +481,7 @@ void readObjectsV3V4(BinaryReader& in, TObjectList& list, int version)
         else
             convertV4Record(rec.data(), *e);
         if (version == 4)
-            e->Text = readText(in);
+            e->Text = ReadStreamString(in);
         readGroups32(in, *e);
         if (e->Kind == 4 || e->Kind == 6)
             readIntPoints(in, *e);
@@ -527,8 +523,8 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
     std::uint8_t h[kObjektHeadSize];
     encodeHead(e, h);
     out.bytes(h, kObjektHeadSize);
-    writeText(out, e.Text);
-    writeText(out, e.Name);
+    WriteStreamString(out, e.Text);
+    WriteStreamString(out, e.Name);
     out.i32(static_cast<std::int32_t>(e.Groups.size()));
     for (std::int32_t g : e.Groups)
         out.i32(g);
@@ -555,8 +551,8 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
             out.f32(e.PlaceOffset.Y);
             out.u8(e.PlaceCentre);
             out.f64(e.PlaceRotation);
-            writeText(out, e.Package);
-            writeText(out, e.Comment);
+            WriteStreamString(out, e.Package);
+            WriteStreamString(out, e.Comment);
             out.u8(e.PlaceData);
         }
         break;
@@ -610,8 +606,8 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
         auto e = newElement();
         readHead(in, *e);
         e->Forced = 0;
-        e->Text = readText(in);
-        e->Name = readText(in);
+        e->Text = ReadStreamString(in);
+        e->Name = ReadStreamString(in);
         readGroups32(in, *e);
         e->Selected = 0;
         e->Closed = 1;
@@ -636,8 +632,8 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
                 e->PlaceOffset.Y = in.f32();
                 e->PlaceCentre = in.u8();
                 e->PlaceRotation = in.f64();
-                e->Package = readText(in);
-                e->Comment = readText(in);
+                e->Package = ReadStreamString(in);
+                e->Comment = ReadStreamString(in);
                 e->PlaceData = in.u8();
             }
             break;
@@ -668,8 +664,8 @@ void ReadObjectsV5(BinaryReader& in, TObjectList& list)
     for (std::int32_t i = 0; i < n; ++i) {
         auto e = newElement();
         convert(in, *e);
-        e->Text = readText(in);
-        e->Name = readText(in);
+        e->Text = ReadStreamString(in);
+        e->Name = ReadStreamString(in);
         readGroups32(in, *e);
         e->Closed = 1;
         switch (e->Kind) {
