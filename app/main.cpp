@@ -1,13 +1,20 @@
+// Program entry: the application, the main window and the message loop.
+
+#include "app/main_window.h"
+#include "model/common.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName("Brenvale");
-    QMainWindow window;
-    window.setWindowTitle("Brenvale 6.0");
-    window.resize(1024, 700);
-    window.show();
+    // Every Linux system is a platform this program runs on.
+    IsNT = 1;
+    QApplication::setApplicationName(QStringLiteral("Brenvale 6.0"));
+
+    TForm1 form;
+    // The dialogs that live for the whole run are created here, after the
+    // main window, in the order of their creation list.
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,231 @@
+#pragma once
+// The main window of the editor: menus, tool bars, the board area with its
+// tab set, the side panels and the status line, plus the start-up and the
+// settings it reads and writes. Member functions are spread over
+// main_window_*.cpp by topic.
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAbstractScrollArea;
+class QAction;
+class QCheckBox;
+class QDoubleSpinBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QWidget;
+class PanelSplitter;
+class IniFile;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the controls and runs FormCreate, like a form loaded from its
+    // description.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- event handlers of the start-up and close ----
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void SplashTimerTimer();
+    // Returns whether the close may go on (asks to save a changed document).
+    bool FormCloseQuery();
+    void FormClose();
+
+    // ---- settings ----
+    void ReadSettings();        // [Window] .. [RasterHotkeys], in start-up order
+    void ReadWindowSettings();
+    void ReadOptionSettings();
+    void ReadToolSettings();
+    void ReadFolderSettings();
+    void ReadRecentFiles();
+    void ReadGridHotkeys();
+    void WriteSettings();       // the main window's sections, in close order
+
+    // ---- document opening from the command line ----
+    // All arguments (without the program name) joined by single blanks.
+    static std::string JoinCommandLine(const QStringList& arguments);
+    // Opens the document named on the command line, when that file exists.
+    void OpenCommandLineDocument(const std::string& path);
+    // Reads a document into the window. Until the layout reader exists the
+    // default only takes over the name; tests replace it.
+    std::function<bool(const std::string& path)> OpenDocument;
+    void AddRecentFile(const std::string& path);
+    void UpdateCaption();
+
+    // ---- board view ----
+    void SetZoom(double centreX, double centreY, double zoom);
+    void ResizeBoardView();
+    void SetGrid(double grid);
+    void AddFirstBoard();
+    void AttachDocumentHooks();
+    void ShowBoardTabs();
+
+    // ---- tool windows ----
+    void SB_MakrofensterClick();
+    void TB_DRCClick();
+    void TB_EigenschaftenClick();
+    void TB_BauteileClick();
+    void TB_SelectorClick();
+
+    // ---- tool values ----
+    void SetTrackWidth(double width);
+    void SetPadDrill(double diameter);
+    void SetPadDiameter(double diameter);
+    void SetSmdSizeX(double size);
+    void SetSmdSizeY(double size);
+    void ApplyDisplayUnit();
+
+    void ApplyLanguageCaptions();
+    void AdjustForDpi() {}
+    void UpdateCommandStates() {}
+    void UpdateHelpLine() {}
+    void PageScroller1Resize() {}
+
+    // ---- state owned by the main window ----
+    int GridMarking = 4;              // every n-th grid line marked
+    bool DotGrid = false;
+    double UserRotationAngle = 22.5;  // degrees
+    bool AutoUpdate = false;
+    // The crosshair's five options; handed to the crosshair once it exists.
+    struct CrosshairOptions {
+        bool diagonal = true;
+        bool textBox = true;
+        bool bigText = false;
+        bool transparent = true;
+        bool blackBox = true;
+    } Crosshair;
+    // The command-line arguments after the program name; FormShow opens the
+    // document they name.
+    QStringList CommandLine;
+    bool PlatinenZoomShown = false;   // overview map shown
+    int UserGridMenuStart = 0;        // first item of the user grids in RasterPopup
+    bool Activated = false;
+    bool Shown = false;
+    int PendingColorScheme = 0;       // entry of the options dialog's scheme box
+    std::string PendingMacroNode;     // [Ordner] "MakroOrdner", selected at the splash tick
+    std::vector<std::string> RecentFiles;   // index 0 the most recent
+    static constexpr int MaxRecentFiles = 4;
+    // The board paint box is as large as the board at the current zoom,
+    // kept as numbers rather than as a widget of that size.
+    int64_t PaintBoxWidth = 0;
+    int64_t PaintBoxHeight = 0;
+
+    // ---- controls (objectName = member name) ----
+    QMenu* Datei1 = nullptr;
+    QMenu* Bearbeiten1 = nullptr;
+    QMenu* Platine1 = nullptr;
+    QMenu* Funktionen1 = nullptr;
+    QMenu* Optionen1 = nullptr;
+    QMenu* Extras1 = nullptr;
+    QMenu* Info1 = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QMenu* PlatinenPopup = nullptr;
+    QMenu* RasterPopup = nullptr;
+    QMenu* Rastertyp1 = nullptr;
+    QMenu* Rastermarkierung1 = nullptr;
+    QMenu* Zoom_Popup = nullptr;
+    QMenu* L_Popup = nullptr;
+    QMenu* LAForm_Popup = nullptr;
+    QMenu* LA_Popup = nullptr;
+    QMenu* SMD_Popup = nullptr;
+    QAction* Beenden1 = nullptr;
+    QAction* Rastersichtbar1 = nullptr;
+    QAction* R_Linien = nullptr;
+    QAction* R_Punkte = nullptr;
+    QAction* RM_Aus = nullptr;
+    QAction* RM_2 = nullptr;
+    QAction* RM_4 = nullptr;
+    QAction* RM_5 = nullptr;
+    QAction* RM_10 = nullptr;
+
+    QWidget* PageScroller1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QWidget* ToolPanel = nullptr;
+    QWidget* P_Separator = nullptr;
+    QWidget* Panel4 = nullptr;                 // the board panel, keyboard focus target
+    QAbstractScrollArea* ScrollBoxEx1 = nullptr;
+    QWidget* PaintBox1 = nullptr;
+    QWidget* PaintBox2 = nullptr;
+    QTabBar* TabSet = nullptr;
+    QWidget* KeyPanel = nullptr;
+    QLabel* L_Hilfetext = nullptr;
+    QToolButton* SB_Einheit = nullptr;
+    QToolButton* SB_Raster = nullptr;
+    QToolButton* SB_Fang = nullptr;
+    QToolButton* SB_Gummiband = nullptr;
+    QToolButton* TB_Transparent = nullptr;
+    QToolButton* SB_MakroLayerChange = nullptr;
+    QDoubleSpinBox* SE_Breite = nullptr;
+    QDoubleSpinBox* SE_Innen = nullptr;
+    QDoubleSpinBox* SE_Aussen = nullptr;
+    QDoubleSpinBox* SE_SMDPad_X = nullptr;
+    QDoubleSpinBox* SE_SMDPad_Y = nullptr;
+    QDoubleSpinBox* SE_FreistanzOffset = nullptr;
+
+    QWidget* P_Makro = nullptr;
+    QWidget* P_MakroPanel = nullptr;
+    QWidget* P_DRC = nullptr;
+    QWidget* P_Eigenschaften = nullptr;
+    QWidget* P_Bauteile = nullptr;
+    QWidget* P_Selector = nullptr;
+    PanelSplitter* Splitter1 = nullptr;
+    PanelSplitter* Splitter2 = nullptr;
+    QTreeWidget* TV_Makros = nullptr;
+    QWidget* PB_Makro = nullptr;
+    QCheckBox* CB_Bauteil = nullptr;
+    QLineEdit* E_Makrotext1 = nullptr;
+    QLineEdit* E_Makrotext2 = nullptr;
+
+    QTimer* SplashTimer = nullptr;
+    QTimer* AutoSaveTimer = nullptr;
+
+    // Widths the side panels take from the main panels of their dialogs
+    // once those dialogs exist.
+    int DrcPanelWidth = 200;
+    int PropertiesPanelWidth = 200;
+    int SelectorPanelWidth = 200;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBars();
+    void BuildBoardArea();
+    void BuildSidePanels();
+    void BuildStatusLine();
+    void PlacePaintBoxes();
+    void ShowSidePanel(QWidget* panel, bool visible);
+    void PlaceSplitters();
+    void UpdateRubberBandGlyph();
+    void UpdateCaptureGlyph();
+    void CheckGridMarking();
+
+    QWidget* sideArea_ = nullptr;
+    std::unique_ptr<IniFile> settingsFile_;
+    bool closed_ = false;
+    bool splashDone_ = false;
+};
+
+// The main window of the running program (none before it is created).
+extern TForm1* MainWindow;

@@ -1,0 +1,157 @@
+#include "app/main_window.h"
+#include "app/main_window_texts.h"
+#include "model/common.h"
+#include "ui/hints.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using K = TextKind;
+
+// German design texts with their English and French replacements.
+constexpr ControlText kTexts[] = {
+    // menu heads and file menu
+    {"Datei1", K::Caption, "&Datei", "&File", "&Fichier"},
+    {"Neu1", K::Caption, "&Neu...", "&New...", "&Nouveau.."},
+    {"ffnen1", K::Caption, "Ö&ffnen...", "&Open...", "&Ouvrir..."},
+    {"Speichern1", K::Caption, "&Speichern", "&Save", "&Sauvegarder"},
+    {"Speichernals1", K::Caption, "Speichern &unter...", "S&ave as...", "S&auvegarder comme..."},
+    {"Makrospeichern1", K::Caption, "Als &Makro speichern...", "Save as &macro...", "Sauvegarder comme &macro..."},
+    {"Autospeichern1", K::Caption, "&Automatisch speichern...", "&AutoSave...", "Sauvegarde Automati&que..."},
+    {"Exportieren1", K::Caption, "E&xportieren", "E&xport", "E&xportation"},
+    {"Export_TextIO", K::Caption, "Text-IO: Elemente exportieren...", "Text-IO: Export elements...", "Text-IO: Exporter éléments..."},
+    {"Import_TextIO", K::Caption, "Text-IO: Elemente importieren...", "Text-IO: Import elements...", "Text-IO: Importer éléments..."},
+    {"Beenden1", K::Caption, "&Beenden", "E&xit", "Sor&tir"},
+    {"Bearbeiten1", K::Caption, "&Bearbeiten", "&Edit", "&Edition"},
+    {"Lschen1", K::Caption, "&Löschen [Entf]", "&Delete [Del]", "E&ffacer [Del]"},
+    {"Platine1", K::Caption, "&Platine", "&Board", "&Carte"},
+    {"Funktionen1", K::Caption, "F&unktionen", "F&unctions", "F&onctions"},
+    {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
+    {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
+    {"Info1", K::Caption, "&Info", nullptr, nullptr},
+    // grid menu
+    {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
+    {"M_METRISCH", K::Caption, "Metrisch", "Metric", "Métrique"},
+    {"USER", K::Caption, "Benutzer", "User", "Utilisateur"},
+    {"Rastertyp1", K::Caption, "Rastertyp", "Grid type", "Type de grille"},
+    {"R_Linien", K::Caption, "Linien", "Lines", "Lignes"},
+    {"R_Punkte", K::Caption, "Punkte", "Dots", "Points"},
+    {"Rastermarkierung1", K::Caption, "Rastermarkierung", "Grid marking", "Marquage de la grille"},
+    {"RM_Aus", K::Caption, "Aus", "Off", "Arrêt"},
+    {"Rastersichtbar1", K::Caption, "Raster sichtbar", "Grid visible", "Grille visible"},
+    {"R_Hinzufuegen", K::Caption, "Hinzufügen...", "Add...", "Ajouter..."},
+    {"R_Entfernen", K::Caption, "Entfernen", "Remove", "Supprimer"},
+    // tool buttons
+    {"SB_Standard", K::Caption, "Bearbeiten", "Edit", "Editer"},
+    {"SB_Zoom", K::Caption, "Zoom", nullptr, nullptr},
+    {"SB_Line", K::Caption, "Leiterbahn", "Track", "Piste"},
+    {"SB_Circle", K::Caption, "Lötauge", "Pad", "Pastille"},
+    {"SB_SMDPad", K::Caption, "SMD-Pad", nullptr, "Pastille CMS"},
+    {"SB_Ring", K::Caption, "Kreis", "Circle", "Cercle"},
+    {"SB_Rechteck", K::Caption, "Rechteck", "Rectangle", "Rectangle"},
+    {"SB_Polygon", K::Caption, "Fläche", "Zone", "Zone"},
+    {"SB_Vieleck", K::Caption, "Sonderform", "Special form", "Formes spéc."},
+    {"SB_LineText", K::Caption, "Text", nullptr, "Texte"},
+    {"SB_Connect", K::Caption, "Luftlinien", "Connections", "Connexions"},
+    {"SB_AutoRoute", K::Caption, "Autorouter", "Autoroute", "Autorouteur"},
+    {"SB_Test", K::Caption, "Test", nullptr, nullptr},
+    {"SB_Messen", K::Caption, "Messen", "Measure", "Mesure"},
+    {"SB_RealAnsicht", K::Caption, "Fotoansicht", "Photoview", "Vue photo"},
+    {"SB_Loetstopp", K::Caption, "Lötstopp", "Solder mask", "Masque soud."},
+    {"SB_Standard", K::Hint, "|Bearbeitungsmodus zum Markieren, Verschieben, Kopieren, Ausschneiden, Einfügen oder Löschen von Elementen",
+     "|Edit mode to select, move, copy, cut, paste or delete elements", "|Mode édition"},
+    {"SB_AutoRoute", K::Hint, "Autorouter zum Verlegen der Luftlinien", "Autorouter for routing rubberband connections",
+     "Routeur automatique pour tracer les connexions élastiques"},
+    // tool values
+    {"SE_Aussen", K::Hint, "Lötaugengröße|Außendurchmesser des Lötauges", "Pad size|Pad outside diameter",
+     "Extérieur|Diamètre extérieur de la pastille"},
+    // layers
+    {"SB_K1", K::Hint, "K1 = Kupfer oben", "C1 = Copper - Top", "|Montrer / cacher couche C1"},
+    {"SB_B1", K::Hint, "B1 = Bestückung oben", "S1 = Silkscreen - Top", "|Montrer / cacher couche S1"},
+    {"SB_K2", K::Hint, "K2 = Kupfer unten", "C2 = Copper - Bottom", "|Montrer / cacher couche C2"},
+    {"SB_B2", K::Hint, "B2 = Bestückung unten", "S2 = Silkscreen - Bottom", "|Montrer / cacher couche S2"},
+    {"SB_I1", K::Hint, "I1 = Innenlage 1 (Multilayer)", "I1 = Inner Layer 1 (multilayer)", "|Montrer / cacher couche I1 (multicouche)"},
+    {"SB_U", K::Hint, "U = Platinenumriss", "O = PCB-Outline", "|Montrer / cacher couche O (contour de la carte)"},
+    {"RB_K1", K::Hint, "K1 = Kupfer oben", "C1 = Copper - Top", "|Activer couche C1"},
+    // status line buttons
+    {"SB_Gummiband", K::Hint, "Gummiband|Reichweite der Gummiband-Funktion umschalten (kleine Reichweite / große Reichweite / aus)",
+     "Rubberband|Toggle the level of the Rubberband function (small range / big range / off)",
+     "Fonction Elastique|Faite défiler la sélection de la fonction Elastique (faible portée / grande portée / off)"},
+    {"SB_Fang", K::Hint, "Automatisches Fangen|Automatisches Fangen ein- oder ausschalten",
+     "Automatic Capture|Enable or disable the automatic capture mode",
+     "Capture Automatique|Activer / désactiver mode capture automatique"},
+    {"SB_Einheit", K::Hint, "Einheit (mm oder mil)|Schaltet die Einheit zwischen mm und mil um (1 mil = 1/1000 Zoll)",
+     "Unit (mm or mil)|Toggles the unit to mm or mil (1 mil = 1/1000 Inch)", "Unité des règles|Sélectionnez mm ou mil"},
+    // key hints
+    {"L_Key_Strg", K::Caption, " STRG ", " CTRL ", " CTRL "},
+    {"L_Key_Strg2", K::Caption, " = Raster aus   ", " = Grid off   ", " = Non grille   "},
+    {"L_Key_Shift", K::Caption, " SHIFT ", nullptr, nullptr},
+    {"L_Key_Shift2", K::Caption, " = 1/2 Raster   ", " = 1/2 grid   ", " = 1/2 grille   "},
+    {"L_Key_Leer", K::Caption, " LEER ", " SPACE ", " ESPACE "},
+    {"L_Key_Leer2", K::Caption, " = Knickmodus wechseln  ", " = Change bend mode  ", " = Modifier le mode de tracé  "},
+    // side panel headers
+    {"Panel6", K::Caption, "Makros    ", "Macros    ", "Macros    "},
+    {"Panel2", K::Caption, "Bauteile    ", "Components    ", "Componsants    "},
+    {"CB_Bauteil", K::Caption, "Als Bauteil einfügen", "Add as component", "Ajouter comme composant"},
+};
+
+const ControlText* findText(const char* name, TextKind kind)
+{
+    for (const auto& row : kTexts)
+        if (row.kind == kind && std::strcmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+QString DesignText(const char* name, TextKind kind)
+{
+    const ControlText* row = findText(name, kind);
+    return row ? QString::fromUtf8(row->german) : QString();
+}
+
+void SetControlText(QObject* target, TextKind kind, const QString& text)
+{
+    if (!target)
+        return;
+    if (kind == TextKind::Hint) {
+        SetHint(target, text);
+        return;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(target))
+        menu->menuAction()->setText(text);
+    else if (auto* action = qobject_cast<QAction*>(target))
+        action->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(target))
+        label->setText(text);
+}
+
+void ApplyControlTexts(QObject* root, int language)
+{
+    if (language != 1 && language != 2)
+        return;
+    for (const auto& row : kTexts) {
+        const char* text = language == 1 ? row.english : row.french;
+        if (!text)
+            continue;
+        QObject* target = root->objectName() == QLatin1String(row.name)
+                              ? root
+                              : root->findChild<QObject*>(QLatin1String(row.name));
+        SetControlText(target, row.kind, QString::fromUtf8(text));
+    }
+}
+
+void TForm1::ApplyLanguageCaptions()
+{
+    ApplyControlTexts(this, LanguageState);
+}

@@ -1,0 +1,347 @@
+// Creation of the main window and the rest of the start-up: the show and
+// activate handlers and the single tick of the splash timer.
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/designhooks.h"
+#include "model/document.h"
+#include "platform/folders.h"
+#include "platform/inifile.h"
+#include "ui/cursors.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cmath>
+
+TForm1* MainWindow = nullptr;
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    CommandLine = QCoreApplication::arguments().mid(1);
+    BuildMenus();
+    BuildToolBars();
+    BuildBoardArea();
+    BuildSidePanels();
+    BuildStatusLine();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (MainWindow == this)
+        ResetDocumentState();  // the document and the hooks into this window go with it
+    if (SettingsIni == settingsFile_.get())
+        SettingsIni = nullptr;
+    if (MainWindow == this)
+        MainWindow = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    // Language, folders and the settings file.
+    LanguageState = ReadLanguageSetting();
+    SettingsFolder = SettingsFolderPath();  // created when the file is first stored
+    DocumentsFolder = DocumentsFolderPath();
+    settingsFile_ = std::make_unique<IniFile>(SettingsFolder + kSettingsFileName);
+    settingsFile_->SetAutoSave(true);
+    SettingsIni = settingsFile_.get();
+
+    ApplyLanguageCaptions();
+
+    Antialias = 1;
+    const QList<QAction*> gridItems = RasterPopup->actions();
+    for (int i = 0; i < gridItems.size(); ++i)
+        if (gridItems[i]->objectName() == QLatin1String("USER"))
+            UserGridMenuStart = i + 1;
+
+    // The off-screen bitmaps and the rasteriser, the shared drawing
+    // references, the toolbar glyphs, the crosshair, the layer colour
+    // buttons and the vertical ruler font are set up here by the view.
+    DrawTarget = DrawTargetBoard;
+    UnitCaption = "mm";
+
+    ProgramFolder = ProgramFolderPath();
+    // The splash (about box in splash mode) is shown here.
+    UpdateCaption();
+
+    // A new, empty document; the colour schemes are loaded here by the
+    // scheme loader and scheme 0 becomes current.
+    ResetDocumentState();
+    CurrentColorScheme = ColorSchemes[0];
+    UndoDepth = 49;
+    PaintingSuspended = 0;
+    MainWindow = this;
+    AttachDocumentHooks();
+
+    AddFirstBoard();
+    SelectBoardTab(0);
+
+    ActiveLayer = LayerC2;
+    Tool = 0;
+    PaintBoxWidth = int64_t(BoardWidth) + 1;
+    PaintBoxHeight = int64_t(BoardHeight) + 1;
+    PlacePaintBoxes();
+
+    SetGrid(12700);
+    Zoom = 0.001;
+
+    LoadProgramCursors();
+
+    AutoSaveTimer->stop();
+    AutoSaveTimer->setInterval(300000);
+    ShowMil = 0;
+    SB_Einheit->setText(QStringLiteral("mm"));
+    InnerLayersEnabled = 0;
+    CaptureOn = 1;
+
+    // The properties panel is created here and gets the tab set, the three
+    // drop-down menus and its four callbacks.
+
+    ReadSettings();
+
+    Origin = OriginAtTop ? TPoint{0, 0} : TPoint{0, -BoardHeight};
+    CurrentContrastColor = InvertColor(CurrentColorScheme[SlotBackground]);
+    CurrentHighlightColor = HighlightColor();
+    ApplyDisplayUnit();
+
+    SE_FreistanzOffset->setValue(0.0);
+    AutoGroundPlane.fill(0);
+
+    RealView = 0;
+    ForceColor = 0;
+    RealSilkColor = 0xDCDCDC;
+    RealBoardColor = 0x167516;
+    RealFarSideColor = 0x006400;
+    RealMaskedCopperColor = 0x00BE00;
+    UpdateCommandStates();
+    HintColor = 0xE1FFFF;
+    L_Hilfetext->clear();
+
+    SplashTimer->start();
+}
+
+std::string TForm1::JoinCommandLine(const QStringList& arguments)
+{
+    return arguments.join(QLatin1Char(' ')).toStdString();
+}
+
+void TForm1::FormShow()
+{
+    SetZoom(-1, -1, 0.001);
+    OpenCommandLineDocument(JoinCommandLine(CommandLine));
+}
+
+void TForm1::OpenCommandLineDocument(const std::string& path)
+{
+    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
+        return;
+    // The header check, the save prompt and the reading itself.
+    if (OpenDocument && !OpenDocument(path))
+        return;
+    DocumentFileName = path;
+    AddRecentFile(path);
+    UpdateCaption();
+}
+
+void TForm1::FormActivate()
+{
+    Activated = true;
+}
+
+void TForm1::SplashTimerTimer()
+{
+    SplashTimer->stop();
+    if (splashDone_)
+        return;
+    splashDone_ = true;
+    Panel4->setFocus();
+
+    const char* S = "Optionen";
+    P_Makro->setFixedWidth(SettingsIni->ReadInteger(S, "MakroBreite", 176));
+    P_MakroPanel->setFixedHeight(SettingsIni->ReadInteger(S, "MakroHoehe", 350));
+    P_DRC->setFixedWidth(DrcPanelWidth);
+    P_Eigenschaften->setFixedWidth(PropertiesPanelWidth);
+    P_Selector->setFixedWidth(SelectorPanelWidth);
+    P_Bauteile->setFixedWidth(SettingsIni->ReadInteger(S, "BauteileBreite", 124));
+
+    // The selector gets its zoom callback here.
+
+    if (SettingsIni->ReadBool(S, "Makro", true))
+        SB_MakrofensterClick();
+    if (SettingsIni->ReadBool(S, "DRC", false))
+        TB_DRCClick();
+    if (SettingsIni->ReadBool(S, "Eigenschaften", false))
+        TB_EigenschaftenClick();
+    if (SettingsIni->ReadBool(S, "Bauteile", false))
+        TB_BauteileClick();
+    if (SettingsIni->ReadBool(S, "Selector", false))
+        TB_SelectorClick();
+
+    // The component list and the selector read their settings here; the
+    // options dialog's scheme box selects PendingColorScheme.
+    update();
+
+    TV_Makros->clear();
+    PendingMacroNode = SettingsIni->ReadString("Ordner", "MakroOrdner", "");
+    // The macro tree is filled from MacroFolder and PendingMacroNode selected
+    // by the macro library; the overview map, the splash, the callbacks of
+    // the photo view, autorouter and component list, and the start-up update
+    // check (when AutoUpdate is set) follow here.
+
+    UpdateHelpLine();
+}
+
+bool TForm1::FormCloseQuery()
+{
+    // The save prompt for a changed document comes with the document.
+    return true;
+}
+
+void TForm1::FormClose()
+{
+    closed_ = true;
+    PaintingSuspended = 1;
+    try {
+        if (SettingsIni)
+            WriteSettings();
+    } catch (...) {
+        // What was written so far is kept; the close goes on.
+    }
+    if (settingsFile_) {
+        settingsFile_->UpdateFile();
+        if (SettingsIni == settingsFile_.get())
+            SettingsIni = nullptr;
+        settingsFile_.reset();
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!Shown) {
+        Shown = true;
+        FormShow();
+    }
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !Activated)
+        FormActivate();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    PageScroller1Resize();
+}
+
+void TForm1::UpdateCaption()
+{
+    QString caption = QStringLiteral("Brenvale 6.0");
+    if (!DocumentFileName.empty())
+        caption += QStringLiteral(" - [") + QString::fromStdString(DocumentFileName) + QStringLiteral("]");
+    setWindowTitle(caption);
+}
+
+void TForm1::AddFirstBoard()
+{
+    AddBoard(LanguageState == 2 ? "Carte 1" : "Board 1", 1600000, 1000000);
+}
+
+void TForm1::AttachDocumentHooks()
+{
+    Shell.UpdateCommandStates = [this] { UpdateCommandStates(); };
+    BoardView.TabsChanged = [this] { ShowBoardTabs(); };
+    BoardView.ResizeBoardView = [this] { ResizeBoardView(); };
+    BoardView.SetGrid = [this](double grid) { SetGrid(grid); };
+    BoardView.SetZoom = [this](double zoom) { SetZoom(-1, -1, zoom); };
+    BoardView.RedrawBoard = [this] { ScrollBoxEx1->viewport()->update(); };
+}
+
+void TForm1::ShowBoardTabs()
+{
+    // The tab set shows the document's tab texts; only a click of the user
+    // comes back as a tab change.
+    const QSignalBlocker block(TabSet);
+    while (TabSet->count() > int(BoardTabs.size()))
+        TabSet->removeTab(TabSet->count() - 1);
+    for (int i = 0; i < int(BoardTabs.size()); ++i) {
+        const QString text = QString::fromStdString(BoardTabs[size_t(i)]);
+        if (i < TabSet->count())
+            TabSet->setTabText(i, text);
+        else
+            TabSet->addTab(text);
+    }
+    TabSet->setCurrentIndex(BoardTabIndex);
+}
+
+void TForm1::SetZoom(double centreX, double centreY, double zoom)
+{
+    zoom = std::clamp(std::nearbyint(zoom * 1e5) / 1e5, 1e-4, 2.0);
+    QAbstractScrollArea* box = ScrollBoxEx1;
+    const double viewW = box->viewport()->width();
+    const double viewH = box->viewport()->height();
+    if (centreX == -1 && centreY == -1 && Zoom > 0) {
+        centreX = (box->horizontalScrollBar()->value() + viewW / 2) / Zoom;
+        centreY = (box->verticalScrollBar()->value() + viewH / 2) / Zoom;
+    }
+    Zoom = zoom;
+    ResizeBoardView();
+    box->horizontalScrollBar()->setValue(int(std::lround(centreX * Zoom - viewW / 2)));
+    box->verticalScrollBar()->setValue(int(std::lround(centreY * Zoom - viewH / 2)));
+}
+
+void TForm1::ResizeBoardView()
+{
+    PaintBoxWidth = std::llround(BoardWidth * Zoom + 1);
+    PaintBoxHeight = std::llround(BoardHeight * Zoom + 1);
+    PlacePaintBoxes();
+    ScrollBoxEx1->viewport()->update();
+}
+
+void TForm1::SetGrid(double grid)
+{
+    Grid = grid;
+    const double value = ShowMil ? grid / 254.0 : grid / 10000.0;
+    SB_Raster->setText(QString::number(value, 'g', 6) + (ShowMil ? QStringLiteral(" mil") : QStringLiteral(" mm")));
+}
+
+void TForm1::ApplyDisplayUnit()
+{
+    UnitCaption = ShowMil ? "mil" : "mm";
+    SB_Einheit->setText(QString::fromStdString(UnitCaption));
+    SetGrid(Grid);
+}

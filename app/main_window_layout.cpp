@@ -1,0 +1,474 @@
+// The controls of the main window: menus, tool bars, board area, side
+// panels and status line. Every control carries its name as objectName.
+
+#include "app/main_window.h"
+#include "app/main_window_texts.h"
+#include "ui/hints.h"
+#include "ui/panel_splitter.h"
+#include "model/boards.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name)
+{
+    auto* menu = named(new QMenu(DesignText(name), bar), name);
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    bar->addMenu(menu);
+    return menu;
+}
+
+QMenu* addSubMenu(QMenu* parent, const char* name)
+{
+    auto* menu = named(new QMenu(DesignText(name), parent), name);
+    parent->addMenu(menu);
+    return menu;
+}
+
+QAction* addItem(QMenu* menu, const char* name, const QString& fallback = {})
+{
+    const QString text = DesignText(name);
+    QAction* action = menu->addAction(text.isEmpty() ? fallback : text);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QToolButton* addButton(QWidget* parent, QLayout* layout, const char* name, bool checkable = false)
+{
+    auto* button = named(new QToolButton(parent), name);
+    QString text = DesignText(name);
+    if (text.isEmpty()) {
+        // No caption of its own: until its glyph is drawn the button shows
+        // its name without the prefix.
+        const char* bar = std::strchr(name, '_');
+        text = QString::fromLatin1(bar ? bar + 1 : name);
+    }
+    button->setText(text);
+    const QString hint = DesignText(name, TextKind::Hint);
+    if (!hint.isEmpty())
+        SetHint(button, hint);
+    button->setCheckable(checkable);
+    button->setAutoRaise(true);
+    if (layout)
+        layout->addWidget(button);
+    return button;
+}
+
+QDoubleSpinBox* addSpin(QWidget* parent, QLayout* layout, const char* name, double mm)
+{
+    auto* spin = named(new QDoubleSpinBox(parent), name);
+    spin->setDecimals(4);
+    spin->setRange(0.0, 1000.0);
+    spin->setSingleStep(0.1);
+    spin->setValue(mm);
+    const QString hint = DesignText(name, TextKind::Hint);
+    if (!hint.isEmpty())
+        SetHint(spin, hint);
+    layout->addWidget(spin);
+    return spin;
+}
+
+// The board's scroll box: its viewport shows the visible part of the paint
+// box, whose full size is a pair of numbers kept by the main window.
+class BoardScrollBox : public QAbstractScrollArea {
+public:
+    BoardScrollBox(TForm1* form, QWidget* parent) : QAbstractScrollArea(parent), form_(form) {}
+    void placePaintBoxes()
+    {
+        QWidget* vp = viewport();
+        if (form_->PaintBox2)
+            form_->PaintBox2->setGeometry(vp->rect());
+        if (form_->PaintBox1) {
+            const int w = int(std::min<int64_t>(form_->PaintBoxWidth, vp->width()));
+            const int h = int(std::min<int64_t>(form_->PaintBoxHeight, vp->height()));
+            form_->PaintBox1->setGeometry(0, 0, std::max(w, 0), std::max(h, 0));
+        }
+        horizontalScrollBar()->setPageStep(vp->width());
+        verticalScrollBar()->setPageStep(vp->height());
+        horizontalScrollBar()->setRange(0, int(std::max<int64_t>(0, form_->PaintBoxWidth - vp->width())));
+        verticalScrollBar()->setRange(0, int(std::max<int64_t>(0, form_->PaintBoxHeight - vp->height())));
+    }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            placePaintBoxes();
+        return QAbstractScrollArea::viewportEvent(event);
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+private:
+    TForm1* form_;
+};
+
+}  // namespace
+
+void TForm1::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    Datei1 = addMenu(bar, "Datei1");
+    for (const char* item : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Makrospeichern1", "Autospeichern1"})
+        addItem(Datei1, item);
+    Datei1->addSeparator();
+    addSubMenu(Datei1, "Exportieren1");
+    addItem(Datei1, "Export_TextIO");
+    addItem(Datei1, "Import_TextIO");
+    Datei1->addSeparator();
+    Beenden1 = addItem(Datei1, "Beenden1");
+    connect(Beenden1, &QAction::triggered, this, &QWidget::close);
+
+    Bearbeiten1 = addMenu(bar, "Bearbeiten1");
+    addItem(Bearbeiten1, "Lschen1");
+    Platine1 = addMenu(bar, "Platine1");
+    Funktionen1 = addMenu(bar, "Funktionen1");
+    Optionen1 = addMenu(bar, "Optionen1");
+    Extras1 = addMenu(bar, "Extras1");
+    Info1 = addMenu(bar, "Info1");
+
+    PopupMenu = named(new QMenu(this), "PopupMenu");
+    PlatinenPopup = named(new QMenu(this), "PlatinenPopup");
+    Zoom_Popup = named(new QMenu(this), "Zoom_Popup");
+    L_Popup = named(new QMenu(this), "L_Popup");
+    LAForm_Popup = named(new QMenu(this), "LAForm_Popup");
+    LA_Popup = named(new QMenu(this), "LA_Popup");
+    SMD_Popup = named(new QMenu(this), "SMD_Popup");
+
+    // The grid menu: standard grids, then the user's own grids after "USER".
+    RasterPopup = named(new QMenu(this), "RasterPopup");
+    addItem(RasterPopup, "STANDARD")->setEnabled(false);
+    addItem(RasterPopup, "M_METRISCH")->setEnabled(false);
+    addItem(RasterPopup, "USER")->setEnabled(false);
+    RasterPopup->addSeparator();
+    Rastertyp1 = addSubMenu(RasterPopup, "Rastertyp1");
+    R_Linien = addItem(Rastertyp1, "R_Linien");
+    R_Punkte = addItem(Rastertyp1, "R_Punkte");
+    for (QAction* a : {R_Linien, R_Punkte})
+        a->setCheckable(true);
+    Rastermarkierung1 = addSubMenu(RasterPopup, "Rastermarkierung1");
+    RM_Aus = addItem(Rastermarkierung1, "RM_Aus");
+    RM_2 = addItem(Rastermarkierung1, "RM_2", QStringLiteral("2"));
+    RM_4 = addItem(Rastermarkierung1, "RM_4", QStringLiteral("4"));
+    RM_5 = addItem(Rastermarkierung1, "RM_5", QStringLiteral("5"));
+    RM_10 = addItem(Rastermarkierung1, "RM_10", QStringLiteral("10"));
+    for (QAction* a : {RM_Aus, RM_2, RM_4, RM_5, RM_10})
+        a->setCheckable(true);
+    Rastersichtbar1 = addItem(RasterPopup, "Rastersichtbar1");
+    Rastersichtbar1->setCheckable(true);
+    Rastersichtbar1->setChecked(true);
+    addItem(RasterPopup, "R_Hinzufuegen");
+    addItem(RasterPopup, "R_Entfernen");
+}
+
+void TForm1::BuildToolBars()
+{
+    auto* top = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+
+    // Command bar: file and edit commands, then the tool-window toggles at
+    // its right end behind the spacer.
+    PageScroller1 = named(new QWidget(top), "PageScroller1");
+    auto* scrollerLayout = new QHBoxLayout(PageScroller1);
+    scrollerLayout->setContentsMargins(0, 0, 0, 0);
+    ToolBar1 = named(new QToolBar(PageScroller1), "ToolBar1");
+    scrollerLayout->addWidget(ToolBar1);
+    for (const char* name : {"TB_Neu", "TB_Open", "TB_Save", "TB_Print", "TB_Undo", "TB_Redo", "TB_Cut", "TB_Copy",
+                             "TB_Paste", "TB_Delete", "TB_Duplizieren", "TB_Rotieren", "TB_HSpiegeln", "TB_VSpiegeln",
+                             "TB_Ausrichten", "TB_AmRasterAusrichten", "TB_ClearConnections", "TB_Gruppieren",
+                             "TB_GruppeAufloesen", "TB_Zoom", "TB_Vorlage", "TB_Info"})
+        ToolBar1->addWidget(addButton(ToolBar1, nullptr, name));
+    TB_Transparent = addButton(ToolBar1, nullptr, "TB_Transparent", true);
+    ToolBar1->addWidget(TB_Transparent);
+    P_Separator = named(new QWidget(ToolBar1), "P_Separator");
+    P_Separator->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBar1->addWidget(P_Separator);
+    auto* tbSelector = addButton(ToolBar1, nullptr, "TB_Selector");
+    auto* tbBauteile = addButton(ToolBar1, nullptr, "TB_Bauteile");
+    auto* tbEigenschaften = addButton(ToolBar1, nullptr, "TB_Eigenschaften");
+    auto* tbDrc = addButton(ToolBar1, nullptr, "TB_DRC");
+    auto* tbMakro = addButton(ToolBar1, nullptr, "TB_Makro");
+    for (QToolButton* b : {tbSelector, tbBauteile, tbEigenschaften, tbDrc, tbMakro})
+        ToolBar1->addWidget(b);
+    connect(tbSelector, &QToolButton::clicked, this, &TForm1::TB_SelectorClick);
+    connect(tbBauteile, &QToolButton::clicked, this, &TForm1::TB_BauteileClick);
+    connect(tbEigenschaften, &QToolButton::clicked, this, &TForm1::TB_EigenschaftenClick);
+    connect(tbDrc, &QToolButton::clicked, this, &TForm1::TB_DRCClick);
+    connect(tbMakro, &QToolButton::clicked, this, &TForm1::SB_MakrofensterClick);
+    topLayout->addWidget(PageScroller1);
+
+    // Tool-parameter bar.
+    ToolPanel = named(new QWidget(top), "ToolPanel");
+    auto* tools = new QHBoxLayout(ToolPanel);
+    tools->setContentsMargins(2, 0, 2, 0);
+    addButton(ToolPanel, tools, "SB_LineContainer");
+    SE_Breite = addSpin(ToolPanel, tools, "SE_Breite", 0.8);
+    addButton(ToolPanel, tools, "SB_LAForm");
+    addButton(ToolPanel, tools, "SB_LoetaugenContainer");
+    SE_Aussen = addSpin(ToolPanel, tools, "SE_Aussen", 1.8);
+    SE_Innen = addSpin(ToolPanel, tools, "SE_Innen", 0.6);
+    addButton(ToolPanel, tools, "SB_SMDContainer");
+    SE_SMDPad_X = addSpin(ToolPanel, tools, "SE_SMDPad_X", 0.9);
+    SE_SMDPad_Y = addSpin(ToolPanel, tools, "SE_SMDPad_Y", 1.8);
+    SB_Raster = addButton(ToolPanel, tools, "SB_Raster");
+    SB_Raster->setMenu(RasterPopup);
+    SB_Raster->setPopupMode(QToolButton::InstantPopup);
+    tools->addStretch(1);
+    topLayout->addWidget(ToolPanel);
+    // Bars wider than a small window are cut at its right edge instead of
+    // widening the window.
+    for (QWidget* bar : {PageScroller1, ToolPanel})
+        bar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(top);
+    setCentralWidget(central);
+}
+
+void TForm1::BuildBoardArea()
+{
+    auto* middle = new QWidget(centralWidget());
+    auto* row = new QHBoxLayout(middle);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    // Tool buttons down the left edge.
+    auto* toolColumn = named(new QWidget(middle), "P_Werkzeuge");
+    auto* column = new QVBoxLayout(toolColumn);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(1);
+    for (const char* name : {"SB_Standard", "SB_Zoom", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
+                             "SB_Polygon", "SB_Vieleck", "SB_LineText", "SB_Connect", "SB_AutoRoute", "SB_Test",
+                             "SB_Messen", "SB_RealAnsicht", "SB_Loetstopp"}) {
+        QToolButton* b = addButton(toolColumn, column, name, true);
+        b->setAutoExclusive(true);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    column->addStretch(1);
+    row->addWidget(toolColumn);
+
+    // The board panel: scroll box with the two paint boxes, tab set below.
+    Panel4 = named(new QWidget(middle), "Panel4");
+    Panel4->setFocusPolicy(Qt::StrongFocus);
+    auto* boardLayout = new QVBoxLayout(Panel4);
+    boardLayout->setContentsMargins(0, 0, 0, 0);
+    boardLayout->setSpacing(0);
+    auto* scroll = new BoardScrollBox(this, Panel4);
+    ScrollBoxEx1 = named(static_cast<QAbstractScrollArea*>(scroll), "ScrollBoxEx1");
+    PaintBox2 = named(new QWidget(scroll->viewport()), "PaintBox2");
+    PaintBox1 = named(new QWidget(scroll->viewport()), "PaintBox1");
+    for (QWidget* box : {PaintBox1, PaintBox2}) {
+        box->setBackgroundRole(QPalette::Window);
+        box->setAutoFillBackground(true);
+    }
+    QPalette outside = PaintBox2->palette();
+    outside.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    PaintBox2->setPalette(outside);
+    QPalette board = PaintBox1->palette();
+    board.setColor(QPalette::Window, Qt::black);
+    PaintBox1->setPalette(board);
+    boardLayout->addWidget(ScrollBoxEx1, 1);
+    TabSet = named(new QTabBar(Panel4), "TabSet");
+    TabSet->setShape(QTabBar::RoundedSouth);
+    TabSet->setExpanding(false);
+    TabSet->setDrawBase(false);
+    connect(TabSet, &QTabBar::currentChanged, this, [](int index) { SelectBoardTab(index); });
+    boardLayout->addWidget(TabSet);
+    row->addWidget(Panel4, 1);
+
+    sideArea_ = named(new QWidget(middle), "P_Seitenfenster");
+    row->addWidget(sideArea_);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(middle, 1);
+}
+
+namespace {
+
+QWidget* sidePanel(QWidget* parent, const char* name, const char* header, const char* closeButton, QVBoxLayout** body)
+{
+    auto* panel = named(new QWidget(parent), name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* head = new QWidget(panel);
+    auto* headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(2, 0, 0, 0);
+    QString title = DesignText(header);
+    auto* label = named(new QLabel(title, head), header);
+    headLayout->addWidget(label, 1);
+    auto* close = named(new QToolButton(head), closeButton);
+    close->setText(QStringLiteral("×"));
+    close->setAutoRaise(true);
+    headLayout->addWidget(close);
+    layout->addWidget(head);
+    panel->setVisible(false);
+    *body = layout;
+    return panel;
+}
+
+}  // namespace
+
+void TForm1::BuildSidePanels()
+{
+    auto* layout = new QHBoxLayout(sideArea_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QVBoxLayout* body = nullptr;
+
+    // From the right edge inwards: macro library, DRC, properties,
+    // component list, selector. The layout lists them left to right.
+    P_Selector = sidePanel(sideArea_, "P_Selector", "Panel8", "SB_Selector", &body);
+    P_Bauteile = sidePanel(sideArea_, "P_Bauteile", "Panel2", "SB_Bauteile", &body);
+    P_Eigenschaften = sidePanel(sideArea_, "P_Eigenschaften", "Panel3", "SB_Eigenschaften", &body);
+    P_DRC = sidePanel(sideArea_, "P_DRC", "Panel7", "SB_DRCFenster", &body);
+    P_Makro = sidePanel(sideArea_, "P_Makro", "Panel6", "SB_Makros", &body);
+
+    TV_Makros = named(new QTreeWidget(P_Makro), "TV_Makros");
+    TV_Makros->setHeaderHidden(true);
+    TV_Makros->setIndentation(17);
+    body->addWidget(TV_Makros, 1);
+    P_MakroPanel = named(new QWidget(P_Makro), "P_MakroPanel");
+    auto* macro = new QVBoxLayout(P_MakroPanel);
+    macro->setContentsMargins(2, 2, 2, 2);
+    CB_Bauteil = named(new QCheckBox(DesignText("CB_Bauteil"), P_MakroPanel), "CB_Bauteil");
+    macro->addWidget(CB_Bauteil);
+    auto* buttons = new QHBoxLayout();
+    for (const char* name : {"SB_MakroSave", "SB_MakroDelete", "SB_MakroRotieren"})
+        addButton(P_MakroPanel, buttons, name);
+    addButton(P_MakroPanel, buttons, "SB_MakroDurchkontaktieren", true);
+    SB_MakroLayerChange = addButton(P_MakroPanel, buttons, "SB_MakroLayerChange", true);
+    macro->addLayout(buttons);
+    E_Makrotext2 = named(new QLineEdit(P_MakroPanel), "E_Makrotext2");
+    E_Makrotext1 = named(new QLineEdit(P_MakroPanel), "E_Makrotext1");
+    for (QLineEdit* e : {E_Makrotext2, E_Makrotext1}) {
+        e->setMaxLength(50);
+        macro->addWidget(e);
+    }
+    PB_Makro = named(new QWidget(P_MakroPanel), "PB_Makro");
+    PB_Makro->setAutoFillBackground(true);
+    QPalette black = PB_Makro->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    PB_Makro->setPalette(black);
+    PB_Makro->setCursor(Qt::PointingHandCursor);
+    macro->addWidget(PB_Makro, 1);
+    body->addWidget(P_MakroPanel);
+
+    Splitter1 = named(new PanelSplitter(sideArea_), "Splitter1");
+    Splitter1->setPanel(P_Makro);
+    Splitter1->setMinimumPanelWidth(150);
+    Splitter1->setVisible(false);
+    Splitter2 = named(new PanelSplitter(sideArea_), "Splitter2");
+    Splitter2->setPanel(P_Bauteile);
+    Splitter2->setMinimumPanelWidth(120);
+    Splitter2->setVisible(false);
+
+    layout->addWidget(P_Selector);
+    layout->addWidget(Splitter2);
+    layout->addWidget(P_Bauteile);
+    layout->addWidget(P_Eigenschaften);
+    layout->addWidget(P_DRC);
+    layout->addWidget(Splitter1);
+    layout->addWidget(P_Makro);
+
+    for (auto [name, handler] : {std::pair{"SB_Makros", &TForm1::SB_MakrofensterClick},
+                                 std::pair{"SB_DRCFenster", &TForm1::TB_DRCClick},
+                                 std::pair{"SB_Eigenschaften", &TForm1::TB_EigenschaftenClick},
+                                 std::pair{"SB_Bauteile", &TForm1::TB_BauteileClick},
+                                 std::pair{"SB_Selector", &TForm1::TB_SelectorClick}})
+        connect(findChild<QToolButton*>(QLatin1String(name)), &QToolButton::clicked, this, handler);
+}
+
+void TForm1::PlacePaintBoxes()
+{
+    static_cast<BoardScrollBox*>(ScrollBoxEx1)->placePaintBoxes();
+}
+
+void TForm1::BuildStatusLine()
+{
+    QStatusBar* status = statusBar();
+    status->setSizeGripEnabled(false);
+    auto* line = new QWidget(status);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+
+    SB_Einheit = addButton(line, layout, "SB_Einheit");
+    SB_Einheit->setText(QStringLiteral("mm"));
+    SetHint(SB_Einheit, DesignText("SB_Einheit", TextKind::Hint));
+    for (const char* name : {"L_XPos", "L_YPos"}) {
+        auto* label = named(new QLabel(line), name);
+        label->setMinimumWidth(90);
+        layout->addWidget(label);
+    }
+    layout->addWidget(named(new QLabel(QStringLiteral("Sichtbar:"), line), "P_LayerSichtbar"));
+    for (const char* name : {"SB_K1", "SB_B1", "SB_K2", "SB_B2", "SB_I1", "SB_I2", "SB_U"}) {
+        QToolButton* b = addButton(line, layout, name, true);
+        b->setChecked(true);
+        b->setText(QString::fromLatin1(name + 3));
+    }
+    layout->addWidget(named(new QLabel(QStringLiteral("Aktiv:"), line), "P_LayerAktiv"));
+    for (const char* name : {"RB_K1", "RB_B1", "RB_K2", "RB_B2", "RB_I1", "RB_I2", "RB_U"}) {
+        QToolButton* b = addButton(line, layout, name, true);
+        b->setAutoExclusive(true);
+        b->setText(QString::fromLatin1(name + 3));
+    }
+    addButton(line, layout, "SB_LayerInfo");
+    SB_Fang = addButton(line, layout, "SB_Fang", true);
+    SB_Gummiband = addButton(line, layout, "SB_Gummiband");
+    addButton(line, layout, "SB_AutoMasse", true);
+    addButton(line, layout, "SB_Sperrflaeche_Polygon", true);
+    addButton(line, layout, "SB_Sperrflaeche_Rect", true);
+    SE_FreistanzOffset = addSpin(line, layout, "SE_FreistanzOffset", 0.0);
+
+    KeyPanel = named(new QWidget(line), "KeyPanel");
+    auto* keys = new QHBoxLayout(KeyPanel);
+    keys->setContentsMargins(0, 0, 0, 0);
+    keys->setSpacing(0);
+    for (const char* name : {"L_Key_Strg", "L_Key_Strg2", "L_Key_Shift", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"})
+        keys->addWidget(named(new QLabel(DesignText(name), KeyPanel), name));
+    KeyPanel->setVisible(false);
+    layout->addWidget(KeyPanel);
+
+    L_Hilfetext = named(new QLabel(line), "L_Hilfetext");
+    layout->addWidget(L_Hilfetext, 1);
+    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    status->addWidget(line, 1);
+
+    SplashTimer = named(new QTimer(this), "SplashTimer");
+    SplashTimer->setInterval(100);
+    SplashTimer->setSingleShot(false);
+    connect(SplashTimer, &QTimer::timeout, this, &TForm1::SplashTimerTimer);
+    AutoSaveTimer = named(new QTimer(this), "AutoSaveTimer");
+}

@@ -1,0 +1,47 @@
+// The side panels at the right edge: macro library, DRC list, properties,
+// component list and element selector. Their order from the right edge is
+// fixed by the layout, whatever order they are opened in.
+
+#include "app/main_window.h"
+#include "ui/panel_splitter.h"
+
+void TForm1::ShowSidePanel(QWidget* panel, bool visible)
+{
+    panel->setVisible(visible);
+    PlaceSplitters();
+}
+
+void TForm1::PlaceSplitters()
+{
+    // Splitter1 stands at the left edge of the macro library, Splitter2 at
+    // the left edge of the component list; each is shown with its panel.
+    Splitter1->setVisible(!P_Makro->isHidden());
+    Splitter2->setVisible(!P_Bauteile->isHidden());
+}
+
+void TForm1::SB_MakrofensterClick()
+{
+    ShowSidePanel(P_Makro, P_Makro->isHidden());
+}
+
+void TForm1::TB_DRCClick()
+{
+    // The DRC dialog's main panel moves in here once that dialog exists.
+    ShowSidePanel(P_DRC, P_DRC->isHidden());
+    update();
+}
+
+void TForm1::TB_EigenschaftenClick()
+{
+    ShowSidePanel(P_Eigenschaften, P_Eigenschaften->isHidden());
+}
+
+void TForm1::TB_BauteileClick()
+{
+    ShowSidePanel(P_Bauteile, P_Bauteile->isHidden());
+}
+
+void TForm1::TB_SelectorClick()
+{
+    ShowSidePanel(P_Selector, P_Selector->isHidden());
+}

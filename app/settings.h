@@ -1,0 +1,48 @@
+#pragma once
+// The settings file, the language file and the folders the program works
+// with. Folder strings always end in '/'.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class IniFile;
+
+inline constexpr const char* kSettingsFileName = "BRENVALE60.INI";
+inline constexpr const char* kLanguageFileName = "SPRACHE.INI";
+
+extern std::string ProgramFolder;
+
+// Remembered folders of the file dialogs: a fixed folder ("" for none) and
+// the folder last used, per kind.
+enum class FolderKind { Layout, Gerber, Bitmap, ScannedCopy, Plt };
+struct RememberedFolder {
+    std::string fixed;
+    std::string last;
+};
+extern std::array<RememberedFolder, 5> DialogFolders;
+RememberedFolder& DialogFolder(FolderKind kind);
+// The [Ordner] key of a kind's fixed folder ("Layout", ...); the last folder
+// is that key plus "_Last".
+const char* FolderKey(FolderKind kind);
+
+extern bool EqualDirMode;   // [Ordner] "EqualDir"
+extern std::string MacroFolder;
+
+// "SPRACHE.INI", section and key "Sprache", looked for in the settings
+// folder and then beside the program; 0 (German) when neither has it.
+uint8_t ReadLanguageSetting();
+
+inline constexpr int kToolHotkeyCount = 15;
+
+// A "Hotkeys" value as the tool table holds it: always 15 letters; places
+// the stored value does not fill keep the default letter of that place.
+std::string NormalizeToolHotkeys(const std::string& stored, const std::string& fallback);
+// The tool table as written: 15 characters, "_" for a place without a key.
+std::string ToolHotkeysForFile(const std::string& hotkeys);
+
+// Appends '/' when the path does not end in one.
+std::string WithTrailingSlash(std::string path);
+
+// Back to the first values, for tests.
+void ResetSettingsGlobals();

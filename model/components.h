@@ -1,0 +1,67 @@
+#pragma once
+// Components (elements sharing one non-zero component id, with a name label
+// and a value label) and groups (a stack of group ids per element), the
+// selection of an element with its mates, id allocation and compaction, and
+// the component queries of the painters, lists and transforms.
+//
+// Everything works on ObjectList unless a list is passed; component id 0 in
+// ComponentUsesPlacement and ComponentReferencePoint means the macro shown in
+// the macro preview (MacroObjects).
+
+#include <cstdint>
+#include <vector>
+
+#include "model/document.h"
+
+// Id kinds of NextFreeId and GroupSelection.
+constexpr int GroupIdKind = 0;
+constexpr int ComponentIdKind = 1;
+
+// The element's outermost group, 0 when it is in none.
+std::int32_t OuterGroup(const TObjekt* e);
+
+// Sets the selection of ObjectList[index] and, unless altHeld, of its mates;
+// invalidates what changed. A hidden label is never selected by itself and
+// a label selects alone.
+void SelectObjectAndMates(int index, bool selected, bool altHeld = false);
+// The element first, then every other element of its component or of its
+// outermost group, in list order.
+std::vector<TObjekt*> ObjectAndMates(TObjekt* e);
+
+void MakeComponentFromSelection();
+// Pushes a new id (of the given kind's numbering) onto the group stacks of
+// the selected elements when they form at least two units.
+void GroupSelection(int kind);
+// Pops the outermost group of every selected element.
+void UngroupSelection();
+// The next free component id (kind 1) or group id (kind 0): one more than the
+// largest in use, at least 2.
+std::int32_t NextFreeId(int kind);
+std::int32_t NextFreeId(int kind, const TObjectList& list);
+// Renumbers the group ids of the list to 1..k in their old order; with force
+// also the component ids to 1..c.
+void CompactGroupAndComponentIds(TObjectList& list, bool force);
+// Documents of version 1: every component of two or more elements becomes a
+// group; no component ids remain; nothing is selected afterwards.
+void ComponentsToGroups();
+
+std::vector<TObjekt*> ComponentObjects(std::int16_t id);
+TObjekt* ComponentNameLabel(std::int16_t id);
+bool ComponentUsesPlacement(std::int16_t id);
+// The last name label of MacroObjects, the macro preview's component label.
+TObjekt* MacroNameLabel();
+// Distinct component ids of the selection, in order of first appearance.
+std::vector<std::int16_t> SelectedComponentIds();
+// The point on which pick-and-place data and the component mark are centred.
+TFloatPoint ComponentReferencePoint(std::int16_t id);
+bool IsTopSideComponent(const std::vector<TObjekt*>& elements);
+bool IsTopSideComponent(const TObjectList& elements);
+bool IsSmdComponent(const std::vector<TObjekt*>& elements);
+bool IsSmdComponent(const TObjectList& elements);
+bool IsComponentFullySelected(std::int16_t id);
+bool AnyComponentFullySelected();
+void InvalidateSelectedComponentMarks();
+
+// Deselects every element of the layer (with its mates), so that nothing is
+// selected on a layer that is hidden or on a board just made current.
+void DeselectLayer(int layer, bool altHeld = false);

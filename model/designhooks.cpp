@@ -1,0 +1,10 @@
+#include "model/designhooks.h"
+
+DesignToolHooks DesignHooks;
+ShellHooks Shell;
+
+void ResetDesignHooks()
+{
+    DesignHooks = DesignToolHooks{};
+    Shell = ShellHooks{};
+}

@@ -1,0 +1,196 @@
+#include "model/undo.h"
+
+#include <unordered_map>
+
+#include "model/designhooks.h"
+
+namespace {
+
+std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
+{
+    auto entry = std::make_unique<TUndoEntry>();
+    entry->OriginX = Origin.X;
+    entry->OriginY = Origin.Y;
+    entry->Width = BoardWidth;
+    entry->Height = BoardHeight;
+    CopyObjectList(entry->Objects, *ObjectList);
+    return entry;
+}
+
+// Maps every copied source element to its copy by the mark-and-count rule.
+// Built only when some copy holds a reference at all.
+class CopyMap {
+public:
+    CopyMap(const TObjectList& src, const TObjectList& dest, int start) : src_(src), dest_(dest), start_(start) {}
+
+    TObjekt* copyOf(const TObjekt* source)
+    {
+        if (!source)
+            return nullptr;
+        if (!built_)
+            build();
+        const auto it = map_.find(source);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    void build()
+    {
+        built_ = true;
+        map_.reserve(static_cast<std::size_t>(src_.Count()));
+        int k = start_;
+        for (TObjekt* s : src_) {
+            if (!s->Copied)
+                continue;
+            if (k < dest_.Count())
+                map_.emplace(s, dest_[k]);
+            ++k;
+        }
+    }
+
+    const TObjectList& src_;
+    const TObjectList& dest_;
+    int start_;
+    bool built_ = false;
+    std::unordered_map<const TObjekt*, TObjekt*> map_;
+};
+
+bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
+
+}  // namespace
+
+void PushUndo()
+{
+    if (UndoSuspended)
+        return;
+    while (!UndoList->empty() && static_cast<std::int64_t>(UndoList->size()) > UndoDepth)
+        UndoList->erase(UndoList->begin());
+    UndoList->push_back(snapshotOfCurrentBoard());
+    RedoList->clear();
+    DocumentModified = 1;
+}
+
+void DropLastUndo()
+{
+    if (!UndoList->empty())
+        UndoList->pop_back();
+}
+
+bool StepUndoHistory(TUndoList& from, TUndoList& to)
+{
+    CallHook(DesignHooks.ClearConnectionHover);
+    if (from.empty())
+        return false;
+    to.push_back(snapshotOfCurrentBoard());
+    std::unique_ptr<TUndoEntry> entry = std::move(from.back());
+    from.pop_back();
+    Origin = TPoint{entry->OriginX, entry->OriginY};
+    BoardWidth = entry->Width;
+    BoardHeight = entry->Height;
+    CopyObjectList(*ObjectList, entry->Objects);
+    return true;
+}
+
+void CopyObject(TObjekt& src, TObjekt& dest)
+{
+    // The stored head.
+    dest.Kind = src.Kind;
+    dest.Pos = src.Pos;
+    dest.Size = src.Size;
+    dest.Width = src.Width;
+    dest.Selected = src.Selected;
+    dest.Layer = src.Layer;
+    dest.Form = src.Form;
+    dest.ComponentId = src.ComponentId;
+    dest.Mark = src.Mark;
+    dest.Spokes = src.Spokes;
+    dest.SpokesIndividual = src.SpokesIndividual;
+    dest.Clearance = src.Clearance;
+    dest.Autorouted = src.Autorouted;
+    dest.Thermal = src.Thermal;
+    dest.HatchAuto = src.HatchAuto;
+    dest.Cutout = src.Cutout;
+    dest.SpokeWidth = src.SpokeWidth;
+    dest.Via = src.Via;
+    dest.SolderMask = src.SolderMask;
+    dest.ThermalMarker = src.ThermalMarker;
+    dest.Text = src.Text;
+    dest.Name = src.Name;
+
+    // A zone still being drawn is copied as a finished one.
+    if (src.Kind == KindZone)
+        dest.Closed = 1;
+    dest.Points = src.Points;
+
+    if (src.Kind == KindText) {
+        dest.Strokes.Clear();
+        dest.Strokes.Reserve(src.Strokes.Count());
+        for (TObjekt* stroke : src.Strokes)
+            CopyObject(*stroke, *dest.Strokes.Add());
+    }
+    if (src.IsNameLabel()) {
+        dest.PlaceOffset = src.PlaceOffset;
+        dest.PlaceCentre = src.PlaceCentre;
+        dest.PlaceRotation = src.PlaceRotation;
+        dest.Package = src.Package;
+        dest.Comment = src.Comment;
+        dest.PlaceData = src.PlaceData;
+    }
+    if (src.Kind == KindPad || src.Kind == KindSmdPad)
+        dest.Connections = src.Connections;
+    dest.Groups = src.Groups;
+    dest.RoutePad1 = src.RoutePad1;
+    dest.RoutePad2 = src.RoutePad2;
+
+    dest.Forced = 0;
+    src.Copied = 1;
+}
+
+void CopyObjectList(TObjectList& dest, const TObjectList& src)
+{
+    if (UndoSuspended)
+        return;
+    dest.Clear();
+    dest.Reserve(src.Count());
+    for (TObjekt* s : src) {
+        TObjekt* copy = dest.Add();
+        CopyObject(*s, *copy);
+        copy->Selected = 0;
+        for (TObjekt* stroke : copy->Strokes)
+            stroke->Selected = 0;
+    }
+    RelinkConnections(src, dest, 0);
+    RelinkAutoroutePads(src, dest, 0);
+}
+
+void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
+{
+    CopyMap map(src, dest, start);
+    for (int i = std::max(start, 0); i < dest.Count(); ++i) {
+        TObjekt* e = dest[i];
+        if (!hasConnections(e))
+            continue;
+        std::vector<TObjekt*>& links = e->Connections;
+        std::size_t kept = 0;
+        for (TObjekt* target : links) {
+            if (TObjekt* copy = map.copyOf(target))
+                links[kept++] = copy;
+        }
+        links.resize(kept);
+    }
+}
+
+void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
+{
+    CopyMap map(src, dest, start);
+    for (int i = std::max(start, 0); i < dest.Count(); ++i) {
+        // Autorouted tracks are the owners of these links; a stale link left
+        // on any other element is mapped the same way, so that no copy keeps
+        // a reference into the source list.
+        TObjekt* e = dest[i];
+        if (!e->RoutePad1 && !e->RoutePad2)
+            continue;
+        e->RoutePad1 = map.copyOf(e->RoutePad1);
+        e->RoutePad2 = map.copyOf(e->RoutePad2);
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Undo snapshots of the current board and the deep copy of elements and
+// element lists, with the re-linking of the references between elements.
+
+#include <cstdint>
+
+#include "model/document.h"
+
+// One undo or redo snapshot: a deselected deep copy of the board's element
+// list, the user origin and the board size.
+struct TUndoEntry {
+    TObjectList Objects;
+    std::int32_t OriginX = 0;
+    std::int32_t OriginY = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+};
+
+// Appends a snapshot of the current board to UndoList (dropping the oldest
+// beyond UndoDepth + 1 entries), empties RedoList and sets DocumentModified.
+// Does nothing while UndoSuspended is set.
+void PushUndo();
+// Removes the newest snapshot, if any.
+void DropLastUndo();
+// Restores the newest snapshot of `from` into the current board after
+// appending a snapshot of the current state to `to` (no depth limit, the
+// modified mark untouched). Undo passes (UndoList, RedoList), redo the
+// reverse. False, with nothing changed, when `from` is empty.
+bool StepUndoHistory(TUndoList& from, TUndoList& to);
+
+// Replaces the destination's content by deselected deep copies of the
+// source's elements and re-links them. Does nothing while UndoSuspended is set.
+void CopyObjectList(TObjectList& dest, const TObjectList& src);
+// Deep copy into an element made by TObjekt::Init (a new element); marks
+// the source as copied. References still point at the source's targets until
+// re-linked.
+void CopyObject(TObjekt& src, TObjekt& dest);
+// Re-linking after copying some elements of src, in order, to dest from
+// index start on: the copy of src[j] is dest[start + number of copied
+// elements before j]. References to elements that were not copied go.
+void RelinkConnections(const TObjectList& src, TObjectList& dest, int start);
+void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start);

@@ -1,0 +1,320 @@
+#include "render/myagg.h"
+
+#include <agg_basics.h>
+#include <agg_conv_stroke.h>
+#include <agg_ellipse.h>
+#include <agg_pixfmt_rgba.h>
+#include <agg_rasterizer_scanline_aa.h>
+#include <agg_renderer_base.h>
+#include <agg_renderer_scanline.h>
+#include <agg_rendering_buffer.h>
+#include <agg_scanline_u.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "model/common.h"
+#include "render/aggcanvas.h"
+
+namespace {
+
+AggBlenderKind normalKind{AggComposition::Normal};
+AggBlenderKind transparentKind{AggComposition::Minus};
+AggBlenderKind minusKind{AggComposition::Minus};
+AggBlenderKind plusKind{AggComposition::Plus};
+
+TAggBlender selectedBlender = &normalKind;
+
+// Adds the source to the frame (plus) or takes it away (minus), channel by
+// channel, weighted by alpha and coverage and kept within 0..255; the
+// frame's alpha grows as with ordinary blending. A custom-blend blender:
+// the composition code passed by the pixel format is not used.
+template <class ColorT, class Order, bool Subtract>
+struct AddSubtractBlender {
+  typedef ColorT color_type;
+  typedef Order order_type;
+  typedef typename color_type::value_type value_type;
+  typedef typename color_type::calc_type calc_type;
+
+  static AGG_INLINE void blend_pix(unsigned, value_type* p, value_type r, value_type g, value_type b,
+                                   value_type a, agg::cover_type cover) {
+    const value_type alpha = color_type::mult_cover(a, cover);
+    if (alpha == 0) return;
+    apply(p[Order::R], color_type::multiply(r, alpha));
+    apply(p[Order::G], color_type::multiply(g, alpha));
+    apply(p[Order::B], color_type::multiply(b, alpha));
+    p[Order::A] = color_type::prelerp(p[Order::A], alpha, alpha);
+  }
+
+  static AGG_INLINE void apply(value_type& d, value_type s) {
+    if (Subtract)
+      d = d > s ? value_type(d - s) : value_type(0);
+    else
+      d = value_type(std::min<calc_type>(calc_type(d) + s, color_type::base_mask));
+  }
+
+  static AGG_INLINE void set_plain_color(value_type* p, color_type c) {
+    p[Order::R] = c.r;
+    p[Order::G] = c.g;
+    p[Order::B] = c.b;
+    p[Order::A] = c.a;
+  }
+
+  static AGG_INLINE color_type get_plain_color(const value_type* p) {
+    return color_type(p[Order::R], p[Order::G], p[Order::B], p[Order::A]);
+  }
+};
+
+using PixfmtNormal = agg::pixfmt_bgra32;
+using PixfmtPlus =
+    agg::pixfmt_custom_blend_rgba<AddSubtractBlender<agg::rgba8, agg::order_bgra, false>, agg::rendering_buffer>;
+using PixfmtMinus =
+    agg::pixfmt_custom_blend_rgba<AddSubtractBlender<agg::rgba8, agg::order_bgra, true>, agg::rendering_buffer>;
+
+// What exists only while a frame is open.
+struct FrameState {
+  agg::rendering_buffer rows;
+  agg::rasterizer_scanline_aa<> ras;
+  agg::scanline_u8 sl;
+  const unsigned char* attached = nullptr;
+};
+
+std::unique_ptr<FrameState> frame;
+
+// Points the rendering buffer at the frame's pixels; done before every
+// sweep, since the picture may have been reallocated in between.
+bool attachRows() {
+  if (!frame || FrameBitmap.isNull()) return false;
+  unsigned char* bits = FrameBitmap.bits();
+  if (bits != frame->attached) {
+    frame->rows.attach(bits, unsigned(FrameBitmap.width()), unsigned(FrameBitmap.height()),
+                       int(FrameBitmap.bytesPerLine()));
+    frame->attached = bits;
+  }
+  return true;
+}
+
+template <class PixFmt>
+void sweep(FrameState& f, const agg::rgba8& color) {
+  PixFmt pf(f.rows);
+  agg::renderer_base<PixFmt> base(pf);
+  agg::renderer_scanline_aa_solid<agg::renderer_base<PixFmt>> solid(base);
+  solid.color(color);
+  agg::render_scanlines(f.ras, f.sl, solid);
+}
+
+// Renders the rasteriser's content in one colour with the selected blender
+// and empties it.
+void renderRaw(const AggRgba8& c) {
+  if (!frame) return;
+  if (attachRows()) {
+    const agg::rgba8 color(c.r, c.g, c.b, c.a);
+    switch (selectedBlender->composition) {
+      case AggComposition::Normal: sweep<PixfmtNormal>(*frame, color); break;
+      case AggComposition::Plus: sweep<PixfmtPlus>(*frame, color); break;
+      case AggComposition::Minus: sweep<PixfmtMinus>(*frame, color); break;
+    }
+  }
+  frame->ras.reset();
+}
+
+void renderIfImmediate(TColor color) {
+  if (AggImmediate) renderRaw(AggColor(color, 255));
+}
+
+// Circles get four times AGG's default number of vertices: small pads and
+// handles then keep their area to within about one per cent.
+agg::ellipse circle(double cx, double cy, double r) {
+  agg::ellipse e(cx, cy, r, r);
+  e.approximation_scale(4.0);
+  return e;
+}
+
+void addDisc(double cx, double cy, double r) {
+  agg::ellipse e = circle(cx, cy, r);
+  frame->ras.add_path(e);
+}
+
+void strokeCircle(double cx, double cy, double r, TColor color, double width) {
+  AggPath path;
+  agg::ellipse e = circle(cx, cy, r);
+  path.concat_path(e);
+  AggStrokePath(path, color, width);
+}
+
+}  // namespace
+
+const TAggBlender AggBlenderNormal = &normalKind;
+const TAggBlender AggBlenderTransparent = &transparentKind;
+const TAggBlender AggBlenderMinus = &minusKind;
+const TAggBlender AggBlenderPlus = &plusKind;
+
+QImage FrameBitmap;
+QImage LayerBitmap;
+std::uint8_t AggImmediate = 1;
+std::uint8_t AggInvertColors = 0;
+std::uint8_t AggFrameOpen = 0;
+std::function<QSize(std::uint8_t)> AggTargetSize;
+
+void ResetAggState() {
+  frame.reset();
+  FrameBitmap = QImage();
+  LayerBitmap = QImage();
+  AggImmediate = 1;
+  AggInvertColors = 0;
+  AggFrameOpen = 0;
+  selectedBlender = &normalKind;
+  transparentKind.composition = AggComposition::Minus;
+  AggTargetSize = nullptr;
+}
+
+void AggBeginFrame() {
+  QSize size = AggTargetSize ? AggTargetSize(DrawTarget) : FrameBitmap.size();
+  size = size.expandedTo(QSize(0, 0));
+  if (FrameBitmap.size() != size || FrameBitmap.format() != QImage::Format_RGB32)
+    FrameBitmap = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+  const TColor bg = CurrentColorScheme[0];
+  if (!FrameBitmap.isNull()) FrameBitmap.fill(qRgb(int(bg & 0xFF), int((bg >> 8) & 0xFF), int((bg >> 16) & 0xFF)));
+
+  transparentKind.composition = IsDarkBackground() ? AggComposition::Plus : AggComposition::Minus;
+  frame = std::make_unique<FrameState>();
+  attachRows();
+  frame->ras.clip_box(0, 0, FrameBitmap.width(), FrameBitmap.height());
+  frame->ras.filling_rule(agg::fill_non_zero);
+  AggCanvas.attach(&FrameBitmap);
+  AggFrameOpen = 1;
+}
+
+void AggEndFrame() {
+  frame.reset();
+  AggFrameOpen = 0;
+}
+
+void AggSelectBlender(TAggBlender blender) {
+  selectedBlender = blender ? blender : AggBlenderNormal;
+  AggInvertColors = (selectedBlender == AggBlenderTransparent && TransparentLayers && !IsDarkBackground()) ? 1 : 0;
+}
+
+TAggBlender AggSelectedBlender() { return selectedBlender; }
+
+AggRgba8 AggColor(TColor color, std::uint8_t alpha) {
+  if (DragGhost) alpha = IsDarkBackground() ? 230 : 170;
+  AggRgba8 c{std::uint8_t(color & 0xFF), std::uint8_t((color >> 8) & 0xFF), std::uint8_t((color >> 16) & 0xFF),
+             alpha};
+  if (AggInvertColors) {
+    c.r = std::uint8_t(255 - c.r);
+    c.g = std::uint8_t(255 - c.g);
+    c.b = std::uint8_t(255 - c.b);
+  }
+  return c;
+}
+
+std::uint32_t AggRgba(TColor color, std::uint8_t alpha) {
+  const std::uint32_t r = color & 0xFF, g = (color >> 8) & 0xFF, b = (color >> 16) & 0xFF;
+  return (std::uint32_t(alpha) << 24) | (r << 16) | (g << 8) | b;
+}
+
+TColor DarkenColor(TColor color, double k) {
+  const AggRgba8 c = AggColor(color, 255);
+  const int n = int(std::trunc(k * 256));
+  auto darken = [n](int v) {
+    // v + floor((0 - v) * n / 256), kept in a byte.
+    const int d = -v * n;
+    const int q = d >= 0 ? d / 256 : -((-d + 255) / 256);
+    return TColor(std::clamp(v + q, 0, 255));
+  };
+  return darken(c.r) | (darken(c.g) << 8) | (darken(c.b) << 16);
+}
+
+TColor GroundPlaneColor(std::uint8_t layer) {
+  const TColor c = GetLayerColor(layer);
+  return DarkenGroundPlane ? DarkenColor(c, 0.4) : c;
+}
+
+void AggStrokePath(AggPath& path, TColor color, double width) {
+  if (!frame) return;
+  agg::conv_stroke<AggPath> stroke(path);
+  stroke.width(width);
+  stroke.line_cap(agg::round_cap);
+  stroke.line_join(agg::round_join);
+  frame->ras.add_path(stroke);
+  renderIfImmediate(color);
+}
+
+void AggFillPath(AggPath& path, TColor color) {
+  if (!frame) return;
+  frame->ras.add_path(path);
+  renderIfImmediate(color);
+}
+
+void AggRenderBatch(TColor color) { renderRaw(AggColor(color, 255)); }
+
+void AggAddDisc(double cx, double cy, double r) {
+  if (frame) addDisc(cx, cy, r);
+}
+
+void AggSetEvenOdd(bool evenOdd) {
+  if (frame) frame->ras.filling_rule(evenOdd ? agg::fill_even_odd : agg::fill_non_zero);
+}
+
+void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r) {
+  if (!frame) return;
+  if (blueRing) {
+    strokeCircle(centre.X, centre.Y, r, 0xFF0000, 1.0);
+  } else if (whiteRing) {
+    strokeCircle(centre.X, centre.Y, r, 0xFFFFFF, 2.0);
+  } else {
+    // Fixed colours: no ghost alpha, no inversion, whatever the batch says.
+    frame->ras.reset();
+    addDisc(centre.X, centre.Y, r);
+    renderRaw(AggRgba8{255, 255, 255, 255});
+    addDisc(centre.X, centre.Y, r >= 3 ? r - 1.5 : r - 1.4);
+    renderRaw(AggRgba8{0, 0, 255, 255});
+  }
+}
+
+void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor innerColor, double r) {
+  if (!frame) return;
+  const double x = BoardToScreenX(centre.X);
+  const double y = BoardToScreenY(centre.Y);
+  if (outer && r > 1) {
+    frame->ras.reset();
+    addDisc(x, y, r);
+    AggRenderBatch(outerColor);
+    r = r > 3 ? r - 1.5 : r - 1;
+  }
+  if (r > 0.3) {
+    frame->ras.reset();
+    addDisc(x, y, r);
+    AggRenderBatch(innerColor);
+  }
+}
+
+void AggDrawDrillMark(TFloatPoint centre, TColor ringColor, TColor fillColor, TColor crossColor, double r) {
+  if (!frame) return;
+  const double sx = BoardToScreenX(centre.X);
+  const double sy = BoardToScreenY(centre.Y);
+  if (DragGhost)
+    strokeCircle(sx, sy, r, CurrentHighlightColor, 2.0);
+  else
+    AggDrawPadDisc(centre, true, ringColor, fillColor, r);
+  const double h = r / 1.6 - 2;
+  AggPath cross;
+  cross.move_to(sx - h, sy + h);
+  cross.line_to(sx + h, sy - h);
+  cross.move_to(sx + h, sy + h);
+  cross.line_to(sx - h, sy - h);
+  AggStrokePath(cross, crossColor, h > 3 ? 2.0 : 1.0);
+}
+
+void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, double width) {
+  if (boardPoints) {
+    a = BoardToScreen(a);
+    b = BoardToScreen(b);
+  }
+  AggPath path;
+  path.move_to(a.X, a.Y);
+  path.line_to(b.X, b.Y);
+  AggStrokePath(path, color, width);
+}

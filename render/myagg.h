@@ -1,0 +1,94 @@
+#pragma once
+// The anti-aliased drawing back end: a 32-bit off-screen frame of the target
+// that the painters fill and stroke through AGG, with four ways of blending
+// new pixels into it (normal, plus, minus, and "transparent", which is plus
+// on a dark background and minus on a light one), the translucency of drag
+// previews, colour inversion for the subtractive transparent mode, immediate
+// and batch rendering, and a few ready-made shapes.
+//
+// Everything is given in frame pixels (x right, y down, origin at the top
+// left pixel) unless an operation says it takes board points.
+//
+// Order of calls: AggBeginFrame, AggSelectBlender, drawing, copy
+// FrameBitmap out, AggEndFrame.
+
+#include <QImage>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+
+#include <agg_path_storage.h>
+
+#include "model/types.h"
+
+// A path in frame pixels: move_to / line_to / close_polygon, several
+// sub-paths allowed.
+using AggPath = agg::path_storage;
+
+// A rasteriser colour: red, green, blue and alpha (255 = opaque).
+struct AggRgba8 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const AggRgba8&, const AggRgba8&) = default;
+};
+
+enum class AggComposition : std::uint8_t { Normal, Plus, Minus };
+
+// One of the four blenders. The transparent one takes plus or minus at
+// each frame begin; the others never change.
+struct AggBlenderKind {
+  AggComposition composition;
+};
+using TAggBlender = const AggBlenderKind*;
+
+extern const TAggBlender AggBlenderNormal;
+extern const TAggBlender AggBlenderTransparent;
+extern const TAggBlender AggBlenderMinus;
+extern const TAggBlender AggBlenderPlus;
+
+// The frame (the picture the screen surface shows, 32 bits, opaque) and the
+// second frame-sized picture the ground-plane painter merges planes in.
+extern QImage FrameBitmap;
+extern QImage LayerBitmap;
+
+extern std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
+extern std::uint8_t AggInvertColors;  // set by AggSelectBlender
+extern std::uint8_t AggFrameOpen;     // 1 between AggBeginFrame and AggEndFrame
+
+// Size of the frame for a draw target (0 board view: its visible part,
+// 1 macro preview, 2 export bitmap, 3 dialog preview). The view layer fills
+// it; left empty, the frame keeps its present size.
+extern std::function<QSize(std::uint8_t drawTarget)> AggTargetSize;
+
+// Back to the start-up state (frame closed, immediate mode, normal blender,
+// empty bitmaps); for tests.
+void ResetAggState();
+
+void AggBeginFrame();
+void AggEndFrame();
+void AggSelectBlender(TAggBlender blender);
+TAggBlender AggSelectedBlender();
+
+// Program colour to rasteriser colour: ghost alpha during a drag preview
+// (230 on a dark background, 170 on a light one) and inversion when the
+// selected blender asks for it.
+AggRgba8 AggColor(TColor color, std::uint8_t alpha);
+// Plain conversion for AggCanvas calls: the value $AARRGGBB.
+std::uint32_t AggRgba(TColor color, std::uint8_t alpha);
+
+// The colour moved the fraction k (0..1) of the way to black.
+TColor DarkenColor(TColor color, double k);
+// Colour of a layer's automatic ground plane.
+TColor GroundPlaneColor(std::uint8_t layer);
+
+void AggStrokePath(AggPath& path, TColor color, double width);
+void AggFillPath(AggPath& path, TColor color);
+void AggRenderBatch(TColor color);
+// Adds a disc to the rasteriser without rendering it.
+void AggAddDisc(double cx, double cy, double r);
+// Switches the rasteriser between the even-odd and the non-zero rule.
+void AggSetEvenOdd(bool evenOdd);
+
+void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r);
+void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor innerColor, double r);
+void AggDrawDrillMark(TFloatPoint centre, TColor ringColor, TColor fillColor, TColor crossColor, double r);
+void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, double width);

@@ -1,0 +1,435 @@
+// The main window offscreen: start-up with and without a settings file,
+// the settings written at close, the command-line document and the texts of
+// the three languages.
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "platform/inifile.h"
+#include "platform/messagebox.h"
+#include "ui/cursors.h"
+#include "ui/panel_splitter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QToolButton>
+#include <QEventLoop>
+#include <QFile>
+#include <QMenu>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+[[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+// Lets the event loop run, so that the splash timer's tick comes.
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The six main sections and every key the close writes into them.
+const std::map<std::string, std::vector<std::string>> kWrittenKeys = {
+    {"Window", {"WindowMax"}},
+    {"Optionen",
+     {"AutoUpdate", "Bauteil", "BezSichtbarDefault", "WertSichtbarDefault", "Makro", "MakroBreite", "MakroHoehe", "DRC",
+      "Eigenschaften", "Bauteile", "BauteileBreite", "Selector", "AutoSave", "AutoSaveTime", "Punktraster",
+      "RasterMarkierung", "RasterSichtbar", "Farbschema", "PlatinenZoom", "Undo", "MIL", "RotWinkel", "UserRotWinkel",
+      "Imax_CU", "Imax_DT", "FK_Diagonal", "FK_TextBox", "FK_TextBig", "FK_Transparent", "FK_TextBlack",
+      "BohrlochFarbe", "BlinkTest", "TestLuftlinien", "SchrifthoeheBegrenzen", "BezWertFlip", "TracksOptimieren",
+      "NullpunktOben", "StrgZumFangen", "AutoMasseDunkel", "AlleAutoMassen", "CAM_Nullpunkt", "Transparent", "Fang",
+      "Gummiband", "Hotkeys"}},
+    {"Settings", {"Track", "Circle1", "Circle2", "SMDX", "SMDY"}},
+    {"Ordner",
+     {"Layout", "Gerber", "Bitmap", "Vorlage", "PLT", "Layout_Last", "Gerber_Last", "Bitmap_Last", "Vorlage_Last",
+      "PLT_Last", "EqualDir", "Makro", "MakroOrdner"}},
+    {"RasterHotkeys", {"1", "2", "3", "4", "5", "6", "7", "8", "9"}},
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        ResetCommonState();
+        ResetSettingsGlobals();
+        UndoDepth = 49;
+        DocumentFileName.clear();
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+
+    std::string settingsFolder() const { return dir_.path().toStdString() + "/Brenvale60/"; }
+    std::string settingsPath() const { return settingsFolder() + "BRENVALE60.INI"; }
+
+    // Writes keys into the settings file before the start.
+    void preset(const std::vector<std::tuple<std::string, std::string, std::string>>& values)
+    {
+        IniFile ini(settingsPath());
+        for (const auto& [section, key, value] : values)
+            ini.WriteString(section, key, value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    void setLanguage(int language)
+    {
+        IniFile ini(settingsFolder() + "SPRACHE.INI");
+        ini.WriteInteger("Sprache", "Sprache", language);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    // Creates, shows and lets the splash tick run, like a program start.
+    TForm1& start(QStringList commandLine = {})
+    {
+        ResetCommonState();
+        form_ = std::make_unique<TForm1>();
+        form_->CommandLine = commandLine;
+        form_->show();
+        runEvents(150);
+        return *form_;
+    }
+    void closeWindow()
+    {
+        form_->close();
+        form_.reset();
+    }
+
+    QTemporaryDir dir_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+    ScopedMessageBoxHook answers_{IDOK};
+};
+
+TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
+{
+    TForm1& form = start();
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(form.P_Makro->isHidden());
+    EXPECT_EQ(form.P_Makro->width(), 176);
+    EXPECT_FALSE(form.Splitter1->isHidden());
+    for (QWidget* closed : {form.P_DRC, form.P_Eigenschaften, form.P_Bauteile, form.P_Selector})
+        EXPECT_TRUE(closed->isHidden()) << closed->objectName().toStdString();
+
+    ASSERT_EQ(form.TabSet->count(), 1);
+    EXPECT_EQ(form.TabSet->tabText(0), QStringLiteral("Board 1 "));
+    EXPECT_EQ(BoardWidth, 1600000);
+    EXPECT_EQ(BoardHeight, 1000000);
+    EXPECT_EQ(ActiveLayer, LayerC2);
+    EXPECT_DOUBLE_EQ(Grid, 12700.0);
+    EXPECT_DOUBLE_EQ(Zoom, 0.001);
+    EXPECT_EQ(form.PaintBoxWidth, 1601);
+    EXPECT_EQ(UndoDepth, 50);
+    EXPECT_EQ(ToolHotkeys, "ZLPSRQFNTCAXMVO");
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenvale 6.0"));
+    EXPECT_FALSE(form.SplashTimer->isActive());
+    // Reading never creates the settings folder.
+    EXPECT_FALSE(QDir(QString::fromStdString(settingsFolder())).exists());
+
+    closeWindow();
+    IniFile written(settingsPath());
+    for (const auto& [section, keys] : kWrittenKeys)
+        for (const std::string& key : keys)
+            EXPECT_TRUE(written.ValueExists(section, key)) << section << " " << key;
+    // A maximised window stores no position.
+    EXPECT_FALSE(written.ValueExists("Window", "WindowX"));
+    EXPECT_EQ(written.ReadString("Optionen", "MakroBreite", ""), "176");
+    EXPECT_EQ(written.ReadString("Settings", "Track", ""), "8000");
+    EXPECT_EQ(written.ReadString("Settings", "Circle1", ""), "18000");
+    EXPECT_EQ(written.ReadString("Ordner", "Layout_Last", ""), DocumentsFolder);
+    EXPECT_EQ(written.ReadString("Ordner", "Makro", ""), settingsFolder() + "Makros");
+    EXPECT_FALSE(written.SectionExists("MRU"));
+}
+
+// Every value the close writes is read back by the next start unchanged.
+TEST_F(MainWindowTest, StoredValuesSurviveARestart)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> stored = {
+        {"Window", "WindowMax", "0"},         {"Window", "WindowX", "30"},
+        {"Window", "WindowY", "40"},          {"Window", "WindowW", "900"},
+        {"Window", "WindowH", "700"},         {"Optionen", "AutoSave", "1"},
+        {"Optionen", "AutoSaveTime", "60000"}, {"Optionen", "Farbschema", "2"},
+        {"Optionen", "Undo", "20"},           {"Optionen", "Imax_CU", "70"},
+        {"Optionen", "FK_Transparent", "0"},  {"Optionen", "BezWertFlip", "0"},
+        {"Optionen", "Gummiband", "2"},       {"Optionen", "Fang", "0"},
+        {"Optionen", "RasterMarkierung", "10"}, {"Optionen", "Punktraster", "1"},
+        {"Optionen", "RotWinkel", "225"},     {"Optionen", "MIL", "1"},
+        {"Optionen", "Hotkeys", "ABC_EFGHIJKLMNO"}, {"Optionen", "MakroBreite", "260"},
+        {"Optionen", "Makro", "0"},           {"Optionen", "Bauteile", "1"},
+        {"Optionen", "BauteileBreite", "150"}, {"Settings", "Track", "12000"},
+        {"Settings", "SMDY", "25000"},        {"Ordner", "Gerber_Last", "/tmp/gerber/"},
+        {"Ordner", "EqualDir", "0"},          {"RasterHotkeys", "4", "10000505"},
+        {"MRU", "MRU2", "/tmp/only.bvl6"},
+    };
+    preset(stored);
+
+    TForm1& form = start();
+    EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.width(), 900);
+    EXPECT_TRUE(form.AutoSaveTimer->isActive());
+    EXPECT_EQ(CurrentColorScheme, ColorSchemes[2]);
+    EXPECT_EQ(UndoDepth, 20);
+    EXPECT_EQ(RubberBandMode, 2);
+    EXPECT_EQ(CaptureOn, 0);
+    EXPECT_TRUE(form.RM_10->isChecked());
+    EXPECT_DOUBLE_EQ(RotationAngle, 22.5);
+    EXPECT_EQ(ShowMil, 1);
+    EXPECT_EQ(ToolHotkeys, "ABC_EFGHIJKLMNO");
+    EXPECT_TRUE(form.P_Makro->isHidden());
+    EXPECT_FALSE(form.P_Bauteile->isHidden());
+    EXPECT_FALSE(form.Splitter2->isHidden());
+    EXPECT_DOUBLE_EQ(form.SE_Breite->value(), 1.2);
+    EXPECT_EQ(GridHotkeys[3], 10000505);
+    EXPECT_EQ(DialogFolder(FolderKind::Gerber).last, "/tmp/gerber/");
+    EXPECT_EQ(form.RecentFiles, std::vector<std::string>{"/tmp/only.bvl6"});
+
+    closeWindow();
+    IniFile written(settingsPath());
+    for (const auto& [section, key, value] : stored) {
+        if (section == "MRU")
+            continue;
+        EXPECT_EQ(written.ReadString(section, key, "?"), value) << section << " " << key;
+    }
+    // The recent-file list is written again from the top.
+    EXPECT_EQ(written.ReadSection("MRU"), std::vector<std::string>{"MRU0"});
+    EXPECT_EQ(written.ReadString("MRU", "MRU0", ""), "/tmp/only.bvl6");
+}
+
+// Values outside what the tables hold fall back to their defaults.
+TEST_F(MainWindowTest, OutOfRangeSettingsTakeTheirDefaults)
+{
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {{"Farbschema", "7"}, {"Farbschema", "-1"}, {"Gummiband", "3"}, {"Gummiband", "-2"},
+                          {"AutoSaveTime", "0"}, {"Undo", "-5"}, {"Hotkeys", "QW"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset({{"Optionen", c.key, c.value}});
+        TForm1& form = start();
+        EXPECT_EQ(CurrentColorScheme, ColorSchemes[0]);
+        EXPECT_EQ(form.PendingColorScheme, 0);
+        EXPECT_EQ(RubberBandMode, 0);
+        EXPECT_EQ(form.AutoSaveTimer->interval(), 300000);
+        EXPECT_EQ(UndoDepth, 50);
+        const std::string keys = std::string(c.key) == "Hotkeys" ? "QWPSRQFNTCAXMVO" : "ZLPSRQFNTCAXMVO";
+        EXPECT_EQ(ToolHotkeys, keys);
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, OriginFollowsNullpunktOben)
+{
+    struct Case {
+        const char* stored;  // nullptr: key missing
+        TPoint origin;
+    };
+    for (const Case& c : {Case{nullptr, {0, -1000000}}, Case{"0", {0, -1000000}}, Case{"1", {0, 0}}}) {
+        SCOPED_TRACE(c.stored ? c.stored : "missing");
+        QFile::remove(QString::fromStdString(settingsPath()));
+        if (c.stored)
+            preset({{"Optionen", "NullpunktOben", c.stored}});
+        start();
+        EXPECT_EQ(Origin, c.origin);
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, CommandLineJoinsArgumentsWithOneBlank)
+{
+    QTemporaryDir docs;
+    const QString blank = docs.path() + QStringLiteral("/a b.bvl6");
+    QFile(blank).open(QIODevice::WriteOnly);
+    // A name longer than 255 characters is kept whole.
+    QString deep = docs.path();
+    for (int i = 0; i < 3; ++i)
+        deep += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longName = deep + QStringLiteral("/long.bvl6");
+    QFile(longName).open(QIODevice::WriteOnly);
+    ASSERT_GT(longName.size(), 255);
+
+    struct Case {
+        QStringList arguments;
+        QString opened;  // empty: nothing is opened
+    };
+    const Case cases[] = {
+        {{blank}, blank},
+        {{docs.path() + QStringLiteral("/a"), QStringLiteral("b.bvl6")}, blank},
+        {{docs.path() + QStringLiteral("/a "), QStringLiteral("b.bvl6")}, {}},  // two blanks in a row
+        {{blank, QStringLiteral("-x")}, {}},                                    // further parameters
+        {{docs.path() + QStringLiteral("/missing.bvl6")}, {}},
+        {{docs.path()}, {}},  // a folder is no document
+        {{}, {}},
+        {{longName}, longName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char('|')).toStdString());
+        DocumentFileName.clear();
+        std::vector<std::string> read;
+        ResetCommonState();
+        form_ = std::make_unique<TForm1>();
+        form_->CommandLine = c.arguments;
+        form_->OpenDocument = [&](const std::string& path) {
+            read.push_back(path);
+            return true;
+        };
+        form_->show();
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(read.empty());
+            EXPECT_TRUE(DocumentFileName.empty());
+            EXPECT_EQ(form_->windowTitle(), QStringLiteral("Brenvale 6.0"));
+        } else {
+            EXPECT_EQ(read, std::vector<std::string>{c.opened.toStdString()});
+            EXPECT_EQ(DocumentFileName, c.opened.toStdString());
+            EXPECT_EQ(form_->RecentFiles.front(), c.opened.toStdString());
+            EXPECT_EQ(form_->windowTitle(), QStringLiteral("Brenvale 6.0 - [") + c.opened + QStringLiteral("]"));
+        }
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, RefusedDocumentLeavesTheFirstBoard)
+{
+    QTemporaryDir docs;
+    const QString file = docs.path() + QStringLiteral("/old.bvl6");
+    QFile(file).open(QIODevice::WriteOnly);
+    ResetCommonState();
+    form_ = std::make_unique<TForm1>();
+    form_->CommandLine = {file};
+    form_->OpenDocument = [](const std::string&) { return false; };
+    form_->show();
+    EXPECT_TRUE(DocumentFileName.empty());
+    EXPECT_TRUE(form_->RecentFiles.empty());
+    EXPECT_EQ(form_->TabSet->tabText(0), QStringLiteral("Board 1 "));
+}
+
+TEST_F(MainWindowTest, LanguageFileChoosesTexts)
+{
+    struct Case {
+        int language;  // -1: no language file
+        const char* fileMenu;
+        const char* editTool;
+        const char* helpHint;
+        const char* board;
+        const char* hotkeys;
+    };
+    const Case cases[] = {
+        {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
+        {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
+        {1, "&File", "Edit", "Unit (mm or mil)", "Board 1 ", "ZTPSRQFNLCAXMVO"},
+        {2, "&Fichier", "Editer", "Unité des règles", "Carte 1 ", "ZLPSRQFNTCAXMVO"},
+        {3, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        QDir(QString::fromStdString(settingsFolder())).removeRecursively();
+        if (c.language >= 0)
+            setLanguage(c.language);
+        TForm1& form = start();
+        EXPECT_EQ(LanguageState, c.language < 0 ? 0 : c.language);
+        EXPECT_EQ(form.Datei1->title(), QString::fromUtf8(c.fileMenu));
+        auto* edit = form.findChild<QAbstractButton*>(QStringLiteral("SB_Standard"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QString::fromUtf8(c.editTool));
+        EXPECT_EQ(form.SB_Einheit->toolTip(), QString::fromUtf8(c.helpHint));
+        // Tools without an English caption keep the design text.
+        auto* smd = form.findChild<QAbstractButton*>(QStringLiteral("SB_SMDPad"));
+        EXPECT_EQ(smd->text(), c.language == 2 ? QStringLiteral("Pastille CMS") : QStringLiteral("SMD-Pad"));
+        EXPECT_EQ(form.TabSet->tabText(0), QString::fromUtf8(c.board));
+        EXPECT_EQ(ToolHotkeys, c.hotkeys);
+        closeWindow();
+    }
+}
+
+TEST_F(MainWindowTest, TabSetShowsTheBoardsAndSwitchesThem)
+{
+    TForm1& form = start();
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(ActiveBoard, 0);
+    AddBoard("Board 2", 500000, 400000);
+    ASSERT_EQ(form.TabSet->count(), 2);
+    EXPECT_EQ(form.TabSet->tabText(1), QStringLiteral("Board 2 "));
+    EXPECT_EQ(form.TabSet->currentIndex(), 1);
+    EXPECT_EQ(BoardWidth, 500000);
+    EXPECT_EQ(form.PaintBoxWidth, 501);
+    // A click on the first tab makes the first board current again.
+    form.TabSet->setCurrentIndex(0);
+    EXPECT_EQ(ActiveBoard, 0);
+    EXPECT_EQ(BoardWidth, 1600000);
+    EXPECT_EQ(form.PaintBoxWidth, 1601);
+}
+
+TEST_F(MainWindowTest, MinimisedWindowKeepsTheStoredPlace)
+{
+    preset({{"Window", "WindowMax", "0"},
+            {"Window", "WindowX", "50"},
+            {"Window", "WindowY", "60"},
+            {"Window", "WindowW", "640"},
+            {"Window", "WindowH", "480"}});
+    TForm1& form = start();
+    form.setWindowState(Qt::WindowMinimized);
+    form.move(300, 300);
+    closeWindow();
+    IniFile written(settingsPath());
+    EXPECT_EQ(written.ReadString("Window", "WindowMax", ""), "0");
+    EXPECT_EQ(written.ReadString("Window", "WindowX", ""), "50");
+    EXPECT_EQ(written.ReadString("Window", "WindowW", ""), "640");
+}
+
+TEST_F(MainWindowTest, DocumentedControlsExist)
+{
+    TForm1& form = start();
+    for (const char* name : {"Panel4", "ScrollBoxEx1", "PaintBox1", "PaintBox2", "TabSet", "L_Hilfetext", "SB_Einheit",
+                             "RasterPopup", "LAForm_Popup", "LA_Popup", "SMD_Popup", "P_Makro", "P_MakroPanel", "P_DRC",
+                             "P_Eigenschaften", "P_Bauteile", "P_Selector", "Splitter1", "Splitter2", "TV_Makros",
+                             "PB_Makro", "CB_Bauteil", "SE_Breite", "SE_Innen", "SE_Aussen", "SE_SMDPad_X",
+                             "SE_SMDPad_Y", "SE_FreistanzOffset", "SplashTimer", "AutoSaveTimer", "Beenden1"})
+        EXPECT_NE(form.findChild<QObject*>(QLatin1String(name)), nullptr) << name;
+    // The user's grids start right after the "USER" item of the grid menu.
+    ASSERT_GT(form.UserGridMenuStart, 0);
+    EXPECT_EQ(form.RasterPopup->actions().at(form.UserGridMenuStart - 1)->objectName(), QStringLiteral("USER"));
+
+    for (int i = 1; i <= 7; ++i)
+        EXPECT_EQ(ScreenCursor(i).shape(), Qt::BitmapCursor) << ScreenCursorName(i);
+    EXPECT_EQ(ScreenCursor(8).shape(), Qt::ArrowCursor);
+
+    // BV_SHOT=<file.png> keeps a picture of the window for a look by eye.
+    if (qEnvironmentVariableIsSet("BV_SHOT")) {
+        form.setWindowState(Qt::WindowNoState);
+        form.resize(1400, 850);
+        runEvents(50);
+        form.grab().save(qEnvironmentVariable("BV_SHOT"));
+    }
+}
+
+}  // namespace
