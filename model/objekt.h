@@ -240,4 +240,52 @@ struct TObjekt {
     // The four corners of an axis-parallel SMD pad: top-left, top-right,
     // bottom-right, bottom-left.
     static std::array<TFloatPoint, 4> SmdCorners(TFloatPoint centre, double sizeX, double sizeY);
+
+    // Geometry (model/geometry.cpp); TIntRect and the free helpers are in
+    // model/geometry.h.
+    void Move(double dx, double dy);
+    // Normalised rectangle covering the element with its clearance.
+    struct TIntRect GetExtent() const;
+    // Rectangle of the rounded points (Left min x, Top max y, Right max x,
+    // Bottom min y); all 0 for fewer than 2 points.
+    TIntRect PointsRect() const;
+    static void NormalizeRect(TIntRect& rect);
+    // Midpoint of point i and the next (point 0 after the last).
+    TFloatPoint EdgeMidpoint(int i) const;
+    // Node under p (length units): a vertex index, 10000 + an edge index, for
+    // circles 0 the start and 1 the stop handle; -1 for none.
+    int HitNode(TPoint p, double zoom) const;
+    // Point of a circle's centre line at angle degrees.
+    TFloatPoint ArcPoint(double angle) const;
+    // Turns the element clockwise about pivot by RotationAngle.
+    void Rotate(TFloatPoint pivot);
+    // Mirror about the vertical line x = pivot.X / the horizontal line y = pivot.Y.
+    void MirrorH(TFloatPoint pivot);
+    void MirrorV(TFloatPoint pivot);
+    // These two leave the point alone and return false where the element
+    // has none.
+    bool ReferencePoint(TPoint& point) const;
+    bool Centre(TFloatPoint& point) const;
+    // Widens by a in total (a/2 on each side); Shrink undoes it.
+    void Grow(std::int32_t a);
+    void Shrink(std::int32_t a);
+    // Exact bounds of the outline at scale 1, normalised.
+    TIntRect GetOutlineRect() const;
+    // The snap point nearest to p; (-1, -1) for none.
+    TFloatPoint NearestSnapPoint(TFloatPoint p) const;
+    // Draws text aligned left-top at (x, y) in the bold label font with the
+    // height of the canvas font, turned by angle degrees counter-clockwise.
+    static void TextOutArial(class GdiCanvas& canvas, int x, int y, const std::string& text, double angle);
+    // Rotation of a pad in degrees clockwise, 0 <= angle < 360, to 0.01 degree.
+    double PadAngle() const;
+    // Direction of an SMD pad's edge 0-1 in degrees clockwise.
+    double SmdAngle() const;
+    // The form the pad's current form takes at that angle.
+    std::uint8_t FormForAngle(double angle) const;
+    // Rebuilds a pad's key points with growth, keeping its rotation; a form
+    // >= 0 is set first and then follows the rotation.
+    void RebuildPadPoints(int form, std::int32_t growth);
+    // Resizes an SMD pad about its centre; a negative size keeps that edge.
+    void SetSmdSize(double sizeX, double sizeY);
+    // End of geometry.
 };

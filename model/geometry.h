@@ -1,0 +1,46 @@
+#pragma once
+// Geometry of single layout elements: the rectangle type of extents, the
+// angle of a point seen from a circle, the pad form that follows a pad's
+// rotation, and the label font. The per-element operations
+// (move, rotate, mirror, grow, extents, hit tests, snap points) are members
+// of TObjekt, declared in its geometry block and defined in geometry.cpp.
+
+#include <cstdint>
+#include <functional>
+
+#include "model/objekt.h"
+
+// Integer rectangle in length units. Normalised means Left <= Right and
+// Top <= Bottom; Top is then the smaller y, the lower edge on the board.
+struct TIntRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    friend bool operator==(const TIntRect&, const TIntRect&) = default;
+};
+
+// The smallest rectangle holding both (both normalised).
+TIntRect UniteRects(const TIntRect& a, const TIntRect& b);
+
+// The form a pad of form `form` takes at `angle` degrees: long forms turn
+// between horizontal and vertical when the angle, rounded to a whole degree,
+// lies in [45, 135] or [225, 315]; every other form stays.
+std::uint8_t PadFormForAngle(std::uint8_t form, double angle);
+
+// Direction of p seen from a circle's centre in whole degrees 0..359,
+// counter-clockwise from +x; 0 for elements that are not circles.
+double CircleAngleOfPoint(const TObjekt& circle, TFloatPoint p);
+
+// Bounds of an element's outline at scale 1 in 16.16 fixed-point
+// millimetres, as the outline builder gives them (left, bottom, right, top
+// in board terms: x1 <= x2, y1 <= y2). Returns false for an empty outline.
+// TObjekt::GetOutlineRect reads the outline through this until the outline
+// builder is linked in; unset, it reports an empty outline.
+using OutlineBoundsFn = std::function<bool(const TObjekt&, std::int32_t& x1, std::int32_t& y1,
+                                           std::int32_t& x2, std::int32_t& y2)>;
+extern OutlineBoundsFn OutlineFixedBounds;
+
+// Labels are drawn in bold "Arial"; the metric-compatible Liberation Sans
+// stands in for it.
+inline constexpr const char* LabelFontFamily = "Liberation Sans";
