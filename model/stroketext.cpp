@@ -1,0 +1,213 @@
+#include "model/stroketext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "model/common.h"
+#include "model/document.h"
+#include "model/strokefont.h"
+#include "model/undo.h"
+#include "platform/cp1252.h"
+
+std::int32_t CurrentTrackWidth = 0;
+std::int32_t CurrentClearance = 0;
+
+namespace {
+
+// Heights come from documents and dialogs; a value too large for the integer
+// widths must not overflow, so the rounding saturates (and NaN gives 0).
+std::int32_t roundLength(double v)
+{
+    if (std::isnan(v)) return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return RoundHalfEven(std::clamp(v, lo, hi));
+}
+
+// Horizontal stretch of the glyphs by style: 0 narrow, 1 normal, 2 wide. Any
+// other style (possible from files) is drawn as normal.
+double styleFactor(std::int32_t style)
+{
+    switch (style) {
+    case 0: return 0.8;
+    case 2: return 1.6;
+    default: return 1.2;
+    }
+}
+
+// Stroke width and gap after each character for a thickness index (0 thin,
+// 1 normal, 2 bold) at r = height / 90. The index is stored as a float; any
+// other value is drawn as normal.
+struct Thickness {
+    std::int32_t strokeWidth;
+    std::int32_t gap;
+};
+
+Thickness thicknessFor(float index, double r)
+{
+    double divisor = 1.0;
+    double gapFactor = 22.0;
+    if (index == 0.0f) {
+        divisor = 1.8;
+        gapFactor = 16.0;
+    } else if (index == 2.0f) {
+        divisor = 0.7;
+        gapFactor = 28.0;
+    }
+    return {roundLength(r / divisor * 10.0), roundLength(gapFactor * r)};
+}
+
+// The characters to write: the text as single-byte characters, or a full
+// stop when nothing but blanks and control characters is left.
+std::string glyphCodes(const std::string& text)
+{
+    std::string s = Utf8ToCp1252(text);
+    const bool blank = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+    return blank ? std::string(1, '.') : s;
+}
+
+// Bounding rectangle of the strokes, each widened by half its width: the
+// outline the strokes draw. Only its centre is used.
+struct Bounds {
+    double left = 0, bottom = 0, right = 0, top = 0;
+    bool empty = true;
+
+    double centreX() const { return left + (right - left) / 2; }
+    double centreY() const { return bottom + (top - bottom) / 2; }
+};
+
+Bounds strokeBounds(const TObjekt& text)
+{
+    Bounds b;
+    for (const TObjekt* stroke : text.Strokes) {
+        const double h = stroke->Width / 2.0;
+        for (const TFloatPoint& p : stroke->Points) {
+            const double x1 = p.X - h, x2 = p.X + h, y1 = p.Y - h, y2 = p.Y + h;
+            if (b.empty) {
+                b = {x1, y1, x2, y2, false};
+                continue;
+            }
+            b.left = std::min(b.left, x1);
+            b.right = std::max(b.right, x2);
+            b.bottom = std::min(b.bottom, y1);
+            b.top = std::max(b.top, y2);
+        }
+    }
+    return b;
+}
+
+// Mirrors every stroke point about the line x = c (horizontal) or y = c.
+void mirrorStrokes(TObjekt& text, bool horizontal, double c)
+{
+    for (TObjekt* stroke : text.Strokes) {
+        for (TFloatPoint& p : stroke->Points) {
+            float& v = horizontal ? p.X : p.Y;
+            v = static_cast<float>(v + 2.0 * (c - v));
+        }
+    }
+}
+
+void moveText(TObjekt& text, double dx, double dy)
+{
+    text.Pos = FloatPoint(text.Pos.X + dx, text.Pos.Y + dy);
+    for (TObjekt* stroke : text.Strokes) {
+        for (TFloatPoint& p : stroke->Points) p = FloatPoint(p.X + dx, p.Y + dy);
+    }
+}
+
+// Gives a global a value for the lifetime of the scope and restores the old
+// value when the scope ends, also on errors.
+template <class T>
+class ScopedValue {
+public:
+    ScopedValue(T& variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
+    ~ScopedValue() { variable_ = saved_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& variable_;
+    T saved_;
+};
+
+}  // namespace
+
+int AddNewTrack(TObjectList& list)
+{
+    PushUndo();
+    TObjekt* track = list.Add();
+    track->InitTrack(CurrentTrackWidth, ActiveLayer);
+    track->Clearance = CurrentClearance;
+    return list.Count() - 1;
+}
+
+std::int32_t GlyphAdvance(std::uint8_t ch)
+{
+    if (ch == 0x20) return 1;
+    std::int32_t advance = 0;
+    for (int i = 0;; ++i) {
+        const TFloatPoint p = GetGlyphPoint(ch, i);
+        if (p.X == kGlyphEnd) break;
+        advance = std::max(advance, RoundHalfEven(p.X));
+    }
+    return advance;
+}
+
+void AddGlyphStrokes(TFloatPoint pen, std::uint8_t ch, TObjectList& strokes, double r, double f)
+{
+    TObjekt* stroke = nullptr;
+    for (int i = 0;; ++i) {
+        const TFloatPoint p = GetGlyphPoint(ch, i);
+        if (p.X == kGlyphEnd) break;
+        if (p.X == kGlyphPenUp) {
+            // The caller takes its own snapshot before the change.
+            ScopedValue<std::uint8_t> suspend(UndoSuspended, 1);
+            stroke = strokes[AddNewTrack(strokes)];
+            continue;
+        }
+        // Every glyph starts with a pen-up; a point before it has no stroke.
+        if (stroke == nullptr) continue;
+        stroke->AddPoint(FloatPoint(pen.X + p.X * r * f, pen.Y - p.Y * r));
+    }
+}
+
+void BuildTextStrokes(TObjekt& text, bool keepCentre)
+{
+    const bool hadStrokes = !text.Strokes.Empty();
+    Bounds oldBounds;
+    if (hadStrokes) {
+        oldBounds = strokeBounds(text);
+        text.Strokes.Clear();
+    }
+
+    const double f = styleFactor(text.Style());
+    const std::string codes = glyphCodes(text.Text);
+    const double r = text.Size.X / 90.0;
+    const Thickness thickness = thicknessFor(text.Size.Y, r);
+
+    {
+        ScopedValue<std::int32_t> width(CurrentTrackWidth, thickness.strokeWidth);
+        TFloatPoint pen = text.Pos;
+        for (const char c : codes) {
+            const auto ch = static_cast<std::uint8_t>(c);
+            AddGlyphStrokes(pen, ch, text.Strokes, r, f);
+            pen.X = static_cast<float>(pen.X + static_cast<double>(roundLength(GlyphAdvance(ch) * r * f)));
+            pen.X = static_cast<float>(pen.X + static_cast<double>(thickness.gap));
+        }
+    }
+
+    // Mirror top-bottom first, then left-right, both about the anchor; then
+    // turn clockwise by the text's rotation about the anchor.
+    if (text.MirrorV()) mirrorStrokes(text, false, text.Pos.Y);
+    if (text.MirrorH()) mirrorStrokes(text, true, text.Pos.X);
+    for (TObjekt* stroke : text.Strokes) RotatePointList(stroke->Points, text.Pos, -text.Rotation());
+
+    if (hadStrokes && keepCentre) {
+        const Bounds newBounds = strokeBounds(text);
+        if (!oldBounds.empty && !newBounds.empty) {
+            moveText(text, oldBounds.centreX() - newBounds.centreX(), oldBounds.centreY() - newBounds.centreY());
+        }
+    }
+}
