@@ -397,6 +397,12 @@ void ApplyLayoutFile(LayoutFileData&& doc)
         AddBoard(b.Name, 1600000, 1000000);
         BoardWidth = b.Record.Width;
         BoardHeight = b.Record.Height;
+        if (TBoardRecord* rec = CurrentBoardRecord()) {
+            rec->Width = BoardWidth;
+            rec->Height = BoardHeight;
+            rec->OriginX = 0;
+            rec->OriginY = -BoardHeight;
+        }
         *ObjectList = std::move(b.Objects);
         ViewScrollX = 0;
         ViewScrollY = 0;

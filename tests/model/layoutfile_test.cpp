@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "model/boards.h"
 #include "model/common.h"
@@ -14,6 +12,7 @@
 #include "model/layoutfile.h"
 #include "platform/binstream.h"
 #include "platform/messagebox.h"
+#include "tests/model/docfile_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -21,37 +20,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class LayoutFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ResetCommonState();
-        ResetDocumentState();
-        LayoutHooks = LayoutFileHooks{};
-        ProjectInfo = TProjectInfo{};
-        DocumentSaved = 0;
-        dir_ = fs::temp_directory_path() / ("bv_layout_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override
-    {
-        ResetDocumentState();
-        fs::remove_all(dir_);
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
-};
+using LayoutFile = DocumentFileTest;
 
 Bytes fileBytes(const std::string& p) { return readFileBytes(p); }
-
-void writeBytes(const std::string& p, const Bytes& b)
-{
-    std::ofstream f(p, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 // Everything the document holds, as the file would store it.
 Bytes documentImage()
@@ -314,7 +285,7 @@ TEST_F(LayoutFile, TruncatedFilesNeverChangeTheDocument)
     const Bytes before = documentImage();
     const std::string cut = path("cut.bvl6");
     for (std::size_t n = 0; n < good.size(); ++n) {
-        writeBytes(cut, Bytes(good.begin(), good.begin() + static_cast<long>(n)));
+        writeBytes(cut, good, n);
         ScopedMessageBoxHook hook(IDOK);
         ASSERT_FALSE(ReadDocument(cut)) << n;
         ASSERT_EQ(hook.requests().size(), 1u) << n;
