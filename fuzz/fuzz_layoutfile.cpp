@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "model/layoutfile.h"
+#include "platform/binstream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

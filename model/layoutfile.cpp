@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cctype>
 #include <filesystem>
 #include <limits>
@@ -13,6 +14,8 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/elementstream.h"
+#include "model/geometry.h"
+#include "model/stroketext.h"
 #include "model/undo.h"
 #include "platform/cp1252.h"
 #include "platform/messagebox.h"
@@ -316,13 +319,47 @@ void ShowOldVersionNotice()
         "Brenvale", MsgIcon::Warning);
 }
 
+bool IsEmptyStrokeText(const TObjekt& e)
+{
+    return e.Kind == 7 && (e.Strokes.Empty() || e.Strokes[0]->Points.empty());
+}
+
 void ConvertLegacyTexts(TObjectList& list)
 {
-    for (const TObjekt* e : list)
-        if (e->Kind == 3) {
-            CallHook(LayoutHooks.ConvertLegacyTexts, list);
-            return;
+    const std::uint8_t undoWas = UndoSuspended;
+    UndoSuspended = 1;
+    int i = 0;
+    while (i < list.Count()) {
+        const TObjekt& label = *list[i];
+        if (label.Kind != 3) {
+            ++i;
+            continue;
         }
+        const int ppi = LayoutHooks.ScreenPixelsPerInch ? LayoutHooks.ScreenPixelsPerInch() : 96;
+        const double heightMm = -static_cast<double>(label.FontHeight()) / (ppi > 0 ? ppi : 96) * 72 / 10000 * 0.9;
+        const std::int32_t a = label.Angle();
+        const std::int32_t angle = (a == 90 || a == 180 || a == 270) ? a : 0;
+        auto text = std::make_unique<TObjekt>();
+        text->InitText(label.Pos, label.Text, angle, static_cast<std::int32_t>(std::nearbyint(heightMm * 10000)), 2, 1,
+                       label.Layer, 0, 0);
+        BuildTextStrokes(*text, true);
+        text->Clearance = CurrentClearance;
+        TIntRect r = text->GetExtent();
+        TObjekt::NormalizeRect(r);
+        const double cx = angle == 90 || angle == 180 ? r.Right : r.Left;
+        const double cy = angle == 180 || angle == 270 ? r.Top : r.Bottom;
+        text->Move(label.Pos.X - cx, label.Pos.Y - cy);
+        for (std::int32_t g : label.Groups)
+            text->AddGroupId(g);
+        text->Layer = label.Layer;
+        const bool empty = IsEmptyStrokeText(*text);
+        // Nothing refers to a label or to the new text, so both can simply go.
+        list.Add(std::move(text));
+        list.Delete(i);
+        if (empty)
+            list.Delete(list.Count() - 1);
+    }
+    UndoSuspended = undoWas;
 }
 
 void ConvertLegacyTextsAllBoards()

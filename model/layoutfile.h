@@ -84,9 +84,12 @@ inline LayoutFileData DecodeLayoutFile(const std::vector<std::uint8_t>& bytes)
 // element was removed.
 bool SanitizeObjectList(TObjectList& list);
 
-// Windows-font labels of a list become stroke texts (through the hook below;
-// without it they stay as they are).
+// Windows-font labels of a list become stroke texts in bold, normal style,
+// with the label's text, angle, layer and groups; a text that renders empty
+// is dropped.
 void ConvertLegacyTexts(TObjectList& list);
+// A stroke text without strokes, or whose first stroke has no points.
+bool IsEmptyStrokeText(const TObjekt& e);
 // The same on every board; the current board stays current.
 void ConvertLegacyTextsAllBoards();
 
@@ -104,8 +107,9 @@ struct LayoutFileHooks {
     std::function<void(const std::string& path)> AddRecentFile;
     // Erase the editor's XOR overlays before a dialog.
     std::function<void()> EraseOverlays;
-    // Stroke texts in place of the Windows-font labels of a list (text tool).
-    std::function<void(TObjectList& list)> ConvertLegacyTexts;
+    // Pixels per inch of the main window's screen (96 without the hook); the
+    // font height of old Windows-font labels is converted with it.
+    std::function<int()> ScreenPixelsPerInch;
     // Delete the element groups that lie wholly outside the board.
     std::function<void()> DeleteGroupsOutsideBoard;
     // Free the isolation overlay and hide its panel.

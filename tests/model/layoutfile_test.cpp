@@ -9,6 +9,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/elementstream.h"
+#include "model/geometry.h"
 #include "model/layoutfile.h"
 #include "platform/binstream.h"
 #include "platform/messagebox.h"
@@ -443,6 +444,48 @@ TEST_F(LayoutFile, SanitizeRemovesDegenerateElements)
     EXPECT_EQ(l[1]->Size.Y, 199.0f);
     EXPECT_EQ(l[2]->Connections, std::vector<TObjekt*>{l[0]});
     EXPECT_FALSE(SanitizeObjectList(l));
+}
+
+TEST_F(LayoutFile, LegacyLabelsBecomeStrokeTexts)
+{
+    for (const char* n : {"a", "b", "c"})
+        AddBoard(n, 200000, 200000);
+    SelectBoardTab(0);
+    TObjectList& second = *Boards[1]->Objects;
+    struct Case {
+        std::int32_t angle;
+        bool right, top;  // corner of the text's extent that lands on the label's position
+    } cases[] = {{0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
+    for (const Case& c : cases) {
+        TObjekt* label = second.Add();
+        label->Kind = 3;
+        label->Layer = 4;
+        label->Pos = {50000, 60000};
+        label->FontHeight() = -160000;  // 10.8 mm at 96 pixels per inch
+        label->Angle() = c.angle;
+        label->Text = "AB";
+        label->Groups = {5, 6};
+    }
+    ConvertLegacyTextsAllBoards();
+    EXPECT_EQ(ActiveBoard, 0);
+    EXPECT_EQ(BoardTabIndex, 0);
+    ASSERT_EQ(second.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TObjekt& t = *second[i];
+        const Case& c = cases[i];
+        ASSERT_EQ(t.Kind, 7);
+        EXPECT_EQ(t.Text, "AB");
+        EXPECT_EQ(t.Layer, 4);
+        EXPECT_EQ(t.Rotation(), c.angle);
+        EXPECT_EQ(t.Size.X, 108000.0f);
+        EXPECT_EQ(t.Size.Y, 2.0f);
+        EXPECT_EQ(t.Groups, (std::vector<std::int32_t>{5, 6}));
+        EXPECT_FALSE(t.Strokes.Empty());
+        TIntRect r = t.GetExtent();
+        TObjekt::NormalizeRect(r);
+        EXPECT_NEAR(c.right ? r.Right : r.Left, 50000, 1) << c.angle;
+        EXPECT_NEAR(c.top ? r.Top : r.Bottom, 60000, 1) << c.angle;
+    }
 }
 
 } // namespace
