@@ -6,6 +6,7 @@
 #include "app/main_window_texts.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/layoutfile.h"
 #include "render/boardpaint.h"
 #include "render/myagg.h"
 #include "render/scrollboxex.h"
@@ -59,6 +60,10 @@ void TForm1::BuildBoardView()
     c.PaintOuterArea = [this] { PaintBox2Paint(); };
     c.EraseXorOverlays = [this] { EraseXorOverlays(); };
     c.UpdateCommandStates = [this] { UpdateCommandStates(); };
+
+    // Documents read from a file are shown at once.
+    OpenDocument = [](const std::string& path) { return OpenDocumentFile(path); };
+    LayoutHooks.AfterDocumentRead = [this] { RedrawBoard(); };
 
     ScrollBoxEx1->WillsteZoom = true;
     ScrollBoxEx1->SmoothScrolling = false;

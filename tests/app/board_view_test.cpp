@@ -1,0 +1,149 @@
+// The board view in the main window: a saved document with every element
+// kind, opened like from the command line, is drawn where its elements lie;
+// the zoom commands push the history and "previous zoom" walks it back.
+
+#include "app/main_window.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/layoutfile.h"
+#include "model/stroketext.h"
+#include "platform/messagebox.h"
+#include "render/scrollboxex.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+TColor ToColor(QRgb p) { return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16; }
+
+class BoardViewWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        ResetCommonState();
+        DocumentFileName.clear();
+        form_ = std::make_unique<TForm1>();
+        form_->resize(1000, 700);
+        form_->show();
+        runEvents(150);
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+
+    // One element of every kind a document stores, each on its own spot.
+    static void BuildEveryKind()
+    {
+        TObjekt* pad = ObjectList->Add();
+        pad->InitPad(FloatPoint(50000, -50000), LayerC1, 15000, 5000, FormRound);
+        TObjekt* via = ObjectList->Add();
+        via->InitPad(FloatPoint(100000, -50000), LayerC1, 15000, 5000, FormOctagon);
+        via->Via = 1;
+        TObjekt* smd = ObjectList->Add();
+        smd->InitSmdPad(FloatPoint(150000, -50000), 30000, 16000, LayerC2);
+        TObjekt* track = ObjectList->Add();
+        track->InitTrack(6000, LayerC1);
+        track->AddPoint(FloatPoint(20000, -100000));
+        track->AddPoint(FloatPoint(120000, -100000));
+        TObjekt* zone = ObjectList->Add();
+        zone->InitZone(2000, LayerC2);
+        for (auto [x, y] : {std::pair{150000, -90000}, {250000, -90000}, {250000, -140000}, {150000, -140000}})
+            zone->AddPoint(FloatPoint(x, y));
+        TObjekt* ring = ObjectList->Add();
+        ring->InitCircle(FloatPoint(50000, -150000), 24000, 16000, LayerS1);
+        TObjekt* text = ObjectList->Add();
+        text->InitText(FloatPoint(200000, -190000), "H", 0, 30000, 2, 0, LayerS2, 0, 0);
+        BuildTextStrokes(*text, false);
+        TObjekt* outline = ObjectList->Add();
+        outline->InitTrack(4000, LayerO);
+        outline->AddPoint(FloatPoint(20000, -190000));
+        outline->AddPoint(FloatPoint(120000, -190000));
+    }
+
+    QImage Shot() { return form_->ScrollBoxEx1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QTemporaryDir dir_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+    ScopedMessageBoxHook answers_{IDNO};
+};
+
+TEST_F(BoardViewWindowTest, OpenedDocumentShowsEveryElementWhereItBelongs)
+{
+    BuildEveryKind();
+    const std::string path = dir_.path().toStdString() + "/every.bvl6";
+    ASSERT_TRUE(WriteDocument(path));
+    ClearObjectList(*ObjectList);
+    DocumentModified = 0;
+    ASSERT_TRUE(form_->OpenDocument(path));
+    ASSERT_EQ(ObjectList->Count(), 8);
+    form_->SetZoom(0, 0, 0.001);
+    runEvents(50);
+    const QImage shot = Shot();
+    ASSERT_GE(shot.width(), 300);
+    ASSERT_GE(shot.height(), 220);
+    struct Spot {
+        int x, y;
+        TColor colour;
+        const char* what;
+    } spots[] = {
+        {50, 50, CurrentColorScheme[SlotBackground], "drill hole"},
+        {50 + 11, 50, CurrentColorScheme[SlotC1], "pad ring"},
+        {100 + 11, 50, CurrentColorScheme[SlotPlating], "via"},
+        {150, 50, CurrentColorScheme[SlotC2], "SMD pad"},
+        {70, 100, CurrentColorScheme[SlotC1], "track"},
+        {200, 115, CurrentColorScheme[SlotC2], "zone"},
+        {50 + 20, 150, CurrentColorScheme[SlotS1], "ring"},
+        {50, 150, CurrentColorScheme[SlotBackground], "inside the ring"},
+        {70, 190, CurrentColorScheme[SlotO], "outline"},
+        {400, 150, CurrentColorScheme[SlotBackground], "empty board"},
+    };
+    for (const Spot& s : spots)
+        EXPECT_EQ(ToColor(shot.pixel(s.x, s.y)), s.colour) << s.what;
+    // The text shows somewhere in its box in its layer's colour.
+    int textPixels = 0;
+    for (int y = 155; y < 195; ++y)
+        for (int x = 195; x < 240; ++x)
+            textPixels += ToColor(shot.pixel(x, y)) == CurrentColorScheme[SlotS2];
+    EXPECT_GT(textPixels, 20);
+}
+
+TEST_F(BoardViewWindowTest, ZoomCommandsAndPreviousZoom)
+{
+    form_->SetZoom(0, 0, 0.001);
+    ZoomHistory->clear();
+    form_->Zoomalles1->trigger();
+    const double boardZoom = Zoom;
+    EXPECT_NE(boardZoom, 0.001);
+    form_->ZoomalleObjekte1->trigger();  // nothing to zoom to: only the history grows
+    EXPECT_DOUBLE_EQ(Zoom, boardZoom);
+    EXPECT_EQ(ZoomHistory->size(), 2u);
+    form_->Zoomvorher2->trigger();
+    EXPECT_DOUBLE_EQ(Zoom, boardZoom);
+    form_->Zoomvorher1->trigger();
+    EXPECT_DOUBLE_EQ(Zoom, 0.001);
+    EXPECT_TRUE(ZoomHistory->empty());
+}
+
+}  // namespace
