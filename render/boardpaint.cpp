@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/common.h"
 #include "model/components.h"
@@ -64,6 +65,11 @@ private:
     void drawComponentMarkers();
     void drawOriginMarker();
     void paint(TObjekt* e) { call(PaintElement, *e, canvas_); }
+    // The elements the layer passes look at: for the board view only those
+    // that meet the clip rectangle (found once per run, in list order),
+    // for the other targets the whole list.
+    const std::vector<TObjekt*>& candidates() const { return candidates_; }
+    void findCandidates();
     bool photoView() const { return RealView != 0; }
 
     GdiCanvas& canvas_;
@@ -71,7 +77,17 @@ private:
     const BoardPaintContext& context_;
     std::array<std::uint8_t, 7> order_{};
     TIntRect clip_{};
+    std::vector<TObjekt*> candidates_;
 };
+
+void LayerRenderer::findCandidates()
+{
+    candidates_.clear();
+    candidates_.reserve(static_cast<std::size_t>(list_.Count()));
+    for (TObjekt* e : list_)
+        if (objectInClip(e))
+            candidates_.push_back(e);
+}
 
 void LayerRenderer::resetInView()
 {
@@ -98,7 +114,7 @@ bool LayerRenderer::drawLayerObjects(int layer)
     if (DrawTarget != DrawTargetMacro && !IsLayerVisible(layer))
         return false;
     bool painted = false;
-    for (TObjekt* e : list_) {
+    for (TObjekt* e : candidates()) {
         if (e->Layer != layer || e->Selected || (SolderMaskView && e->HasMaskOpening()) || e->IsViaOnCopper())
             continue;
         if (!objectInClip(e))
@@ -111,7 +127,7 @@ bool LayerRenderer::drawLayerObjects(int layer)
 
 void LayerRenderer::drawPlatedPads()
 {
-    for (TObjekt* e : list_) {
+    for (TObjekt* e : candidates()) {
         if ((SolderMaskView && e->HasMaskOpening()) || !e->IsViaOnCopper() || e->Selected || !IsObjectShown(e))
             continue;
         if (objectInClip(e))
@@ -121,14 +137,14 @@ void LayerRenderer::drawPlatedPads()
 
 void LayerRenderer::drawSelectedObjects()
 {
-    for (TObjekt* e : list_)
+    for (TObjekt* e : candidates())
         if (e->Selected && objectInClip(e))
             paint(e);
 }
 
 void LayerRenderer::drawSolderMaskObjects(int layer)
 {
-    for (TObjekt* e : list_) {
+    for (TObjekt* e : candidates()) {
         if (!e->HasMaskOpening())
             continue;
         const bool shown = layer == 0 ? IsObjectShown(e) : IsVisibleOnLayer(e, layer);
@@ -170,7 +186,7 @@ void LayerRenderer::drawDrillHoles()
         canvas_.brush.style = BrushStyle::Solid;
         canvas_.brush.color = hole;
     }
-    for (TObjekt* e : list_) {
+    for (TObjekt* e : candidates()) {
         if (e->Kind != KindPad || !e->Shown)
             continue;
         if (!IsObjectShown(e) && DrawTarget != DrawTargetMacro)
@@ -354,6 +370,7 @@ void LayerRenderer::runAntialiased()
     if (bottomPhoto)
         for (TObjekt* e : list_)
             MirrorForBottomView(*e);
+    findCandidates();
     if (!photoView() && (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport))
         drawGroundPlanes();
     if (DrawTarget == DrawTargetBoard && !(ActiveLayer <= LayerCount && AutoGroundPlane[ActiveLayer]))
@@ -394,6 +411,7 @@ void LayerRenderer::runAntialiased()
 
 void LayerRenderer::runPlain()
 {
+    findCandidates();
     drawLayersInOrder();
     drawSelectedObjects();
     if (MonochromeMask)
