@@ -87,6 +87,7 @@ void TForm1::FormCreate()
     // A new, empty document; the colour schemes are loaded here by the
     // scheme loader and scheme 0 becomes current.
     ResetDocumentState();
+    ColorSchemes[0] = DefaultColorScheme;  // scheme 0 is always the built-in one
     CurrentColorScheme = ColorSchemes[0];
     UndoDepth = 49;
     PaintingSuspended = 0;
