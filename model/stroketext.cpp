@@ -117,21 +117,6 @@ void moveText(TObjekt& text, double dx, double dy)
     }
 }
 
-// Gives a global a value for the lifetime of the scope and restores the old
-// value when the scope ends, also on errors.
-template <class T>
-class ScopedValue {
-public:
-    ScopedValue(T& variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
-    ~ScopedValue() { variable_ = saved_; }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-
-private:
-    T& variable_;
-    T saved_;
-};
-
 }  // namespace
 
 int AddNewTrack(TObjectList& list)
