@@ -98,25 +98,6 @@ Bounds strokeBounds(const TObjekt& text)
     return b;
 }
 
-// Mirrors every stroke point about the line x = c (horizontal) or y = c.
-void mirrorStrokes(TObjekt& text, bool horizontal, double c)
-{
-    for (TObjekt* stroke : text.Strokes) {
-        for (TFloatPoint& p : stroke->Points) {
-            float& v = horizontal ? p.X : p.Y;
-            v = static_cast<float>(v + 2.0 * (c - v));
-        }
-    }
-}
-
-void moveText(TObjekt& text, double dx, double dy)
-{
-    text.Pos = FloatPoint(text.Pos.X + dx, text.Pos.Y + dy);
-    for (TObjekt* stroke : text.Strokes) {
-        for (TFloatPoint& p : stroke->Points) p = FloatPoint(p.X + dx, p.Y + dy);
-    }
-}
-
 }  // namespace
 
 int AddNewTrack(TObjectList& list)
@@ -185,14 +166,16 @@ void BuildTextStrokes(TObjekt& text, bool keepCentre)
 
     // Mirror top-bottom first, then left-right, both about the anchor; then
     // turn clockwise by the text's rotation about the anchor.
-    if (text.MirrorV()) mirrorStrokes(text, false, text.Pos.Y);
-    if (text.MirrorH()) mirrorStrokes(text, true, text.Pos.X);
+    for (TObjekt* stroke : text.Strokes) {
+        if (text.MirrorV()) stroke->MirrorV(text.Pos);
+        if (text.MirrorH()) stroke->MirrorH(text.Pos);
+    }
     for (TObjekt* stroke : text.Strokes) RotatePointList(stroke->Points, text.Pos, -text.Rotation());
 
     if (hadStrokes && keepCentre) {
         const Bounds newBounds = strokeBounds(text);
         if (!oldBounds.empty && !newBounds.empty) {
-            moveText(text, oldBounds.centreX() - newBounds.centreX(), oldBounds.centreY() - newBounds.centreY());
+            text.Move(oldBounds.centreX() - newBounds.centreX(), oldBounds.centreY() - newBounds.centreY());
         }
     }
 }
