@@ -163,6 +163,7 @@ void ResetCommonState();
 
 // ---------------------------------------------------------------------------
 // Rounding as the model does it everywhere: to nearest, halves to even.
+// Values beyond the 32-bit range give its nearest end, NaN gives 0.
 std::int32_t RoundHalfEven(double v);
 
 // Points and conversions.

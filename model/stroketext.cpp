@@ -16,16 +16,6 @@ std::int32_t CurrentClearance = 0;
 
 namespace {
 
-// Heights come from documents and dialogs; a value too large for the integer
-// widths must not overflow, so the rounding saturates (and NaN gives 0).
-std::int32_t roundLength(double v)
-{
-    if (std::isnan(v)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return RoundHalfEven(std::clamp(v, lo, hi));
-}
-
 // Horizontal stretch of the glyphs by style: 0 narrow, 1 normal, 2 wide. Any
 // other style (possible from files) is drawn as normal.
 double styleFactor(std::int32_t style)
@@ -56,7 +46,7 @@ Thickness thicknessFor(float index, double r)
         divisor = 0.7;
         gapFactor = 28.0;
     }
-    return {roundLength(r / divisor * 10.0), roundLength(gapFactor * r)};
+    return {RoundHalfEven(r / divisor * 10.0), RoundHalfEven(gapFactor * r)};
 }
 
 // The characters to write: the text as single-byte characters, or a full
@@ -159,7 +149,7 @@ void BuildTextStrokes(TObjekt& text, bool keepCentre)
         for (const char c : codes) {
             const auto ch = static_cast<std::uint8_t>(c);
             AddGlyphStrokes(pen, ch, text.Strokes, r, f);
-            pen.X = static_cast<float>(pen.X + static_cast<double>(roundLength(GlyphAdvance(ch) * r * f)));
+            pen.X = static_cast<float>(pen.X + static_cast<double>(RoundHalfEven(GlyphAdvance(ch) * r * f)));
             pen.X = static_cast<float>(pen.X + static_cast<double>(thickness.gap));
         }
     }
