@@ -98,6 +98,7 @@ public:
     void ScrollBoxEx1ZoomUp();
     void ScrollBoxEx1ZoomDown();
     void ScrollBoxEx1Resize();
+    void FormResize();
     // Wheel at a global screen position; returns whether it was taken.
     bool FormMouseWheelDown(QPoint globalPos);
     bool FormMouseWheelUp(QPoint globalPos);
@@ -262,6 +263,7 @@ private:
     void BuildStatusLine();
     void PlacePaintBoxes();
     void BuildBoardView();
+    void AttachViewHooks();
     void ShowSidePanel(QWidget* panel, bool visible);
     void PlaceSplitters();
     void UpdateRubberBandGlyph();

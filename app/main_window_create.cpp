@@ -7,6 +7,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/layoutfile.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
@@ -52,8 +53,10 @@ TForm1::~TForm1()
         SettingsIni = nullptr;
     if (MainWindow == this)
         MainWindow = nullptr;
-    if (ActiveBoardView == &View)
+    if (ActiveBoardView == &View) {
         ActiveBoardView = nullptr;
+        LayoutHooks.AfterDocumentRead = nullptr;
+    }
 }
 
 void TForm1::FormCreate()
@@ -268,6 +271,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     PageScroller1Resize();
+    FormResize();
 }
 
 void TForm1::UpdateCaption()
@@ -296,6 +300,7 @@ void TForm1::AttachDocumentHooks()
         View.SetScrollY(static_cast<std::int64_t>(ViewScrollY));
     };
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
+    AttachViewHooks();
 }
 
 void TForm1::ShowBoardTabs()

@@ -61,10 +61,6 @@ void TForm1::BuildBoardView()
     c.EraseXorOverlays = [this] { EraseXorOverlays(); };
     c.UpdateCommandStates = [this] { UpdateCommandStates(); };
 
-    // Documents read from a file are shown at once.
-    OpenDocument = [](const std::string& path) { return OpenDocumentFile(path); };
-    LayoutHooks.AfterDocumentRead = [this] { RedrawBoard(); };
-
     ScrollBoxEx1->WillsteZoom = true;
     ScrollBoxEx1->SmoothScrolling = false;
     ScrollBoxEx1->OnScroll = [this](int code, bool horizontal) { ScrollBoxEx1Scroll(code, horizontal); };
@@ -104,6 +100,20 @@ void TForm1::BuildBoardView()
         connect(a, &QAction::triggered, this, [this, a] { R_PunkteClick(a); });
     // The item toggles its own check mark.
     connect(Rastersichtbar1, &QAction::triggered, this, &TForm1::Rastersichtbar1Click);
+}
+
+void TForm1::AttachViewHooks()
+{
+    // Changed elements and component marks repaint their area of the view.
+    ViewHooks.InvalidateObjectArea = [this](const TObjekt& e) { View.InvalidateBoardRect(e.GetExtent(), 5); };
+    ViewHooks.InvalidateComponentMarkArea = [this](std::int16_t id) {
+        if (id != 0)
+            View.InvalidateBoardRect(ComponentMarkRect(id), 2);
+    };
+
+    // Documents read from a file are shown at once.
+    OpenDocument = [](const std::string& path) { return OpenDocumentFile(path); };
+    LayoutHooks.AfterDocumentRead = [this] { RedrawBoard(); };
 }
 
 // ---------------------------------------------------------------------------
@@ -152,6 +162,12 @@ void TForm1::ScrollBoxEx1Scroll(int, bool horizontal)
 
 void TForm1::ScrollBoxEx1ZoomUp() { ZoomInAtCursor(1.3); }
 void TForm1::ScrollBoxEx1ZoomDown() { ZoomOutStep(1.3); }
+
+void TForm1::FormResize()
+{
+    // The tool bar lays itself out again; the overview map follows the window.
+    LayoutOverviewMap();
+}
 
 void TForm1::ScrollBoxEx1Resize()
 {

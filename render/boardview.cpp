@@ -128,6 +128,17 @@ void TBoardView::Invalidate(const QRect& clientRect)
     call(Calls.Schedule, QRegion(r));
 }
 
+void TBoardView::InvalidateBoardRect(const TIntRect& rect, int growPixels)
+{
+    ApplyBoardMapping(Canvas);
+    const QPoint a = Canvas.toDevice(QPoint(rect.Left, rect.Top));
+    const QPoint b = Canvas.toDevice(QPoint(rect.Right, rect.Bottom));
+    // Right and bottom edges excluded, as for every invalidated rectangle.
+    const int l = std::min(a.x(), b.x()) - growPixels, r = std::max(a.x(), b.x()) + growPixels;
+    const int t = std::min(a.y(), b.y()) - growPixels, bottom = std::max(a.y(), b.y()) + growPixels;
+    Invalidate(QRect(l, t, r - l, bottom - t));
+}
+
 void TBoardView::InvalidateAll() { Invalidate(QRect(0, 0, clientW_, clientH_)); }
 
 void TBoardView::RenderInvalid()

@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/geometry.h"
 #include "model/types.h"
 #include "platform/canvas.h"
 
@@ -170,6 +171,9 @@ public:
     QRegion Invalid;
     void Invalidate(const QRect& clientRect);
     void InvalidateAll();
+    // A board rectangle (length units) through the board mapping, grown by
+    // some pixels on every side.
+    void InvalidateBoardRect(const TIntRect& rect, int growPixels);
     // Renders what is invalid now into the surface and shows it.
     void Update();
     // Renders what is invalid into the surface without showing it (the

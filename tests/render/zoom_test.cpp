@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <vector>
@@ -360,6 +362,81 @@ TEST(ScrollBoxEx, BarsFollowTheViewAndMoveIt)
     view.SetScrollY(55);
     EXPECT_EQ(box.verticalScrollBar()->value(), 55);
     EXPECT_EQ(box.PaintBox()->geometry(), view.PaintBoxClientRect());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ZoomTest, InvalidatedElementAreaIsItsExtentPlusFivePixels)
+{
+    view_.SetScrollX(100);
+    view_.SetScrollY(50);
+    view_.Invalid = QRegion();
+    TObjekt track;
+    track.InitTrack(2000, LayerC1);
+    track.AddPoint(FloatPoint(200000, -100000));
+    track.AddPoint(FloatPoint(300000, -100000));
+    view_.InvalidateBoardRect(track.GetExtent(), 5);
+    // Extent x 199000..301000, y -101000..-99000: pixels 199..301, 99..101.
+    EXPECT_EQ(view_.Invalid.boundingRect(), QRect(QPoint(199 - 100 - 5, 99 - 50 - 5), QPoint(301 - 100 + 5 - 1, 101 - 50 + 5 - 1)));
+}
+
+TEST(ScrollBoxEx, MouseAndWheelReachTheHandlersInPaintBoxPixels)
+{
+    EnsureApp();
+    ResetCommonState();
+    TBoardView view;
+    TScrollBoxEx box(&view);
+    box.resize(420, 320);
+    box.show();
+    QCoreApplication::processEvents();
+    view.SetZoom(-1, -1, 0.001);
+    view.SetScrollX(300);
+    view.SetScrollY(200);
+    struct Seen {
+        char what;
+        TMouseButton button;
+        TShiftState shift;
+        int x, y;
+    };
+    std::vector<Seen> seen;
+    box.OnMouseDown = [&](TMouseButton b, TShiftState s, int x, int y) { seen.push_back({'d', b, s, x, y}); };
+    box.OnMouseMove = [&](TShiftState s, int x, int y) { seen.push_back({'m', TMouseButton::Left, s, x, y}); };
+    box.OnMouseUp = [&](TMouseButton b, TShiftState s, int x, int y) { seen.push_back({'u', b, s, x, y}); };
+    QWidget* pb = box.PaintBox();
+    QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 20), pb->mapToGlobal(QPointF(10, 20)), Qt::RightButton,
+                     Qt::RightButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(pb, &down);
+    QMouseEvent move(QEvent::MouseMove, QPointF(15, 25), pb->mapToGlobal(QPointF(15, 25)), Qt::NoButton,
+                     Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(pb, &move);
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(15, 25), pb->mapToGlobal(QPointF(15, 25)), Qt::RightButton,
+                   Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pb, &up);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].what, 'd');
+    EXPECT_EQ(seen[0].button, TMouseButton::Right);
+    EXPECT_EQ(seen[0].shift, ssCtrl | ssRight);
+    EXPECT_EQ(seen[0].x, 310);
+    EXPECT_EQ(seen[0].y, 220);
+    EXPECT_EQ(seen[1].shift, ssShift | ssRight);
+    EXPECT_EQ(seen[1].x, 315);
+    EXPECT_EQ(seen[2].what, 'u');
+    EXPECT_EQ(seen[2].shift, 0);
+
+    std::vector<std::pair<bool, int>> wheels;
+    box.OnMouseWheel = [&](bool up, TPoint client) {
+        wheels.emplace_back(up, client.X);
+        return true;
+    };
+    QWheelEvent wheel(QPointF(40, 30), box.viewport()->mapToGlobal(QPointF(40, 30)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(box.viewport(), &wheel);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_FALSE(wheels[0].first);
+    EXPECT_EQ(wheels[0].second, 40);
+    EXPECT_EQ(view.ScrollY(), 200);  // the wheel zooms, it does not scroll
 }
 
 }  // namespace
