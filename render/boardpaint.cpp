@@ -47,6 +47,7 @@ public:
 
 private:
     void runAntialiased();
+    void renderFrame();
     void runPlain();
     void resetInView();
     void drawLayersInOrder();
@@ -362,14 +363,48 @@ void LayerRenderer::copyFrameOut()
     canvas_.draw(0, 0, FrameBitmap);
 }
 
+// The bottom photo view mirrors the elements for the pass and back
+// afterwards, also when a painter fails; the frame is closed likewise.
+class FramePassScope {
+public:
+    FramePassScope(TObjectList& list, bool mirrored) : list_(list), mirrored_(mirrored)
+    {
+        AggBeginFrame();
+        AggSelectBlender(AggBlenderNormal);
+        mirror();
+    }
+    ~FramePassScope()
+    {
+        mirror();
+        if (AggFrameOpen)
+            AggEndFrame();
+    }
+    FramePassScope(const FramePassScope&) = delete;
+    FramePassScope& operator=(const FramePassScope&) = delete;
+
+private:
+    void mirror()
+    {
+        if (mirrored_)
+            for (TObjekt* e : list_)
+                MirrorForBottomView(*e);
+    }
+    TObjectList& list_;
+    bool mirrored_;
+};
+
 void LayerRenderer::runAntialiased()
 {
-    AggBeginFrame();
-    AggSelectBlender(AggBlenderNormal);
-    const bool bottomPhoto = RealView && MirrorView;
-    if (bottomPhoto)
-        for (TObjekt* e : list_)
-            MirrorForBottomView(*e);
+    {
+        FramePassScope scope(list_, RealView && MirrorView);
+        renderFrame();
+    }
+    if (context_.DrcPanelVisible && !photoView() && context_.BoardViewCanvas)
+        call(PaintHooks.DrawDrcMarkers, canvas_);
+}
+
+void LayerRenderer::renderFrame()
+{
     findCandidates();
     if (!photoView() && (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport))
         drawGroundPlanes();
@@ -401,12 +436,6 @@ void LayerRenderer::runAntialiased()
     copyFrameOut();
     if (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport)
         SetBoardMapping(canvas_);
-    if (bottomPhoto)
-        for (TObjekt* e : list_)
-            MirrorForBottomView(*e);
-    AggEndFrame();
-    if (context_.DrcPanelVisible && !photoView() && context_.BoardViewCanvas)
-        call(PaintHooks.DrawDrcMarkers, canvas_);
 }
 
 void LayerRenderer::runPlain()
