@@ -13,6 +13,7 @@
 #include "model/spokes.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
+#include "render/paint_util.h"
 
 namespace {
 
@@ -105,6 +106,9 @@ void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t
             const double a = e.Points.size() >= from + 2
                                  ? VectorAngle(e.Points[from], e.Points[from + 1]) * 180 / kPi
                                  : 0.0;
+            // The shape builder notes its growth for the outlines; painting
+            // must not leave it behind.
+            const paintutil::RestoreOnExit<std::int32_t> keepGrowth(PadGrowth);
             count = static_cast<std::size_t>(TObjekt::PadShapePoints(e.Pos, g, e.Form, e.Size.X, grown));
             for (std::size_t i = 0; i < count; ++i)
                 grown[i] = RotatePoint(grown[i], e.Pos, -a);
