@@ -86,7 +86,7 @@ void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t
                                  : 0.0;
             // The shape builder notes its growth for the outlines; painting
             // must not leave it behind.
-            const paintutil::RestoreOnExit<std::int32_t> keepGrowth(PadGrowth);
+            const ScopedValue<std::int32_t> keepGrowth(PadGrowth);
             count = static_cast<std::size_t>(TObjekt::PadShapePoints(e.Pos, g, e.Form, e.Size.X, grown));
             for (std::size_t i = 0; i < count; ++i)
                 grown[i] = RotatePoint(grown[i], e.Pos, -a);
