@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/canvas.h"
+#include "platform/polygon32.h"
 
 namespace {
 
@@ -509,8 +510,19 @@ bool TObjekt::Centre(TFloatPoint& point) const
 TIntRect TObjekt::GetOutlineRect() const
 {
     std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!OutlineFixedBounds || !OutlineFixedBounds(*this, x1, y1, x2, y2))
-        return {};
+    if (OutlineFixedBounds) {
+        if (!OutlineFixedBounds(*this, x1, y1, x2, y2))
+            return {};
+    } else {
+        const std::unique_ptr<TPolygon32> outline = GetOutline(1.0);
+        if (outline->Empty())
+            return {};
+        const TFixedRect b = outline->BoundsFixed();
+        x1 = b.Left;
+        y1 = b.Top;
+        x2 = b.Right;
+        y2 = b.Bottom;
+    }
     // Fixed-point millimetres back to length units, the quotient as a float.
     auto units = [](std::int32_t v) { return ToInt(static_cast<float>(v / 65536.0 * 10000)); };
     TIntRect r{units(x1), units(y1), units(x2), units(y2)};

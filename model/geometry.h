@@ -35,8 +35,8 @@ double CircleAngleOfPoint(const TObjekt& circle, TFloatPoint p);
 // Bounds of an element's outline at scale 1 in 16.16 fixed-point
 // millimetres, as the outline builder gives them (left, bottom, right, top
 // in board terms: x1 <= x2, y1 <= y2). Returns false for an empty outline.
-// TObjekt::GetOutlineRect reads the outline through this until the outline
-// builder is linked in; unset, it reports an empty outline.
+// Tests may set it to stand in for the outline; unset, TObjekt::GetOutlineRect
+// builds the outline itself.
 using OutlineBoundsFn = std::function<bool(const TObjekt&, std::int32_t& x1, std::int32_t& y1,
                                            std::int32_t& x2, std::int32_t& y2)>;
 extern OutlineBoundsFn OutlineFixedBounds;

@@ -288,4 +288,18 @@ struct TObjekt {
     // Resizes an SMD pad about its centre; a negative size keeps that edge.
     void SetSmdSize(double sizeX, double sizeY);
     // End of geometry.
+
+    // Outlines and contours (model/outline.cpp, model/contours.cpp)
+    // The element's copper as a polygon in 16.16 fixed-point millimetres times
+    // scale (model/outline.h): the zone's area, the thermal spokes and the
+    // element's contours, each a contour of its own. Empty for a hidden
+    // component label. The caller owns the result.
+    std::unique_ptr<TPolygon32> GetOutline(double scale) const;
+    // Whether the board point lies on the element. Tolerant (the hit test on
+    // the screen) widens the element by 3 pixels in total at the current zoom.
+    bool ContainsPoint(TPoint p, bool tolerant);
+    // Outline of a track segment from a to b with round ends for the element's
+    // width (at least 1 unit, at least 1 / scale), 18 points in length units.
+    std::array<TPoint, 18> SegmentOutline(TFloatPoint a, TFloatPoint b, double scale) const;
+    // End of outlines and contours
 };
