@@ -241,15 +241,36 @@ bool PolygonTouchesRect(TFloatRect rect, const TPolygon32& polygon)
     return false;
 }
 
+namespace {
+
+// Every point of the contour (read as floats, as the tests read them) lies
+// inside the polygon.
+bool ContourInsidePolygon(const TFixedContour& contour, const TPolygon32& polygon)
+{
+    for (const TFixedPoint& p : contour) {
+        const TFloatPoint f = FixedToFloat(p);
+        if (!polygon.ContainsPoint({RoundFixed(f.X * FixedOne), RoundFixed(f.Y * FixedOne)}))
+            return false;
+    }
+    return true;
+}
+
+// Some contour of a lies wholly inside b.
+bool AnyContourInside(const TPolygon32& a, const TPolygon32& b)
+{
+    for (const TFixedContour& contour : a.Contours())
+        if (ContourInsidePolygon(contour, b))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 bool PolygonInsidePolygon(const TPolygon32& a, const TPolygon32& b)
 {
     for (const TFixedContour& contour : a.Contours())
-        for (const TFixedPoint& p : contour) {
-            const TFloatPoint f = FixedToFloat(p);
-            const TFixedPoint q{RoundFixed(f.X * FixedOne), RoundFixed(f.Y * FixedOne)};
-            if (!b.ContainsPoint(q))
-                return false;
-        }
+        if (!ContourInsidePolygon(contour, b))
+            return false;
     return true;
 }
 
@@ -275,7 +296,9 @@ bool PolygonsTouch(const TPolygon32& a, const TPolygon32& b)
         return false;
     if (!RectsMeet(FloatRectOf(a.BoundsFixed()), FloatRectOf(b.BoundsFixed())))
         return false;
-    if (PolygonInsidePolygon(a, b) || PolygonInsidePolygon(b, a))
+    // A part of one lying inside the other is enough; a polygon made of
+    // separate parts may have others elsewhere.
+    if (AnyContourInside(a, b) || AnyContourInside(b, a))
         return true;
     for (const TFixedContour& contour : a.Contours())
         if (AnyEdge(contour, [&](TFloatPoint p1, TFloatPoint p2) { return SegmentCrossesPolygon(p1, p2, b); }))

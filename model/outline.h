@@ -36,8 +36,8 @@ bool PolygonTouchesRect(TFloatRect rect, const TPolygon32& polygon);
 bool PolygonInsidePolygon(const TPolygon32& a, const TPolygon32& b);
 // The segment crosses an edge of the polygon.
 bool SegmentCrossesPolygon(TFloatPoint p1, TFloatPoint p2, const TPolygon32& polygon);
-// One polygon lies inside the other, or an edge of a crosses b. An empty
-// polygon touches nothing.
+// The polygons overlap: a contour of one lies inside the other, or an edge
+// of a crosses b. An empty polygon touches nothing.
 bool PolygonsTouch(const TPolygon32& a, const TPolygon32& b);
 // Appends every point where the segment crosses an edge of the polygon.
 void AddSegmentCrossings(TFloatPoint p1, TFloatPoint p2, const TPolygon32& polygon, std::vector<TFloatPoint>& list);

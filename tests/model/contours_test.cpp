@@ -10,6 +10,7 @@
 
 #include "model/objekt.h"
 #include "model/progress.h"
+#include "model/trackgeom.h"
 
 namespace {
 
@@ -343,6 +344,42 @@ TEST_F(ContoursTest, IntersectSegments)
         EXPECT_EQ(IntersectSegments(c.a, c.b, c.c, c.d, p), c.crosses) << c.name;
         EXPECT_EQ(p, c.p) << c.name;
     }
+}
+
+TEST_F(ContoursTest, SquareTrackEnds)
+{
+    struct Case {
+        std::string name;
+        std::vector<TFloatPoint> pts;
+        std::uint8_t flags;
+        bool start, end;
+    } cases[] = {
+        {"no flags", {{0, 0}, {5000, 0}}, 0, false, false},
+        {"both flags, long segment", {{0, 0}, {5000, 0}}, 3, true, true},
+        {"start flag only", {{0, 0}, {5000, 0}}, 1, true, false},
+        {"end segment of exactly half the width", {{0, 0}, {5000, 0}, {5000, 1000}}, 3, true, false},
+        {"end segment just longer", {{0, 0}, {5000, 0}, {5000, 1001}}, 2, false, true},
+        {"one point", {{0, 0}}, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto track = Track(2000, c.pts, c.flags);
+        EXPECT_EQ(TrackEndIsFlat(*track, true), c.start) << c.name;
+        EXPECT_EQ(TrackEndIsFlat(*track, false), c.end) << c.name;
+    }
+    // A wider track (a grown one) needs longer end segments.
+    const auto grown = Track(2000, {{0, 0}, {5000, 0}}, 3);
+    EXPECT_FALSE(TrackEndIsFlat(*grown, true, 10000));
+
+    // The cap reaches half the width beyond the end in the given direction
+    // (VectorAngle's sense: 0 right, pi/2 down).
+    auto near = [](const std::array<TFloatPoint, 4>& got, const std::array<TFloatPoint, 4>& want) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(got[i].X, want[i].X, 1e-3) << i;
+            EXPECT_NEAR(got[i].Y, want[i].Y, 1e-3) << i;
+        }
+    };
+    near(SegmentRectangle({0, 0}, 2000, 0), {{{0, -1000}, {0, 1000}, {1000, 1000}, {1000, -1000}}});
+    near(SegmentRectangle({10, 20}, 2000, Pi / 2), {{{-990, 20}, {1010, 20}, {1010, -980}, {-990, -980}}});
 }
 
 // Records what the computation reports to the progress window.
