@@ -233,10 +233,13 @@ void TGerberFile::WriteArc(TPoint c, TPoint s, bool filled, TPoint e)
         line("G75*");
         arcLines();
         line("G01*");
-        // The region's contour must be closed: back along the chord.
+        // The region's contour must be closed: back along the chord. The
+        // pen then strokes the chord from the arc's end back to its start.
         if (e != s)
             coordLine(s.X, s.Y, "D01*");
         line("G37*");
+        if (e != s)
+            coordLine(e.X, e.Y, "D02*");
         coordLine(s.X, s.Y, "D01*");
     }
 }

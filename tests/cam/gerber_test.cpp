@@ -161,7 +161,7 @@ TEST_F(GerberFileTest, ArcsAndCircles)
                                               "G03X0Y10000I-10000J0D01*", "G01*"};
     std::vector<std::string> filledQuarter = quarter;
     for (const char* l : {"G36*", "G75*", "G01X10000Y0D02*", "G03X0Y10000I-10000J0D01*", "G01*", "X10000Y0D01*",
-                          "G37*", "X10000Y0D01*"})
+                          "G37*", "X0Y10000D02*", "X10000Y0D01*"})
         filledQuarter.push_back(l);
     const std::vector<std::string> full = {"G54D10*", "G75*", "G01X10000Y0D02*", "G03X10000Y0I-10000J0D01*",
                                            "G01*"};
