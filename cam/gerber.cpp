@@ -490,7 +490,16 @@ void TGerberFile::Finish()
 {
     line("M02*");
     WriteApertureTable();
-    const std::string text = Text();
-    if (!writeFileAtomically(FileName, text.data(), text.size()))
+    // The header goes in front of the body in place: the body of a large
+    // board runs to megabytes and is not copied again.
+    std::string head;
+    for (const std::string& h : header_) {
+        head += h;
+        head += "\r\n";
+    }
+    body_.insert(0, head);
+    const bool written = writeFileAtomically(FileName, body_.data(), body_.size());
+    body_.erase(0, head.size());
+    if (!written)
         throw StreamError("Cannot write " + FileName);
 }

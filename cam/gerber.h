@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/types.h"
@@ -42,6 +43,9 @@ struct TBlende {
 class TGerberFile {
 public:
     TGerberFile() = default;
+    // Reuses the memory of an earlier file's body (see TakeBuffer): the
+    // outputs of a large board then write into memory already in use.
+    explicit TGerberFile(std::string&& buffer) : body_(std::move(buffer)) { body_.clear(); }
     TGerberFile(const TGerberFile&) = delete;
     TGerberFile& operator=(const TGerberFile&) = delete;
 
@@ -108,6 +112,8 @@ public:
     const std::vector<TBlende>& Apertures() const { return apertures_; }
     // The whole file as Finish saves it.
     std::string Text() const;
+    // Hands the body's memory over for the next file; the body is empty then.
+    std::string TakeBuffer() { return std::move(body_); }
 
     // The definition line of an aperture ("%ADD10C,0.25*%").
     static std::string ApertureDefinition(const TBlende& aperture);

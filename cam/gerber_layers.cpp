@@ -64,15 +64,20 @@ bool TGerberOutputWriter::WriteOutput(int code, std::uint8_t sourceLayer, const 
     OutputCode = code;
     SourceLayer = sourceLayer;
 
-    auto file = std::make_unique<TGerberFile>();
+    auto file = std::make_unique<TGerberFile>(std::move(buffer_));
     file->FileName = path;
     file->Mirror = Options.Mirror ? 1 : 0;
     file->MirrorAxis = CamOrigin ? 0 : BoardWidth;
     file->YOffset = BoardHeight;
     struct CurrentFile {
         TGerberFile*& slot;
-        ~CurrentFile() { slot = nullptr; }
-    } current{file_};
+        std::string& buffer;
+        ~CurrentFile()
+        {
+            buffer = slot->TakeBuffer();
+            slot = nullptr;
+        }
+    } current{file_, buffer_};
     file_ = file.get();
 
     const GerberOutputInfo& info = GerberOutput(code);

@@ -108,6 +108,7 @@ private:
     void WriteSmdMask();
 
     TGerberFile* file_ = nullptr;  // the file of the output being written
+    std::string buffer_;           // body memory handed from file to file
 };
 
 // The offset of an SMD pad in the paste mask: the mask offset, and when
