@@ -24,17 +24,15 @@ function(bv_test_suite name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE BV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  set(env "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
-  if(BV_SANITIZE)
-    list(APPEND env "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-  endif()
+  add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE BV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+                             BV_TEST_CONFIG_DIR="${CMAKE_BINARY_DIR}/test-config")
+  # Headless runs, test settings folder and leak suppressions are set up by
+  # the shared test main.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${env}"
-               TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()
 
 # Every bench/*.cpp is a Google Benchmark program of its own.

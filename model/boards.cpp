@@ -55,16 +55,6 @@ void forgetElementReferences()
     NodeObject = nullptr;
 }
 
-class SuspendPainting {
-public:
-    SuspendPainting() : saved_(PaintingSuspended) { PaintingSuspended = 1; }
-    ~SuspendPainting() { PaintingSuspended = saved_; }
-    SuspendPainting(const SuspendPainting&) = delete;
-    SuspendPainting& operator=(const SuspendPainting&) = delete;
-private:
-    std::uint8_t saved_;
-};
-
 template <class T>
 void moveEntry(std::vector<T>& v, int from, int to)
 {
@@ -212,7 +202,7 @@ void SwitchBoard(int index)
     if (!validBoard(index))
         return;
     {
-        SuspendPainting suspend;
+        ScopedValue<std::uint8_t> suspend(PaintingSuspended, 1);
         forgetElementReferences();
         if (ActiveBoard != -1)
             StoreBoardState();
@@ -253,7 +243,7 @@ void DeleteBoard(int index)
     if (!ClosingDocument)
         CallHook(Shell.ReturnToEditTool);
     {
-        SuspendPainting suspend;
+        ScopedValue<std::uint8_t> suspend(PaintingSuspended, 1);
         // Another board than the current one: keep the current one's view.
         if (ActiveBoard != -1 && ActiveBoard != index)
             StoreBoardState();
@@ -338,7 +328,7 @@ void CopyBoardCommand()
     if (!source)
         return;
     {
-        SuspendPainting suspend;
+        ScopedValue<std::uint8_t> suspend(PaintingSuspended, 1);
         const std::string name = (LanguageState == 2 ? "Copie de " : "Copy of ") + currentTabName();
         // Adding the board stores the current board's state into its record.
         AddBoard(name, 1600000, 1000000);

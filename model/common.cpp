@@ -1,8 +1,10 @@
 #include "model/common.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 #include <sys/stat.h>
@@ -207,7 +209,12 @@ void ResetCommonState()
 
 std::int32_t RoundHalfEven(double v)
 {
-    return static_cast<std::int32_t>(std::nearbyint(v));
+    // Values from damaged files must not overflow the conversion.
+    if (std::isnan(v))
+        return 0;
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(std::nearbyint(std::clamp(v, lo, hi)));
 }
 
 // ---------------------------------------------------------------------------

@@ -141,12 +141,29 @@ extern std::uint8_t Panning;
 extern std::uint8_t EscapePressed;
 extern std::uint8_t IsNT;
 
+// Keeps a global's value for the lifetime of the scope and restores it when
+// the scope ends, also on errors. The second form also sets a new value.
+template <class T>
+class ScopedValue {
+public:
+    explicit ScopedValue(T& variable) : variable_(variable), saved_(variable) {}
+    ScopedValue(T& variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
+    ~ScopedValue() { variable_ = saved_; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+
+private:
+    T& variable_;
+    T saved_;
+};
+
 // Gives every variable above its first value (settings at their defaults,
 // the colour schemes all built-in, the first board 160 x 100 mm).
 void ResetCommonState();
 
 // ---------------------------------------------------------------------------
 // Rounding as the model does it everywhere: to nearest, halves to even.
+// Values beyond the 32-bit range give its nearest end, NaN gives 0.
 std::int32_t RoundHalfEven(double v);
 
 // Points and conversions.

@@ -246,19 +246,6 @@ bool matchesPlaceCentre(const TObjekt* e, std::uint8_t placeCentre)
     }
 }
 
-// Restores a global when it goes out of scope, also on errors.
-template <class T>
-class Restore {
-public:
-    explicit Restore(T& var) : var_(var), saved_(var) {}
-    ~Restore() { var_ = saved_; }
-    Restore(const Restore&) = delete;
-    Restore& operator=(const Restore&) = delete;
-private:
-    T& var_;
-    T saved_;
-};
-
 }  // namespace
 
 TFloatPoint ComponentReferencePoint(std::int16_t id)
@@ -288,11 +275,9 @@ TFloatPoint ComponentReferencePoint(std::int16_t id)
 
     const int m = label ? RoundHalfEven(label->PlaceRotation) % 90 : 0;
 
-    Restore<double> keepAngle(RotationAngle);
-    Restore<std::uint8_t> keepSuppress(SuppressThermals);
-    Restore<std::uint8_t> keepSelectedOnly(SelectedOnly);
-    SuppressThermals = 1;
-    SelectedOnly = 0;
+    ScopedValue<double> keepAngle(RotationAngle);
+    ScopedValue<std::uint8_t> suppressThermals(SuppressThermals, 1);
+    ScopedValue<std::uint8_t> allElements(SelectedOnly, 0);
 
     TIntRect r;
     if (m != 0) {

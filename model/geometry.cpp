@@ -18,23 +18,13 @@ double Rnd(double v)
     return std::nearbyint(v);
 }
 
-std::int32_t ToInt(double v)
-{
-    const double r = std::nearbyint(v);
-    if (!(r >= std::numeric_limits<std::int32_t>::min()))
-        return std::numeric_limits<std::int32_t>::min();
-    if (r > std::numeric_limits<std::int32_t>::max())
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(r);
-}
-
 // Widens a normalised rectangle by dx and dy on every side.
 void Widen(TIntRect& r, double dx, double dy)
 {
-    r.Left = ToInt(r.Left - dx);
-    r.Right = ToInt(r.Right + dx);
-    r.Top = ToInt(r.Top - dy);
-    r.Bottom = ToInt(r.Bottom + dy);
+    r.Left = RoundHalfEven(r.Left - dx);
+    r.Right = RoundHalfEven(r.Right + dx);
+    r.Top = RoundHalfEven(r.Top - dy);
+    r.Bottom = RoundHalfEven(r.Bottom + dy);
 }
 
 // A margin that is never 0: thin and clearance-free elements still cover
@@ -103,9 +93,9 @@ TIntRect TObjekt::PointsRect() const
 {
     if (Points.size() < 2)
         return {};
-    TIntRect r{ToInt(Points[0].X), ToInt(Points[0].Y), ToInt(Points[0].X), ToInt(Points[0].Y)};
+    TIntRect r{RoundHalfEven(Points[0].X), RoundHalfEven(Points[0].Y), RoundHalfEven(Points[0].X), RoundHalfEven(Points[0].Y)};
     for (const TFloatPoint& p : Points) {
-        const std::int32_t x = ToInt(p.X), y = ToInt(p.Y);
+        const std::int32_t x = RoundHalfEven(p.X), y = RoundHalfEven(p.Y);
         r.Left = std::min(r.Left, x);
         r.Right = std::max(r.Right, x);
         r.Top = std::max(r.Top, y);
@@ -159,7 +149,7 @@ TIntRect TObjekt::GetExtent() const
     switch (Kind) {
     case KindCircle: {
         const double x = Pos.X, y = Pos.Y, outer = Size.X, inner = Size.Y;
-        r = {ToInt(x - outer), ToInt(y + outer), ToInt(x + outer), ToInt(y - outer)};
+        r = {RoundHalfEven(x - outer), RoundHalfEven(y + outer), RoundHalfEven(x + outer), RoundHalfEven(y - outer)};
         const std::int32_t start = StartAngle(), stop = StopAngle();
         if (start != stop) {
             const double a1 = start / 1000.0 * Pi / 180, a2 = stop / 1000.0 * Pi / 180;
@@ -178,18 +168,18 @@ TIntRect TObjekt::GetExtent() const
                 return !(span < distance);
             };
             if (!reaches(90))
-                r.Top = ToInt(w + std::max(y1, y2));
+                r.Top = RoundHalfEven(w + std::max(y1, y2));
             if (!reaches(180))
-                r.Left = ToInt(std::min(x1, x2) - w);
+                r.Left = RoundHalfEven(std::min(x1, x2) - w);
             if (!reaches(270))
-                r.Bottom = ToInt(std::min(y1, y2) - w);
+                r.Bottom = RoundHalfEven(std::min(y1, y2) - w);
             if (!reaches(360))
-                r.Right = ToInt(w + std::max(x1, x2));
+                r.Right = RoundHalfEven(w + std::max(x1, x2));
         }
         NormalizeRect(r);
         Widen(r, c, c);
         const double m = inner / 5;
-        TIntRect mark{ToInt(x - m), ToInt(y - m), ToInt(x + m), ToInt(y + m)};
+        TIntRect mark{RoundHalfEven(x - m), RoundHalfEven(y - m), RoundHalfEven(x + m), RoundHalfEven(y + m)};
         NormalizeRect(mark);
         r = UniteRects(r, mark);
         break;
@@ -220,7 +210,7 @@ TIntRect TObjekt::GetExtent() const
         default:
             // Round pads, and pads of an unknown form read from a damaged
             // file: the disc of the outer radius.
-            r = {ToInt(x - rad - c), ToInt(y + rad + c), ToInt(x + rad + c), ToInt(y - rad - c)};
+            r = {RoundHalfEven(x - rad - c), RoundHalfEven(y + rad + c), RoundHalfEven(x + rad + c), RoundHalfEven(y - rad - c)};
             NormalizeRect(r);
             break;
         }
@@ -232,7 +222,7 @@ TIntRect TObjekt::GetExtent() const
     }
     case KindLabel:
     case KindLine:
-        r = {ToInt(Pos.X), ToInt(Pos.Y), ToInt(Size.X), ToInt(Size.Y)};
+        r = {RoundHalfEven(Pos.X), RoundHalfEven(Pos.Y), RoundHalfEven(Size.X), RoundHalfEven(Size.Y)};
         NormalizeRect(r);
         Widen(r, c, c);
         break;
@@ -263,7 +253,7 @@ TIntRect TObjekt::GetExtent() const
             first = false;
         }
         if (first)  // no strokes yet: the anchor alone
-            r = {ToInt(Pos.X), ToInt(Pos.Y), ToInt(Pos.X), ToInt(Pos.Y)};
+            r = {RoundHalfEven(Pos.X), RoundHalfEven(Pos.Y), RoundHalfEven(Pos.X), RoundHalfEven(Pos.Y)};
         break;
     }
     default:
@@ -349,7 +339,7 @@ void TObjekt::Rotate(TFloatPoint pivot)
     }
     case KindCircle: {
         Pos = RotatePoint(Pos, pivot, -d);
-        const std::int32_t step = ToInt(d * 1000);
+        const std::int32_t step = RoundHalfEven(d * 1000);
         for (std::int32_t* a : {&StartAngle(), &StopAngle()}) {
             *a -= step;
             if (*a < 0)
@@ -358,7 +348,7 @@ void TObjekt::Rotate(TFloatPoint pivot)
         break;
     }
     case KindText:
-        Rotation() += ToInt(d);
+        Rotation() += RoundHalfEven(d);
         if (Rotation() >= 360)
             Rotation() -= 360;
         Pos = RotatePoint(Pos, pivot, -d);
@@ -524,7 +514,7 @@ TIntRect TObjekt::GetOutlineRect() const
         y2 = b.Bottom;
     }
     // Fixed-point millimetres back to length units, the quotient as a float.
-    auto units = [](std::int32_t v) { return ToInt(static_cast<float>(v / 65536.0 * 10000)); };
+    auto units = [](std::int32_t v) { return RoundHalfEven(static_cast<float>(v / 65536.0 * 10000)); };
     TIntRect r{units(x1), units(y1), units(x2), units(y2)};
     NormalizeRect(r);
     return r;
@@ -611,7 +601,7 @@ void TObjekt::Grow(std::int32_t a)
         return;
     switch (Kind) {
     case KindPad:
-        RebuildPadPoints(-1, ToInt(a / 2.0));
+        RebuildPadPoints(-1, RoundHalfEven(a / 2.0));
         break;
     case KindZone:
     case KindTrack:

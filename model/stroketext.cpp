@@ -16,16 +16,6 @@ std::int32_t CurrentClearance = 0;
 
 namespace {
 
-// Heights come from documents and dialogs; a value too large for the integer
-// widths must not overflow, so the rounding saturates (and NaN gives 0).
-std::int32_t roundLength(double v)
-{
-    if (std::isnan(v)) return 0;
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    return RoundHalfEven(std::clamp(v, lo, hi));
-}
-
 // Horizontal stretch of the glyphs by style: 0 narrow, 1 normal, 2 wide. Any
 // other style (possible from files) is drawn as normal.
 double styleFactor(std::int32_t style)
@@ -56,7 +46,7 @@ Thickness thicknessFor(float index, double r)
         divisor = 0.7;
         gapFactor = 28.0;
     }
-    return {roundLength(r / divisor * 10.0), roundLength(gapFactor * r)};
+    return {RoundHalfEven(r / divisor * 10.0), RoundHalfEven(gapFactor * r)};
 }
 
 // The characters to write: the text as single-byte characters, or a full
@@ -97,40 +87,6 @@ Bounds strokeBounds(const TObjekt& text)
     }
     return b;
 }
-
-// Mirrors every stroke point about the line x = c (horizontal) or y = c.
-void mirrorStrokes(TObjekt& text, bool horizontal, double c)
-{
-    for (TObjekt* stroke : text.Strokes) {
-        for (TFloatPoint& p : stroke->Points) {
-            float& v = horizontal ? p.X : p.Y;
-            v = static_cast<float>(v + 2.0 * (c - v));
-        }
-    }
-}
-
-void moveText(TObjekt& text, double dx, double dy)
-{
-    text.Pos = FloatPoint(text.Pos.X + dx, text.Pos.Y + dy);
-    for (TObjekt* stroke : text.Strokes) {
-        for (TFloatPoint& p : stroke->Points) p = FloatPoint(p.X + dx, p.Y + dy);
-    }
-}
-
-// Gives a global a value for the lifetime of the scope and restores the old
-// value when the scope ends, also on errors.
-template <class T>
-class ScopedValue {
-public:
-    ScopedValue(T& variable, T value) : variable_(variable), saved_(variable) { variable_ = value; }
-    ~ScopedValue() { variable_ = saved_; }
-    ScopedValue(const ScopedValue&) = delete;
-    ScopedValue& operator=(const ScopedValue&) = delete;
-
-private:
-    T& variable_;
-    T saved_;
-};
 
 }  // namespace
 
@@ -193,21 +149,23 @@ void BuildTextStrokes(TObjekt& text, bool keepCentre)
         for (const char c : codes) {
             const auto ch = static_cast<std::uint8_t>(c);
             AddGlyphStrokes(pen, ch, text.Strokes, r, f);
-            pen.X = static_cast<float>(pen.X + static_cast<double>(roundLength(GlyphAdvance(ch) * r * f)));
+            pen.X = static_cast<float>(pen.X + static_cast<double>(RoundHalfEven(GlyphAdvance(ch) * r * f)));
             pen.X = static_cast<float>(pen.X + static_cast<double>(thickness.gap));
         }
     }
 
     // Mirror top-bottom first, then left-right, both about the anchor; then
     // turn clockwise by the text's rotation about the anchor.
-    if (text.MirrorV()) mirrorStrokes(text, false, text.Pos.Y);
-    if (text.MirrorH()) mirrorStrokes(text, true, text.Pos.X);
+    for (TObjekt* stroke : text.Strokes) {
+        if (text.MirrorV()) stroke->MirrorV(text.Pos);
+        if (text.MirrorH()) stroke->MirrorH(text.Pos);
+    }
     for (TObjekt* stroke : text.Strokes) RotatePointList(stroke->Points, text.Pos, -text.Rotation());
 
     if (hadStrokes && keepCentre) {
         const Bounds newBounds = strokeBounds(text);
         if (!oldBounds.empty && !newBounds.empty) {
-            moveText(text, oldBounds.centreX() - newBounds.centreX(), oldBounds.centreY() - newBounds.centreY());
+            text.Move(oldBounds.centreX() - newBounds.centreX(), oldBounds.centreY() - newBounds.centreY());
         }
     }
 }

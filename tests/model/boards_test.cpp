@@ -274,4 +274,30 @@ TEST_F(BoardsTest, NewBoardCommandAddsTheDialogsBoard)
     EXPECT_EQ(Boards.size(), 2u) << "cancelled";
 }
 
+TEST_F(BoardsTest, BoardCommandTextsInEveryLanguage)
+{
+    struct Case { std::uint8_t language; const char* added; const char* prompt; const char* copyTab; };
+    const Case cases[] = {
+        {0, "A new Board named \"Panel\" was added.", "Delete board \"Panel\" ?", "Copy of Panel "},
+        {1, "A new Board named \"Panel\" was added.", "Delete board \"Panel\" ?", "Copy of Panel "},
+        {2, "Une nouvelle carte nommée \"Panel\" a été ajoutée.", "Effacer carte \"Panel\" ?", "Copie de Panel "},
+    };
+    DesignHooks.RunNewBoardDialog = [] { return std::optional<NewBoardRequest>{{" Panel ", 1000000, 500000}}; };
+    for (const Case& c : cases) {
+        LanguageState = c.language;
+        ScopedMessageBoxHook answer(IDCANCEL);
+        NewBoardCommand();
+        DeleteBoardCommand();
+        ASSERT_EQ(answer.requests().size(), 2u) << int(c.language);
+        EXPECT_EQ(answer.requests()[0].text, c.added) << int(c.language);
+        EXPECT_EQ(answer.requests()[0].caption, "Brenvale");
+        EXPECT_EQ(answer.requests()[0].icon, MsgIcon::Information);
+        EXPECT_EQ(answer.requests()[1].text, c.prompt) << int(c.language);
+        EXPECT_EQ(answer.requests()[1].caption, "Brenvale");
+        EXPECT_EQ(answer.requests()[1].icon, MsgIcon::Question);
+        CopyBoardCommand();
+        EXPECT_EQ(BoardTabs.back(), c.copyTab) << int(c.language);
+    }
+}
+
 }  // namespace

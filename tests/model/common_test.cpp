@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <string>
 
+#include "model/objekt.h"
 #include "platform/binstream.h"
 
 namespace {
@@ -205,6 +207,27 @@ TEST_F(CommonTest, BoardToScreenOffsetByDrawTarget)
     const TFloatPoint b = ScreenToBoard({1000, 2000});
     EXPECT_FLOAT_EQ(b.X, 100000);
     EXPECT_FLOAT_EQ(b.Y, -200000);
+}
+
+TEST_F(CommonTest, RoundHalfEvenSaturatesOutsideTheIntegerRange)
+{
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t hi = std::numeric_limits<std::int32_t>::max();
+    struct Case { double v; std::int32_t rounded; };
+    const Case cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {0.49, 0},
+        {2147483647.4, hi}, {-2147483648.0, lo},
+        {1e30, hi}, {-1e30, lo},  // damaged sizes from a file
+        {std::numeric_limits<double>::infinity(), hi},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RoundHalfEven(c.v), c.rounded) << c.v;
+
+    // A pad whose radii no integer holds is still classified.
+    TObjekt pad;
+    pad.InitPad({0, 0}, LayerC1, 1e30, 4000, FormRound);
+    EXPECT_FALSE(pad.IsBareHole());
 }
 
 TEST_F(CommonTest, PointComparisonsRoundHalfToEven)

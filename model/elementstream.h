@@ -1,0 +1,41 @@
+#pragma once
+// Binary form of layout elements and element lists in layout and macro files.
+//
+// Version 6 is written and read; versions 0 to 5 are read and converted into
+// the current record. All readers treat their input as untrusted: every count
+// and index is checked against the data that remains and against the list, a
+// damaged list throws StreamError, and nothing reaches the target list unless
+// the whole list was read.
+
+#include <cstdint>
+
+#include "model/objekt.h"
+#include "platform/binstream.h"
+
+// Size of the raw element head of versions 5 and 6.
+constexpr std::size_t kObjektHeadSize = 77;
+
+// One version-6 element record.
+void WriteToStream(BinaryWriter& out, const TObjekt& e);
+// A version-6 element list: count, records, connection block, link block.
+void WriteObjectList(BinaryWriter& out, const TObjectList& list);
+
+// Readers of one element list; on success the elements are appended to list,
+// on failure (StreamError) list is unchanged.
+void ReadObjectsV6(BinaryReader& in, TObjectList& list);
+void ReadObjectsV5(BinaryReader& in, TObjectList& list);
+void ReadObjectsV4(BinaryReader& in, TObjectList& list);
+void ReadObjectsV3(BinaryReader& in, TObjectList& list);
+void ReadObjectsV0to2(BinaryReader& in, int version, TObjectList& list);
+// Dispatches on the file version (0 to 6).
+void ReadObjects(BinaryReader& in, int version, TObjectList& list);
+
+// Conversions of old records (lengths in 0.01 mm) into the current slots.
+void CheckLegacyValues(TObjekt& e);
+
+// List upgrades shared by the readers.
+void ConvertLegacyLines(TObjectList& list);
+void UpgradeArcAngles(TObjectList& list);
+void UpgradeLegacyOutlines(TObjectList& list);
+void UpgradePadThermals(TObjectList& list);
+void SwapCopperLayers(TObjectList& list);

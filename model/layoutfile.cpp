@@ -1,0 +1,712 @@
+#include "model/layoutfile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cctype>
+#include <filesystem>
+#include <limits>
+#include <unordered_set>
+
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/components.h"
+#include "model/designhooks.h"
+#include "model/document.h"
+#include "model/elementstream.h"
+#include "model/geometry.h"
+#include "model/stroketext.h"
+#include "model/undo.h"
+#include "platform/cp1252.h"
+#include "platform/messagebox.h"
+
+TProjectInfo ProjectInfo;
+std::uint8_t DocumentSaved = 0;
+
+namespace {
+
+// Bytes of a cp1252 text cut to at most n characters.
+std::string cp1252Cut(std::string_view utf8, std::size_t n)
+{
+    std::string bytes = Utf8ToCp1252(utf8);
+    if (bytes.size() > n)
+        bytes.resize(n);
+    return bytes;
+}
+
+std::string_view trimBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::int32_t scaleLength(std::int32_t v, std::int64_t factor)
+{
+    const std::int64_t r = static_cast<std::int64_t>(v) * factor;
+    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+        throw StreamError("board size out of range");
+    return static_cast<std::int32_t>(r);
+}
+
+// Board records of versions 3 to 5 hold lengths in 0.01 mm.
+void convertBoardUnits(TBoardSettings& r, int version)
+{
+    r.Width = scaleLength(r.Width, 100);
+    r.Height = scaleLength(r.Height, 100);
+    r.Grid *= 100.0;
+    r.Zoom /= 100.0;
+    if (version >= 4) {
+        r.OriginX /= 10;
+        r.OriginY /= 10;
+    }
+}
+
+void readBoardRecord(BinaryReader& in, int version, TBoardSettings& rec)
+{
+    if (version >= 5) {
+        ReadBoardRecord(in, rec);
+        return;
+    }
+    BoardRecordBytes bytes{};
+    if (version == 4) {
+        BoardRecordBytesV4 old;
+        in.bytes(old.data(), old.size());
+        ConvertBoardRecordV4(old, bytes);
+    } else {
+        BoardRecordBytesV3 old;
+        in.bytes(old.data(), old.size());
+        ConvertBoardRecordV3(old, bytes);
+    }
+    BinaryReader converted(bytes.data(), bytes.size());
+    ReadBoardRecord(converted, rec);
+}
+
+std::size_t boardRecordSize(int version)
+{
+    return version >= 5 ? BoardRecordSize : version == 4 ? BoardRecordSizeV4 : BoardRecordSizeV3;
+}
+
+} // namespace
+
+void WriteShortString(BinaryWriter& out, std::string_view utf8, std::size_t field)
+{
+    const std::string bytes = cp1252Cut(utf8, field);
+    out.u8(static_cast<std::uint8_t>(bytes.size()));
+    out.raw(bytes);
+    out.zeros(field - bytes.size());
+}
+
+std::string ReadShortString(BinaryReader& in, std::size_t field)
+{
+    in.require(field + 1);
+    const std::size_t len = in.u8();
+    if (len > field)
+        throw StreamError("short string longer than its field");
+    std::string bytes = in.raw(field);
+    bytes.resize(len);
+    return Cp1252ToUtf8(bytes);
+}
+
+std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& boards, std::int32_t activeBoard,
+                                           const TProjectInfo& info)
+{
+    BinaryWriter out;
+    out.u32(FileMagicBase + FileVersion);
+    out.i32(static_cast<std::int32_t>(boards.size()));
+    for (const LayoutBoardRef& b : boards) {
+        WriteShortString(out, trimBlanks(b.Name), BoardNameLength);
+        WriteBoardRecord(out, *b.Record);
+        WriteObjectList(out, *b.Objects);
+    }
+    out.i32(activeBoard);
+    WriteShortString(out, info.Title, ProjectTextLength);
+    WriteShortString(out, info.Author, ProjectTextLength);
+    WriteShortString(out, info.Company, ProjectTextLength);
+    const std::string comment = cp1252Cut(info.Comment, ProjectCommentLength);
+    out.i32(static_cast<std::int32_t>(comment.size()));
+    out.raw(comment);
+    return out.take();
+}
+
+LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size)
+{
+    BinaryReader in(data, size);
+    const std::uint32_t header = in.u32();
+    if (header < FileMagicBase || header > FileMagicBase + FileVersion)
+        throw StreamError("not a layout file of a known version");
+    LayoutFileData doc;
+    doc.Version = static_cast<int>(header & 0xFFu);
+
+    if (doc.Version <= 2) {
+        LayoutBoardData board;
+        board.Name = LanguageState == 2 ? "Carte 1" : "Board 1";
+        board.Record.Width = scaleLength(in.i32(), 100);
+        board.Record.Height = scaleLength(in.i32(), 100);
+        board.Record.OriginX = 0;
+        board.Record.OriginY = -board.Record.Height;
+        ReadObjectsV0to2(in, doc.Version, board.Objects);
+        SanitizeObjectList(board.Objects);
+        doc.Boards.push_back(std::move(board));
+        doc.ActiveBoard = 0;
+        return doc;
+    }
+
+    // name, record and an element count per board
+    const std::size_t minBoard = BoardNameLength + 1 + boardRecordSize(doc.Version) + 4;
+    const std::int32_t n = in.i32();
+    if (n < 1 || static_cast<std::uint64_t>(n) * minBoard > in.remaining())
+        throw StreamError("bad board count");
+    doc.Boards.reserve(static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) {
+        LayoutBoardData board;
+        board.Name = ReadShortString(in, BoardNameLength);
+        readBoardRecord(in, doc.Version, board.Record);
+        if (doc.Version < 6)
+            convertBoardUnits(board.Record, doc.Version);
+        ReadObjects(in, doc.Version, board.Objects);
+        SanitizeObjectList(board.Objects);
+        if (doc.Version == 3) {
+            // Version 3 had the two copper layers the other way round.
+            auto& gp = board.Record.AutoGroundPlane;
+            if (gp[0] != gp[2]) {
+                gp[0] = gp[0] ? 0 : 1;
+                gp[2] = gp[2] ? 0 : 1;
+            }
+        }
+        doc.Boards.push_back(std::move(board));
+    }
+    doc.ActiveBoard = in.i32();
+    if (doc.ActiveBoard < 0 || doc.ActiveBoard >= n)
+        throw StreamError("active board index out of range");
+    if (doc.Version == 3) {
+        in.skip(8);  // origin; the board record's origin is used
+        return doc;
+    }
+    doc.HasProjectInfo = true;
+    doc.Info.Title = ReadShortString(in, ProjectTextLength);
+    doc.Info.Author = ReadShortString(in, ProjectTextLength);
+    doc.Info.Company = ReadShortString(in, ProjectTextLength);
+    const std::int32_t len = in.i32();
+    if (len < 0 || static_cast<std::size_t>(len) > ProjectCommentLength)
+        throw StreamError("comment length out of range");
+    doc.Info.Comment = Cp1252ToUtf8(in.raw(static_cast<std::size_t>(len)));
+    return doc;
+}
+
+bool SanitizeObjectList(TObjectList& list)
+{
+    std::unordered_set<const TObjekt*> gone;
+    for (TObjekt* e : list) {
+        const bool lineLike = e->Kind == 4 || e->Kind == 6;
+        if ((lineLike && e->Points.size() < 2) || e->Layer == 0 || e->Kind == 0 ||
+            (e->Kind == 7 && e->Strokes.Empty())) {
+            gone.insert(e);
+        } else if (e->Kind == 2 && e->Via && (e->Layer == 2 || e->Layer == 4)) {
+            e->Via = 0;
+        } else if (e->Kind == 5 && e->Size.Y > e->Size.X) {
+            const float m = e->Size.X - (e->Size.X - e->Size.Y) / 2;
+            e->Size.X = m + 1;
+            e->Size.Y = m - 1;
+        }
+    }
+    if (gone.empty())
+        return false;
+    // Nothing may keep pointing at an element that goes.
+    for (TObjekt* e : list) {
+        auto& c = e->Connections;
+        c.erase(std::remove_if(c.begin(), c.end(), [&](const TObjekt* t) { return gone.count(t) != 0; }), c.end());
+        if (gone.count(e->RoutePad1))
+            e->RoutePad1 = nullptr;
+        if (gone.count(e->RoutePad2))
+            e->RoutePad2 = nullptr;
+    }
+    for (int i = list.Count() - 1; i >= 0; --i)
+        if (gone.count(list[i]))
+            list.Delete(i);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Document commands.
+
+LayoutFileHooks LayoutHooks;
+
+namespace {
+
+const char* pick(const char* de, const char* en, const char* fr)
+{
+    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Position of the extension's dot in the file name part, npos for none.
+std::size_t extensionDot(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
+    return dot;
+}
+
+void busy(bool on) { CallHook(LayoutHooks.SetBusyCursor, on); }
+
+void showDamagedMessage(const std::string& fileName)
+{
+    const std::string q = "\"" + nameOf(fileName) + "\"";
+    ShowMessageBox(pick(("Die Datei " + q + " ist besch\xC3\xA4" "digt und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
+                        ("The file " + q + " is damaged and can not be opened.").c_str(),
+                        ("Le fichier " + q + " est endommag\xC3\xA9 et ne peut pas \xC3\xAAtre ouvert.").c_str()),
+                   pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
+}
+
+bool anyLegacyLabel()
+{
+    for (const auto& b : Boards)
+        for (const TObjekt* e : *b->Objects)
+            if (e->Kind == 3)
+                return true;
+    return false;
+}
+
+// Makes board index current through its tab.
+void makeCurrent(int index)
+{
+    ActiveBoard = -1;
+    if (BoardTabIndex == index)
+        TabSetChange(index);
+    else
+        SelectBoardTab(index);
+}
+
+} // namespace
+
+void ShowCannotWriteMessage(const std::string& fileName)
+{
+    const std::string q = "\"" + fileName + "\"";
+    ShowMessageBox(pick(("Die Datei " + q + " kann nicht geschrieben werden.").c_str(),
+                        ("The file " + q + " can not be written.").c_str(),
+                        ("Le fichier " + q + " n\xC2\xB4" "a pas pu \xC3\xAAtre sauv\xC3\xA9.").c_str()),
+                   "Brenvale", MsgIcon::Information);
+}
+
+void ShowOldVersionNotice()
+{
+    ShowMessageBox(
+        pick("Dieses Layout wurde mit einer \xC3\xA4lteren Version erstellt.\n\n"
+             "Die Elemente auf den Kupferlayer K1 und K2 werden automatisch getauscht,\n"
+             "um sich an die neue Layerzuordnung anzupassen.",
+             "This layout was create with an older version.\n\n"
+             "The elements on the copper-layer C1 and C2 will be exchanged,\n"
+             "because of the new layer-structure.",
+             "Ce trac\xC3\xA9 a \xC3\xA9t\xC3\xA9 cr\xC3\xA9" "e avec une ancienne version.\n\n"
+             "Les \xC3\xA9l\xC3\xA9ments des couches cuivres C1 et C2 seront interchang\xC3\xA9s\n"
+             "en raison de la nouvelle structure des couches."),
+        "Brenvale", MsgIcon::Warning);
+}
+
+bool IsEmptyStrokeText(const TObjekt& e)
+{
+    return e.Kind == 7 && (e.Strokes.Empty() || e.Strokes[0]->Points.empty());
+}
+
+void ConvertLegacyTexts(TObjectList& list)
+{
+    const std::uint8_t undoWas = UndoSuspended;
+    UndoSuspended = 1;
+    int i = 0;
+    while (i < list.Count()) {
+        const TObjekt& label = *list[i];
+        if (label.Kind != 3) {
+            ++i;
+            continue;
+        }
+        const int ppi = LayoutHooks.ScreenPixelsPerInch ? LayoutHooks.ScreenPixelsPerInch() : 96;
+        const double heightMm = -static_cast<double>(label.FontHeight()) / (ppi > 0 ? ppi : 96) * 72 / 10000 * 0.9;
+        const std::int32_t a = label.Angle();
+        const std::int32_t angle = (a == 90 || a == 180 || a == 270) ? a : 0;
+        auto text = std::make_unique<TObjekt>();
+        text->InitText(label.Pos, label.Text, angle, static_cast<std::int32_t>(std::nearbyint(heightMm * 10000)), 2, 1,
+                       label.Layer, 0, 0);
+        BuildTextStrokes(*text, true);
+        text->Clearance = CurrentClearance;
+        TIntRect r = text->GetExtent();
+        TObjekt::NormalizeRect(r);
+        const double cx = angle == 90 || angle == 180 ? r.Right : r.Left;
+        const double cy = angle == 180 || angle == 270 ? r.Top : r.Bottom;
+        text->Move(label.Pos.X - cx, label.Pos.Y - cy);
+        for (std::int32_t g : label.Groups)
+            text->AddGroupId(g);
+        text->Layer = label.Layer;
+        const bool empty = IsEmptyStrokeText(*text);
+        // Nothing refers to a label or to the new text, so both can simply go.
+        list.Add(std::move(text));
+        list.Delete(i);
+        if (empty)
+            list.Delete(list.Count() - 1);
+    }
+    UndoSuspended = undoWas;
+}
+
+void ConvertLegacyTextsAllBoards()
+{
+    if (!anyLegacyLabel())
+        return;
+    const int remembered = BoardTabIndex;
+    for (int i = 0; i < static_cast<int>(Boards.size()); ++i) {
+        SelectBoardTab(i);
+        ConvertLegacyTexts(*ObjectList);
+    }
+    SelectBoardTab(remembered);
+    CallHook(BoardView.RedrawBoard);
+}
+
+bool WriteDocument(const std::string& fileName)
+{
+    if (!AutoSaving) {
+        CallHook(LayoutHooks.DeleteGroupsOutsideBoard);
+        SanitizeObjectList(*ObjectList);
+    }
+    CompactGroupAndComponentIds(*ObjectList, true);
+    StoreBoardState();
+    std::vector<LayoutBoardRef> refs;
+    refs.reserve(Boards.size());
+    for (std::size_t i = 0; i < Boards.size(); ++i)
+        refs.push_back({i < BoardTabs.size() ? std::string_view(BoardTabs[i]) : std::string_view(), Boards[i].get(),
+                        Boards[i]->Objects.get()});
+    const auto bytes = EncodeLayoutFile(refs, ActiveBoard, ProjectInfo);
+    if (!writeFileAtomically(fileName, bytes)) {
+        ShowCannotWriteMessage(fileName);
+        return false;
+    }
+    if (!AutoSaving)
+        DocumentModified = 0;
+    DocumentSaved = 1;
+    return true;
+}
+
+std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName)
+{
+    try {
+        return DecodeLayoutFile(readFileBytes(fileName));
+    } catch (const StreamError&) {
+        showDamagedMessage(fileName);
+        return std::nullopt;
+    }
+}
+
+bool ReadDocument(const std::string& fileName)
+{
+    auto doc = LoadLayoutFile(fileName);
+    if (!doc)
+        return false;
+    ApplyLayoutFile(std::move(*doc));
+    return true;
+}
+
+void ApplyLayoutFile(LayoutFileData&& doc)
+{
+    const bool append = AppendBoards != 0;
+    PaintingSuspended = 1;
+    busy(true);
+    if (!append)
+        AutoGroundPlane.fill(0);
+    else if (ActiveBoard != -1)
+        StoreBoardState();
+    const int first = static_cast<int>(Boards.size());
+
+    if (doc.Version <= 2) {
+        LayoutBoardData& b = doc.Boards.front();
+        AddBoard(b.Name, 1600000, 1000000);
+        BoardWidth = b.Record.Width;
+        BoardHeight = b.Record.Height;
+        if (TBoardRecord* rec = CurrentBoardRecord()) {
+            rec->Width = BoardWidth;
+            rec->Height = BoardHeight;
+            rec->OriginX = 0;
+            rec->OriginY = -BoardHeight;
+        }
+        *ObjectList = std::move(b.Objects);
+        ViewScrollX = 0;
+        ViewScrollY = 0;
+        CallHook(BoardView.ApplyScrollPosition);
+        ResizeBoardView();
+        if (doc.Version == 1)
+            ComponentsToGroups();
+        CallHook(BoardView.ZoomToBoard);
+        CallHook(BoardView.SetActiveLayer, static_cast<int>(ActiveLayer));
+        Origin = TPoint{0, -BoardHeight};
+    } else {
+        for (LayoutBoardData& b : doc.Boards) {
+            auto rec = std::make_unique<TBoardRecord>();
+            static_cast<TBoardSettings&>(*rec) = b.Record;
+            *rec->Objects = std::move(b.Objects);
+            Boards.push_back(std::move(rec));
+            BoardTabs.push_back(b.Name + " ");
+            UndoLists.push_back(std::make_unique<TUndoList>());
+            RedoLists.push_back(std::make_unique<TUndoList>());
+            ZoomHistories.push_back(std::make_unique<TZoomHistory>());
+        }
+        CallHook(BoardView.TabsChanged);
+        if (!append) {
+            if (doc.HasProjectInfo)
+                ProjectInfo = doc.Info;
+            makeCurrent(first + doc.ActiveBoard);
+        }
+    }
+    if (doc.Version < 6)
+        for (int i = first; i < static_cast<int>(Boards.size()); ++i)
+            UpgradePadThermals(*Boards[static_cast<std::size_t>(i)]->Objects);
+    if (append)
+        makeCurrent(static_cast<int>(Boards.size()) - 1);
+
+    CompactGroupAndComponentIds(*ObjectList, true);
+    busy(false);
+    CallHook(BoardView.ArrangeOverviewMap);
+    CallHook(LayoutHooks.AfterDocumentRead);
+    CallHook(Shell.UpdateCommandStates);
+    DocumentModified = append ? 1 : 0;
+    ConvertLegacyTextsAllBoards();
+    PaintingSuspended = 0;
+    CallHook(BoardView.RedrawBoard);
+    if (doc.Version < 4)
+        ShowOldVersionNotice();
+    CallHook(BoardView.UpdateScanButtons);
+    CallHook(DesignHooks.RefreshComponentList);
+    CallHook(DesignHooks.MarkSelectorOutdated);
+}
+
+bool CheckDocumentHeader(const std::string& fileName)
+{
+    std::int64_t d = -1;
+    try {
+        const auto bytes = readFileBytes(fileName);
+        if (bytes.size() >= 4) {
+            BinaryReader in(bytes);
+            d = static_cast<std::int64_t>(in.u32()) - static_cast<std::int64_t>(FileMagicBase);
+        }
+    } catch (const StreamError&) {
+    }
+    bool ok = false;
+    const std::string q = "\"" + nameOf(fileName) + "\" ";
+    const char* caption = pick("\xC3\x96" "ffnen", "Open", "Ouvrir");
+    if (d >= 0 && d <= FileVersion) {
+        ok = true;
+    } else if (d > FileVersion && d < 12) {
+        const std::string n = std::to_string(d);
+        ShowMessageBox(pick((q + "wurde mit einer neueren Version von Brenvale (Version " + n +
+                             ") erstellt.\nDiese Version von Brenvale kann diese Datei nicht \xC3\xB6" "ffnen.")
+                                .c_str(),
+                            (q + "was created with a newer version of Brenvale (Version " + n +
+                             ").\nYour version of Brenvale is not able to open this file.")
+                                .c_str(),
+                            (q + "a \xC3\xA9t\xC3\xA9 cr\xC3\xA9" "e avec une version plus r\xC3\xA9" "cente de Brenvale (Version " + n +
+                             ").\nVotre version de Brenvale n\xE2\x80\x99" "est pas capable d\xE2\x80\x99ouvrir ce fichier.")
+                                .c_str()),
+                       caption, MsgIcon::Error);
+    } else {
+        ShowMessageBox(pick((q + "ist keine Brenvale Datei.").c_str(), (q + "is not a Brenvale file.").c_str(),
+                            (q + "n\xC2\xB4" "est pas un fichier Brenvale.").c_str()),
+                       caption, MsgIcon::Error);
+    }
+    if (Tool != 0)
+        CallHook(Shell.ReturnToEditTool);
+    return ok;
+}
+
+std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete)
+{
+    const std::size_t dot = extensionDot(fileName);
+    std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (ext == ".BVL6")
+        return fileName;
+    const std::string newName = (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ".bvl6";
+    const int answer = ShowMessageBox(
+        pick("The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
+             "The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
+             "Le fichier sera sauvegard\xC3\xA9 avec la nouvelle extension de fichier \".bvl6\".\n\n"
+             "D\xC3\xA9sirez-vous conserver l\xE2\x80\x99" "ancien fichier original?"),
+        "Brenvale", MsgIcon::Question, MsgButtons::YesNo, 0, true);
+    if (answer == IDNO && oldFileToDelete)
+        *oldFileToDelete = fileName;
+    CallHook(LayoutHooks.AddRecentFile, newName);
+    return newName;
+}
+
+void DeleteReplacedFile(const std::string& oldFile)
+{
+    if (oldFile.empty())
+        return;
+    std::error_code ec;
+    if (!std::filesystem::exists(oldFile, ec))
+        return;
+    if (!std::filesystem::remove(oldFile, ec) || ec) {
+        const std::string q = "\"" + oldFile + "\"";
+        ShowMessageBox(pick(("Die Datei " + q + " konnte nicht gel\xC3\xB6scht werden.").c_str(),
+                            ("Could not delete file " + q + ".").c_str(),
+                            ("Il est impossible d\xE2\x80\x99" "effacer le fichier " + q + ".").c_str()),
+                       "Brenvale", MsgIcon::Error);
+    }
+}
+
+bool AskSaveAndCloseDocument()
+{
+    if ((!ObjectList->Empty() || Boards.size() > 1) && DocumentModified) {
+        const int answer = ShowMessageBox(
+            pick("Save changes?", "Save changes?",
+                 "Voulez-vous enregistrer les modifications apport\xC3\xA9" "es au fichier avant de quitter le logiciel ?"),
+            "Brenvale", MsgIcon::Question, MsgButtons::YesNoCancel, 0, true);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES) {
+            DocumentSaved = 0;
+            SB_SaveClick();
+            if (!DocumentSaved)
+                return false;
+        }
+    }
+    CallHook(LayoutHooks.FreeIsolationOverlay);
+    PaintingSuspended = 1;
+    ClosingDocument = 1;
+    while (!Boards.empty())
+        DeleteBoard(0);
+    ClosingDocument = 0;
+    PaintingSuspended = 0;
+    ProjectInfo = TProjectInfo{};
+    return true;
+}
+
+bool OpenDocumentFile(const std::string& fileName)
+{
+    if (!CheckDocumentHeader(fileName))
+        return false;
+    // Decode first, so that a damaged file leaves the open document alone.
+    auto doc = LoadLayoutFile(fileName);
+    if (!doc)
+        return false;
+    if (AppendBoards) {
+        ApplyLayoutFile(std::move(*doc));
+        return true;
+    }
+    if (!AskSaveAndCloseDocument())
+        return false;
+    DocumentFileName = fileName.substr(0, 255);
+    ApplyLayoutFile(std::move(*doc));
+    CallHook(LayoutHooks.AddRecentFile, fileName);
+    UpdateCaption();
+    LayoutFolder = folderOf(fileName);
+    return true;
+}
+
+void SB_NeuClick()
+{
+    if (!AskSaveAndCloseDocument())
+        return;
+    std::optional<NewBoardRequest> req;
+    if (DesignHooks.RunNewBoardDialog)
+        req = DesignHooks.RunNewBoardDialog();
+    if (req) {
+        AddBoard(req->Name, req->Width, req->Height);
+        CallHook(DesignHooks.CreateBoardOutline);
+    } else {
+        AddBoard(LanguageState == 2 ? "Carte 1" : "Board 1", 1600000, 1000000);
+    }
+    CallHook(LayoutHooks.RepaintMacroPreview);
+    DocumentFileName.clear();
+    UpdateCaption();
+    CallHook(BoardView.UpdateScanButtons);
+    DocumentModified = 0;
+    CallHook(BoardView.ZoomToBoard);
+}
+
+void SB_LoadClick()
+{
+    CallHook(LayoutHooks.EraseOverlays);
+    std::error_code ec;
+    const std::string folder = std::filesystem::is_directory(LayoutFolder, ec) ? LayoutFolder : std::string();
+    std::optional<std::string> name;
+    if (LayoutHooks.OpenFileDialog)
+        name = LayoutHooks.OpenFileDialog(folder);
+    if (!name)
+        return;
+    CallHook(BoardView.RedrawBoard);
+    if (!std::filesystem::exists(*name, ec)) {
+        ShowMessageBox(pick("Datei nicht gefunden", "File not found!", "Fichier non trouv\xC3\xA9"),
+                       pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
+        return;
+    }
+    OpenDocumentFile(*name);
+}
+
+void Platinennachladen1Click()
+{
+    AppendBoards = 1;
+    SB_LoadClick();
+    AppendBoards = 0;
+}
+
+void SB_SaveClick()
+{
+    busy(true);
+    if (!DocumentFileName.empty()) {
+        std::string oldFile;
+        const std::string name = UpgradeSaveExtension(DocumentFileName, &oldFile);
+        if (WriteDocument(name)) {
+            DeleteReplacedFile(oldFile);
+            DocumentFileName = name.substr(0, 255);
+            UpdateCaption();
+            LayoutFolder = folderOf(name);
+        }
+    } else {
+        SaveDocumentAs();
+    }
+    busy(false);
+}
+
+void SaveDocumentAs()
+{
+    CallHook(LayoutHooks.EraseOverlays);
+    std::error_code ec;
+    const std::string folder = std::filesystem::is_directory(LayoutFolder, ec) ? LayoutFolder : std::string();
+    std::optional<std::string> chosen;
+    if (LayoutHooks.SaveFileDialog)
+        chosen = LayoutHooks.SaveFileDialog(folder, nameOf(DocumentFileName));
+    if (!chosen)
+        return;
+    busy(true);
+    std::string oldFile;
+    const std::string name = UpgradeSaveExtension(*chosen, &oldFile);
+    DocumentFileName = name.substr(0, 255);
+    CallHook(LayoutHooks.AddRecentFile, name);
+    UpdateCaption();
+    if (WriteDocument(name))
+        DeleteReplacedFile(oldFile);
+    busy(false);
+    LayoutFolder = folderOf(name);
+}
+
+std::string DocumentCaption()
+{
+    std::string c = "Brenvale 6.0";
+    if (!DocumentFileName.empty())
+        c += " - [" + DocumentFileName + "]";
+    return c;
+}
+
+void UpdateCaption() { CallHook(LayoutHooks.SetCaption, DocumentCaption()); }

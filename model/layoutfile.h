@@ -1,0 +1,158 @@
+#pragma once
+// The layout file (".bvl6", older ".bvl"): every board of a document with its
+// name, board record and element list, the active board and the project
+// information.
+//
+// Reading is split in two: DecodeLayoutFile turns the bytes into a
+// LayoutFileData without touching the document (and refuses damaged data),
+// then ReadDocument puts the result into the document. A file that cannot be
+// read therefore never changes the open document.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/boardrecord.h"
+#include "model/objekt.h"
+#include "platform/binstream.h"
+
+// The project information of the document (title, author, company, comment),
+// as the project-information dialog shows it. UTF-8.
+struct TProjectInfo {
+    std::string Title;
+    std::string Author;
+    std::string Company;
+    std::string Comment;  // line breaks as CR LF
+    bool operator==(const TProjectInfo&) const = default;
+};
+extern TProjectInfo ProjectInfo;
+
+constexpr std::size_t ProjectTextLength = 100;  // title, author, company
+constexpr std::size_t ProjectCommentLength = 2000;
+constexpr std::size_t BoardNameLength = 30;
+// Set at the end of a successful write; the save prompt reads it.
+extern std::uint8_t DocumentSaved;
+
+// Short string of a fixed field: one length byte, then field bytes (cp1252).
+void WriteShortString(BinaryWriter& out, std::string_view utf8, std::size_t field);
+// Throws StreamError when the length byte exceeds the field.
+std::string ReadShortString(BinaryReader& in, std::size_t field);
+
+// One board as the file holds it.
+struct LayoutBoardData {
+    std::string Name;  // without the trailing blank of the tab text
+    TBoardSettings Record;
+    TObjectList Objects;
+};
+
+struct LayoutFileData {
+    int Version = 6;
+    std::vector<LayoutBoardData> Boards;
+    std::int32_t ActiveBoard = 0;
+    bool HasProjectInfo = false;  // versions 4 and later
+    TProjectInfo Info;
+};
+
+// A board of the document to be written.
+struct LayoutBoardRef {
+    std::string_view Name;
+    const TBoardSettings* Record = nullptr;
+    const TObjectList* Objects = nullptr;
+};
+
+// The bytes of a version-6 layout file. Board names are trimmed and cut to
+// 30 characters, project texts to 100, the comment to 2000.
+std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& boards, std::int32_t activeBoard,
+                                           const TProjectInfo& info);
+// Decodes a layout file of versions 0 to 6. Board records and element lists
+// are converted to the current units; each list is sanitised. Throws
+// StreamError for damaged data and for foreign or newer headers.
+LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size);
+inline LayoutFileData DecodeLayoutFile(const std::vector<std::uint8_t>& bytes)
+{
+    return DecodeLayoutFile(bytes.data(), bytes.size());
+}
+
+// ---------------------------------------------------------------------------
+// Element list repairs.
+
+// Removes degenerate elements and repairs inconsistent ones; true when an
+// element was removed.
+bool SanitizeObjectList(TObjectList& list);
+
+// Windows-font labels of a list become stroke texts in bold, normal style,
+// with the label's text, angle, layer and groups; a text that renders empty
+// is dropped.
+void ConvertLegacyTexts(TObjectList& list);
+// A stroke text without strokes, or whose first stroke has no points.
+bool IsEmptyStrokeText(const TObjekt& e);
+// The same on every board; the current board stays current.
+void ConvertLegacyTextsAllBoards();
+
+// ---------------------------------------------------------------------------
+// The document commands around the file. Dialogs and window updates go
+// through the hooks, which the main window fills; empty hooks do nothing
+// (an empty file dialog hook counts as Cancel).
+struct LayoutFileHooks {
+    // Open dialog ("*.bvl*" and all files) starting in folder.
+    std::function<std::optional<std::string>(const std::string& folder)> OpenFileDialog;
+    // Save dialog (default extension "bvl6") starting in folder with a name.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> SaveFileDialog;
+    std::function<void(bool busy)> SetBusyCursor;
+    std::function<void(const std::string& caption)> SetCaption;
+    std::function<void(const std::string& path)> AddRecentFile;
+    // Erase the editor's XOR overlays before a dialog.
+    std::function<void()> EraseOverlays;
+    // Pixels per inch of the main window's screen (96 without the hook); the
+    // font height of old Windows-font labels is converted with it.
+    std::function<int()> ScreenPixelsPerInch;
+    // Delete the element groups that lie wholly outside the board.
+    std::function<void()> DeleteGroupsOutsideBoard;
+    // Free the isolation overlay and hide its panel.
+    std::function<void()> FreeIsolationOverlay;
+    // After a document was read: reset the print page position, repaint the
+    // board and rulers.
+    std::function<void()> AfterDocumentRead;
+    std::function<void()> RepaintMacroPreview;
+};
+extern LayoutFileHooks LayoutHooks;
+
+// Writes the whole document. A failed write shows the "can not be written"
+// message and changes nothing: the old file, DocumentModified and
+// DocumentSaved stay as they were.
+bool WriteDocument(const std::string& fileName);
+// Reads a layout file into the document (appending while AppendBoards is
+// set). A damaged file is refused with a message and the document stays as
+// it was.
+bool ReadDocument(const std::string& fileName);
+// Puts a decoded file into the document (the second half of ReadDocument).
+void ApplyLayoutFile(LayoutFileData&& doc);
+// Reads and decodes a file; on failure shows the message and gives nothing.
+std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName);
+
+// Accepts layout files of versions 0 to 6; refuses others with a message.
+bool CheckDocumentHeader(const std::string& fileName);
+// The name with the extension ".bvl6". For another extension it asks whether
+// to keep the old file; on No, oldFileToDelete receives the old name, to be
+// deleted once the new file was written (DeleteReplacedFile).
+std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete);
+void DeleteReplacedFile(const std::string& oldFile);
+
+// Save prompt, then closes the document; false when the user cancels or the
+// save asked for fails.
+bool AskSaveAndCloseDocument();
+// Header check, decoding, save prompt, then the file becomes the document.
+bool OpenDocumentFile(const std::string& fileName);
+void SB_NeuClick();
+void SB_LoadClick();
+void Platinennachladen1Click();
+void SB_SaveClick();
+void SaveDocumentAs();
+void UpdateCaption();
+std::string DocumentCaption();
+void ShowOldVersionNotice();
+void ShowCannotWriteMessage(const std::string& fileName);

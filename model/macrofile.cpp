@@ -1,0 +1,152 @@
+#include "model/macrofile.h"
+
+#include <cmath>
+
+#include "model/common.h"
+#include "model/document.h"
+#include "model/elementstream.h"
+#include "model/geometry.h"
+#include "model/layoutfile.h"
+#include "model/snap.h"
+#include "model/undo.h"
+#include "platform/binstream.h"
+#include "platform/messagebox.h"
+
+std::uint8_t MacroModified = 0;
+
+namespace {
+
+bool considered(const TObjekt* e) { return !SelectedOnly || e->Selected; }
+
+// Later candidates win when they lie left of or level with, and above or
+// level with, the current one (compared in whole units).
+void offer(bool& found, TFloatPoint& best, TFloatPoint c)
+{
+    if (!found) {
+        best = c;
+        found = true;
+        return;
+    }
+    if (std::nearbyint(c.X) <= std::nearbyint(best.X) && std::nearbyint(c.Y) >= std::nearbyint(best.Y))
+        best = c;
+}
+
+TFloatPoint centreOf(const TObjekt& e)
+{
+    TFloatPoint c = e.Pos;
+    e.Centre(c);
+    return c;
+}
+
+} // namespace
+
+TFloatPoint MacroReferencePoint(const TObjectList& list)
+{
+    bool found = false;
+    TFloatPoint best;
+    for (const TObjekt* e : list)
+        if (considered(e) && (e->Kind == 2 || e->Kind == 8))
+            offer(found, best, centreOf(*e));
+    if (!found)
+        for (const TObjekt* e : list)
+            if (considered(e) && (e->Kind == 4 || e->Kind == 6))
+                for (const TFloatPoint& p : e->Points)
+                    offer(found, best, p);
+    if (!found)
+        for (const TObjekt* e : list)
+            if (considered(e) && e->Kind == 5)
+                offer(found, best, centreOf(*e));
+    if (found)
+        return best;
+    const TIntRect r = ListRect(list);
+    return SnapPointToGrid(TFloatPoint{static_cast<float>(std::min(r.Left, r.Right)),
+                                       static_cast<float>(std::max(r.Top, r.Bottom))});
+}
+
+std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjectList& list,
+                                          const std::string& line2)
+{
+    const TFloatPoint r = MacroReferencePoint(list);
+    BinaryWriter out;
+    out.u32(FileMagicBase + FileVersion);
+    std::int32_t count = 0;
+    for (const TObjekt* e : list)
+        if (considered(e))
+            ++count;
+    out.i32(count);
+    for (TObjekt* e : list) {
+        if (!considered(e))
+            continue;
+        TObjekt copy;
+        CopyObject(*e, copy);
+        copy.Move(-static_cast<double>(r.X), -static_cast<double>(r.Y));
+        copy.Selected = 0;
+        copy.Autorouted = 0;
+        WriteToStream(out, copy);
+    }
+    // Macros carry no connections and no autorouter links.
+    for (const TObjekt* e : list)
+        if (considered(e) && (e->Kind == 2 || e->Kind == 8))
+            out.i32(0);
+    WriteShortString(out, line1, MacroTextLength);
+    WriteShortString(out, line2, MacroTextLength);
+    return out.take();
+}
+
+bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObjectList& list,
+                    const std::string& line2)
+{
+    if (fileName.empty())
+        return true;
+    SanitizeObjectList(list);
+    if (!writeFileAtomically(fileName, EncodeMacroFile(line1, list, line2))) {
+        ShowCannotWriteMessage(fileName);
+        return false;
+    }
+    MacroModified = 0;
+    return true;
+}
+
+MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
+{
+    BinaryReader in(data, size);
+    MacroFileData m;
+    m.Version = static_cast<int>(in.u32() & 0xFFu);  // the upper bytes are not checked
+    if (m.Version <= 6)
+        ReadObjects(in, m.Version, m.Objects);
+    if (m.Version < 5)
+        for (TObjekt* e : m.Objects) {
+            if (e->Layer == 5)
+                e->Layer = 3;
+            else if (e->Layer == 6)
+                e->Layer = 2;
+        }
+    if (m.Version >= 4) {
+        m.Line1 = ReadShortString(in, MacroTextLength);
+        m.Line2 = ReadShortString(in, MacroTextLength);
+    }
+    if (m.Version < 6)
+        UpgradePadThermals(m.Objects);
+    SanitizeObjectList(m.Objects);
+    return m;
+}
+
+bool ReadMacroFile(const std::string& fileName, TObjectList& target, std::string& line1, std::string& line2)
+{
+    try {
+        MacroFileData m = DecodeMacroFile(readFileBytes(fileName, 64u * 1024u * 1024u));
+        ConvertLegacyTexts(m.Objects);
+        SanitizeObjectList(m.Objects);
+        target = std::move(m.Objects);
+        line1 = std::move(m.Line1);
+        line2 = std::move(m.Line2);
+        MacroModified = 0;
+        return true;
+    } catch (const StreamError&) {
+        target.Clear();
+        static const char* const text[] = {"Das Makro kann nicht geladen werden.", "The macro can not be loaded.",
+                                           "La macro ne peut pas \xC3\xAAtre charg\xC3\xA9" "e."};
+        ShowMessageBox(text[LanguageState < 3 ? LanguageState : 1], "Brenvale", MsgIcon::Warning);
+        return false;
+    }
+}

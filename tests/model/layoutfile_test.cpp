@@ -1,0 +1,491 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/elementstream.h"
+#include "model/geometry.h"
+#include "model/layoutfile.h"
+#include "platform/binstream.h"
+#include "platform/messagebox.h"
+#include "tests/model/docfile_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+using LayoutFile = DocumentFileTest;
+
+Bytes fileBytes(const std::string& p) { return readFileBytes(p); }
+
+// Everything the document holds, as the file would store it.
+Bytes documentImage()
+{
+    std::vector<LayoutBoardRef> refs;
+    for (std::size_t i = 0; i < Boards.size(); ++i)
+        refs.push_back({BoardTabs[i], Boards[i].get(), Boards[i]->Objects.get()});
+    return EncodeLayoutFile(refs, ActiveBoard, ProjectInfo);
+}
+
+// A board with every element kind, connections and autorouted links.
+void fillBoard(TObjectList& l, float shift)
+{
+    TObjekt* p1 = l.Add();
+    p1->InitPad({10000 + shift, 20000}, 1, 8000, 4000, 1);
+    p1->Via = 1;
+    TObjekt* p2 = l.Add();
+    p2->InitPad({50000 + shift, 20000}, 3, 9000, 4000, 6);
+    TObjekt* smd = l.Add();
+    smd->InitSmdPad({90000, 10000}, 6000, 3000, 1);
+    p1->Connections = {p2, smd};
+    smd->Connections = {p1};
+    TObjekt* t = l.Add();
+    t->InitTrack(2500, 3);
+    t->AddPoint({10000, 20000});
+    t->AddPoint({50000, 20000});
+    t->Autorouted = 1;
+    t->RoutePad1 = p1;
+    t->RoutePad2 = p2;
+    t->Groups = {1, 2};
+    TObjekt* z = l.Add();
+    z->InitZone(1000, 1);
+    for (auto p : {TFloatPoint{0, 0}, TFloatPoint{1000, 0}, TFloatPoint{1000, 1000}})
+        z->AddPoint(p);
+    TObjekt* c = l.Add();
+    c->InitCircle({5000, 5000}, 3000, 2000, 2);
+    c->StopAngle() = 180000;
+    TObjekt* txt = l.Add();
+    txt->InitText({1000, 2000}, "IC1", 0, 20000, 1, 1, 2, 0, 0);
+    txt->LabelBits() = 1;
+    txt->Package = "DIP8";
+    txt->ComponentId = 1;
+    TObjekt* st = txt->Strokes.Add();
+    st->InitTrack(1500, 2);
+    st->AddPoint({1, 2});
+    st->AddPoint({3, 4});
+}
+
+TEST_F(LayoutFile, EmptyBoardIs853BytesAndReadsBack)
+{
+    AddBoard("Main board", 1000000, 800000);
+    ProjectInfo = {"Title", "Author", "", ""};
+    ASSERT_TRUE(WriteDocument(path("a.bvl6")));
+    const TBoardSettings before = *Boards[0];
+    EXPECT_EQ(fileBytes(path("a.bvl6")).size(), 853u);
+    EXPECT_EQ(DocumentSaved, 1);
+
+    ProjectInfo.Comment = "line 1\r\nline 2";
+    ASSERT_TRUE(WriteDocument(path("b.bvl6")));
+    EXPECT_EQ(fileBytes(path("b.bvl6")).size(), 853u + 14u);
+
+    ASSERT_TRUE(AskSaveAndCloseDocument());
+    EXPECT_EQ(ProjectInfo, TProjectInfo{});
+    ASSERT_TRUE(ReadDocument(path("b.bvl6")));
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(BoardTabs[0], "Main board ");
+    EXPECT_EQ(static_cast<const TBoardSettings&>(*Boards[0]), before);
+    EXPECT_EQ(ProjectInfo, (TProjectInfo{"Title", "Author", "", "line 1\r\nline 2"}));
+    EXPECT_EQ(DocumentModified, 0);
+    EXPECT_EQ(ActiveBoard, 0);
+}
+
+TEST_F(LayoutFile, WriteReadWriteIsByteIdentical)
+{
+    AddBoard("  First  ", 1600000, 1000000);
+    fillBoard(*ObjectList, 0);
+    AddBoard("Second", 500000, 500000);
+    fillBoard(*ObjectList, 1000);
+    AddBoard("A name much longer than thirty characters", 100000, 100000);
+    SwitchBoard(1);
+    ProjectInfo = {"T\xC3\xA4st", "me", "us", std::string(2100, 'x')};
+    ASSERT_TRUE(WriteDocument(path("a.bvl6")));
+    const Bytes first = fileBytes(path("a.bvl6"));
+
+    ASSERT_TRUE(AskSaveAndCloseDocument());
+    ASSERT_TRUE(ReadDocument(path("a.bvl6")));
+    ASSERT_EQ(Boards.size(), 3u);
+    EXPECT_EQ(ActiveBoard, 1);
+    EXPECT_EQ(BoardTabs[0], "First ");
+    EXPECT_EQ(BoardTabs[2], "A name much longer than thirty ");
+    EXPECT_EQ(ProjectInfo.Comment.size(), 2000u);
+    const TObjectList& l = *Boards[0]->Objects;
+    ASSERT_EQ(l.Count(), 7);
+    EXPECT_EQ(l[0]->Connections, (std::vector<TObjekt*>{l[1], l[2]}));
+    EXPECT_EQ(l[3]->RoutePad2, l[1]);
+
+    ASSERT_TRUE(WriteDocument(path("b.bvl6")));
+    EXPECT_EQ(fileBytes(path("b.bvl6")), first);
+}
+
+TEST_F(LayoutFile, HeaderCheck)
+{
+    struct Case {
+        std::uint32_t word;
+        bool ok;
+        const char* inMessage;
+    } cases[] = {
+        {0xFFAA3300u, true, nullptr},
+        {0xFFAA3306u, true, nullptr},
+        {0xFFAA3307u, false, "(Version 7)"},
+        {0xFFAA330Bu, false, "(Version 11)"},
+        {0xFFAA330Cu, false, "is not a Brenvale file."},
+        {0xFFAA32FFu, false, "is not a Brenvale file."},
+        {0x12345678u, false, "is not a Brenvale file."},
+    };
+    LanguageState = 1;
+    for (const Case& c : cases) {
+        BinaryWriter w;
+        w.u32(c.word);
+        writeBytes(path("x.bvl6"), w.data());
+        ScopedMessageBoxHook hook(IDOK);
+        EXPECT_EQ(CheckDocumentHeader(path("x.bvl6")), c.ok) << std::hex << c.word;
+        if (c.inMessage) {
+            ASSERT_EQ(hook.requests().size(), 1u);
+            EXPECT_NE(hook.requests()[0].text.find(c.inMessage), std::string::npos) << hook.requests()[0].text;
+            EXPECT_NE(hook.requests()[0].text.find("\"x.bvl6\""), std::string::npos);
+            EXPECT_EQ(hook.requests()[0].caption, "Open");
+        } else {
+            EXPECT_TRUE(hook.requests().empty());
+        }
+    }
+    writeBytes(path("short.bvl6"), {0x06, 0x33});
+    ScopedMessageBoxHook hook(IDOK);
+    EXPECT_FALSE(CheckDocumentHeader(path("short.bvl6")));
+    // A file of a newer version is refused before it is decoded.
+    EXPECT_THROW(DecodeLayoutFile(Bytes{0x07, 0x33, 0xAA, 0xFF}), StreamError);
+}
+
+TEST_F(LayoutFile, AppendingAddsBoardsAndKeepsProjectInformation)
+{
+    AddBoard("x", 100000, 100000);
+    AddBoard("y", 100000, 100000);
+    fillBoard(*ObjectList, 0);
+    ProjectInfo = {"file", "", "", ""};
+    ASSERT_TRUE(WriteDocument(path("two.bvl6")));
+
+    ASSERT_TRUE(AskSaveAndCloseDocument());
+    for (const char* n : {"a", "b", "c"})
+        AddBoard(n, 200000, 200000);
+    SelectBoardTab(0);
+    ProjectInfo = {"mine", "", "", ""};
+    DocumentModified = 0;
+    AppendBoards = 1;
+    ASSERT_TRUE(ReadDocument(path("two.bvl6")));
+    AppendBoards = 0;
+    ASSERT_EQ(Boards.size(), 5u);
+    EXPECT_EQ(ActiveBoard, 4);
+    EXPECT_EQ(BoardTabs[4], "y ");
+    EXPECT_EQ(ObjectList, Boards[4]->Objects.get());
+    EXPECT_EQ(ObjectList->Count(), 7);
+    EXPECT_EQ(DocumentModified, 1);
+    EXPECT_EQ(ProjectInfo.Title, "mine");
+}
+
+// A version-3 file written by hand: one board with a track on C1 and the
+// ground plane of C1 on.
+TEST_F(LayoutFile, VersionThreeExchangesCopperLayersBack)
+{
+    BinaryWriter w;
+    w.u32(0xFFAA3303u);
+    w.i32(1);
+    WriteShortString(w, "Old", 30);
+    Bytes rec(482, 0);
+    rec[4] = 0x10;  // width 16 * 0.01 mm
+    rec[8] = 0x10;
+    rec[12] = 1;  // ground plane C1 on, C2 off
+    w.bytes(rec.data(), rec.size());
+    w.i32(2);
+    Bytes track(74, 0);
+    track[0] = 6;
+    track[17] = 10;
+    track[22] = 1;
+    w.bytes(track.data(), track.size());
+    w.i32(0);
+    w.i32(2); w.i32(0); w.i32(0); w.i32(10); w.i32(0);
+    Bytes circle(74, 0);
+    circle[0] = 5;
+    circle[9] = 20;
+    circle[13] = 10;
+    circle[17] = 244; circle[18] = 1;  // stop angle 500
+    circle[22] = 3;
+    w.bytes(circle.data(), circle.size());
+    w.i32(0);
+    w.i32(0);                       // active board
+    w.i32(0); w.i32(0);             // origin
+    writeBytes(path("old.bvl"), w.data());
+
+    LanguageState = 1;
+    ScopedMessageBoxHook hook(IDOK);
+    ASSERT_TRUE(ReadDocument(path("old.bvl")));
+    ASSERT_EQ(hook.requests().size(), 1u);
+    EXPECT_NE(hook.requests()[0].text.find("older version"), std::string::npos);
+    ASSERT_EQ(ObjectList->Count(), 2);
+    EXPECT_EQ((*ObjectList)[0]->Layer, 3);
+    EXPECT_EQ((*ObjectList)[0]->Width, 1000);
+    EXPECT_EQ((*ObjectList)[1]->Layer, 1);
+    EXPECT_EQ((*ObjectList)[1]->StopAngle(), 500000);
+    EXPECT_EQ(Boards[0]->AutoGroundPlane[0], 0);
+    EXPECT_EQ(Boards[0]->AutoGroundPlane[2], 1);
+    EXPECT_EQ(BoardWidth, 1600);
+}
+
+TEST_F(LayoutFile, VersionTwoFileGetsOneBoard)
+{
+    BinaryWriter w;
+    w.u32(0xFFAA3302u);
+    w.i32(1000);
+    w.i32(500);
+    w.i16(1);
+    Bytes c(49, 0);
+    c[0] = 5;
+    c[5] = 30;
+    c[7] = 20;
+    c[12] = 1;
+    c[37] = 90;
+    w.bytes(c.data(), c.size());
+    w.i16(0);
+    writeBytes(path("v2.bvl"), w.data());
+    ScopedMessageBoxHook hook(IDOK);
+    ASSERT_TRUE(ReadDocument(path("v2.bvl")));
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(BoardTabs[0], "Board 1 ");
+    EXPECT_EQ(BoardWidth, 100000);
+    EXPECT_EQ(BoardHeight, 50000);
+    EXPECT_EQ(Origin, (TPoint{0, -50000}));
+    ASSERT_EQ(ObjectList->Count(), 1);
+    const TObjekt& circle = *(*ObjectList)[0];
+    EXPECT_EQ(circle.StartAngle(), 0);
+    EXPECT_EQ(circle.StopAngle(), 0);
+    EXPECT_EQ(circle.Clearance, 4000);
+    EXPECT_EQ(circle.Layer, 3);
+}
+
+// Every truncation of a valid file is refused with a message, and the open
+// document stays exactly as it was.
+TEST_F(LayoutFile, TruncatedFilesNeverChangeTheDocument)
+{
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    ProjectInfo = {"p", "", "", "c"};
+    ASSERT_TRUE(WriteDocument(path("good.bvl6")));
+    const Bytes good = fileBytes(path("good.bvl6"));
+
+    AddBoard("open", 100000, 100000);
+    TObjekt* t = ObjectList->Add();
+    t->InitTrack(100, 1);
+    t->AddPoint({0, 0});
+    t->AddPoint({1, 1});
+    DocumentModified = 1;
+    const Bytes before = documentImage();
+    const std::string cut = path("cut.bvl6");
+    for (std::size_t n = 0; n < good.size(); ++n) {
+        writeBytes(cut, good, n);
+        ScopedMessageBoxHook hook(IDOK);
+        ASSERT_FALSE(ReadDocument(cut)) << n;
+        ASSERT_EQ(hook.requests().size(), 1u) << n;
+        ASSERT_EQ(documentImage(), before) << n;
+        ASSERT_EQ(DocumentModified, 1);
+    }
+    // Opening through the command refuses before the document is closed.
+    ScopedMessageBoxHook hook(IDYES);
+    EXPECT_FALSE(OpenDocumentFile(cut));
+    EXPECT_EQ(documentImage(), before);
+}
+
+TEST_F(LayoutFile, DamagedCountsAndIndicesAreRefused)
+{
+    AddBoard("B", 300000, 300000);
+    ASSERT_TRUE(WriteDocument(path("good.bvl6")));
+    const Bytes good = fileBytes(path("good.bvl6"));
+    auto patch = [&](std::size_t off, std::int32_t v) {
+        Bytes b = good;
+        for (int k = 0; k < 4; ++k)
+            b.at(off + static_cast<std::size_t>(k)) = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k));
+        return b;
+    };
+    const std::size_t active = 4 + 4 + 31 + 499 + 4;
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"no boards", patch(4, 0)},
+        {"too many boards", patch(4, 1000)},
+        {"active board beyond the boards", patch(active, 1)},
+        {"negative active board", patch(active, -1)},
+        {"comment above 2000", patch(good.size() - 4, 2001)},
+        {"board name length above 30", [&] { Bytes b = good; b[8] = 31; return b; }()},
+        {"title length above 100", [&] { Bytes b = good; b[active + 4] = 101; return b; }()},
+    };
+    for (const Case& c : cases)
+        EXPECT_THROW(DecodeLayoutFile(c.bytes), StreamError) << c.what;
+}
+
+TEST_F(LayoutFile, FailedSaveKeepsOldFileAndModifiedMark)
+{
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    DocumentModified = 1;
+    LanguageState = 1;
+    writeBytes(path("plainfile"), {1, 2, 3});
+    fs::create_directories(path("isdir.bvl6"));
+    writeBytes(path("isdir.bvl6/keep"), {9});
+    for (const std::string& target : {path("plainfile/doc.bvl6"), path("isdir.bvl6")}) {
+        ScopedMessageBoxHook hook(IDOK);
+        DocumentSaved = 0;
+        EXPECT_FALSE(WriteDocument(target));
+        ASSERT_EQ(hook.requests().size(), 1u);
+        EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.");
+        EXPECT_EQ(DocumentModified, 1);
+        EXPECT_EQ(DocumentSaved, 0);
+    }
+    EXPECT_EQ(fileBytes(path("plainfile")), (Bytes{1, 2, 3}));
+    EXPECT_EQ(fileBytes(path("isdir.bvl6/keep")), Bytes{9});
+
+    // The save prompt's Yes with a failing save keeps the document open.
+    DocumentFileName = path("isdir.bvl6");
+    ScopedMessageBoxHook yes(IDYES);
+    EXPECT_FALSE(AskSaveAndCloseDocument());
+    EXPECT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(DocumentModified, 1);
+}
+
+TEST_F(LayoutFile, SaveUpgradesTheExtension)
+{
+    AddBoard("B", 300000, 300000);
+    writeBytes(path("plan.bvl"), {1});
+    struct Case {
+        int answer;
+        bool oldKept;
+    } cases[] = {{IDYES, true}, {IDNO, false}};
+    for (const Case& c : cases) {
+        writeBytes(path("plan.bvl"), {1});
+        fs::remove(path("plan.bvl6"));
+        DocumentFileName = path("plan.bvl");
+        ScopedMessageBoxHook hook(c.answer);
+        SB_SaveClick();
+        ASSERT_EQ(hook.requests().size(), 1u);
+        EXPECT_EQ(hook.requests()[0].buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(fs::exists(path("plan.bvl6")));
+        EXPECT_EQ(fs::exists(path("plan.bvl")), c.oldKept);
+        EXPECT_EQ(DocumentFileName, path("plan.bvl6"));
+        EXPECT_EQ(DocumentCaption(), "Brenvale 6.0 - [" + path("plan.bvl6") + "]");
+    }
+    // A ".bvl6" name is saved without a question.
+    {
+        ScopedMessageBoxHook hook(IDNO);
+        SB_SaveClick();
+        EXPECT_TRUE(hook.requests().empty());
+    }
+    // When the new file cannot be written the old one is not deleted.
+    fs::create_directories(path("blocked.bvl6"));
+    writeBytes(path("blocked"), {1});
+    DocumentFileName = path("blocked");
+    ScopedMessageBoxHook hook(IDNO);
+    SB_SaveClick();
+    EXPECT_TRUE(fs::exists(path("blocked")));
+    EXPECT_EQ(DocumentFileName, path("blocked"));
+}
+
+TEST_F(LayoutFile, SavePromptAsksOnlyForChangedContent)
+{
+    AddBoard("B", 300000, 300000);
+    DocumentModified = 1;
+    {
+        ScopedMessageBoxHook hook(IDCANCEL);
+        EXPECT_TRUE(AskSaveAndCloseDocument());  // one empty board: no question
+        EXPECT_TRUE(hook.requests().empty());
+        EXPECT_TRUE(Boards.empty());
+    }
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    DocumentModified = 1;
+    {
+        ScopedMessageBoxHook hook(IDCANCEL);
+        EXPECT_FALSE(AskSaveAndCloseDocument());
+        EXPECT_EQ(hook.requests().size(), 1u);
+        EXPECT_EQ(Boards.size(), 1u);
+    }
+    {
+        ScopedMessageBoxHook hook(IDNO);
+        EXPECT_TRUE(AskSaveAndCloseDocument());
+        EXPECT_TRUE(Boards.empty());
+    }
+}
+
+TEST_F(LayoutFile, SanitizeRemovesDegenerateElements)
+{
+    TObjectList l;
+    TObjekt* pad = l.Add();
+    pad->InitPad({0, 0}, 2, 100, 50, 1);
+    pad->Via = 1;
+    TObjekt* shortTrack = l.Add();
+    shortTrack->InitTrack(10, 1);
+    shortTrack->AddPoint({0, 0});
+    TObjekt* ring = l.Add();
+    ring->InitCircle({0, 0}, 100, 300, 1);
+    TObjekt* noLayer = l.Add();
+    noLayer->InitPad({0, 0}, 0, 100, 50, 1);
+    TObjekt* other = l.Add();
+    other->InitPad({0, 0}, 1, 100, 50, 1);
+    other->Connections = {noLayer, pad};
+    TObjekt* text = l.Add();
+    text->InitText({0, 0}, "x", 0, 100, 1, 1, 2, 0, 0);
+    EXPECT_TRUE(SanitizeObjectList(l));
+    ASSERT_EQ(l.Count(), 3);
+    EXPECT_EQ(l[0]->Via, 0);
+    EXPECT_EQ(l[1]->Size.X, 201.0f);
+    EXPECT_EQ(l[1]->Size.Y, 199.0f);
+    EXPECT_EQ(l[2]->Connections, std::vector<TObjekt*>{l[0]});
+    EXPECT_FALSE(SanitizeObjectList(l));
+}
+
+TEST_F(LayoutFile, LegacyLabelsBecomeStrokeTexts)
+{
+    for (const char* n : {"a", "b", "c"})
+        AddBoard(n, 200000, 200000);
+    SelectBoardTab(0);
+    TObjectList& second = *Boards[1]->Objects;
+    struct Case {
+        std::int32_t angle;
+        bool right, top;  // corner of the text's extent that lands on the label's position
+    } cases[] = {{0, false, false}, {90, true, false}, {180, true, true}, {270, false, true}};
+    for (const Case& c : cases) {
+        TObjekt* label = second.Add();
+        label->Kind = 3;
+        label->Layer = 4;
+        label->Pos = {50000, 60000};
+        label->FontHeight() = -160000;  // 10.8 mm at 96 pixels per inch
+        label->Angle() = c.angle;
+        label->Text = "AB";
+        label->Groups = {5, 6};
+    }
+    ConvertLegacyTextsAllBoards();
+    EXPECT_EQ(ActiveBoard, 0);
+    EXPECT_EQ(BoardTabIndex, 0);
+    ASSERT_EQ(second.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const TObjekt& t = *second[i];
+        const Case& c = cases[i];
+        ASSERT_EQ(t.Kind, 7);
+        EXPECT_EQ(t.Text, "AB");
+        EXPECT_EQ(t.Layer, 4);
+        EXPECT_EQ(t.Rotation(), c.angle);
+        EXPECT_EQ(t.Size.X, 108000.0f);
+        EXPECT_EQ(t.Size.Y, 2.0f);
+        EXPECT_EQ(t.Groups, (std::vector<std::int32_t>{5, 6}));
+        EXPECT_FALSE(t.Strokes.Empty());
+        TIntRect r = t.GetExtent();
+        TObjekt::NormalizeRect(r);
+        EXPECT_NEAR(c.right ? r.Right : r.Left, 50000, 1) << c.angle;
+        EXPECT_NEAR(c.top ? r.Top : r.Bottom, 60000, 1) << c.angle;
+    }
+}
+
+} // namespace
