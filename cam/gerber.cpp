@@ -471,21 +471,6 @@ void TGerberFile::WriteObject(TObjekt& e, std::int32_t offset, bool clearancePas
 // ---------------------------------------------------------------------------
 // The file
 
-std::string TGerberFile::Text() const
-{
-    std::string out;
-    std::size_t size = body_.size();
-    for (const std::string& h : header_)
-        size += h.size() + 2;
-    out.reserve(size);
-    for (const std::string& h : header_) {
-        out += h;
-        out += "\r\n";
-    }
-    out += body_;
-    return out;
-}
-
 void TGerberFile::Finish()
 {
     line("M02*");

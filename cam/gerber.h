@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -110,8 +109,6 @@ public:
     // The body so far, each line ending in CR LF.
     const std::string& Body() const { return body_; }
     const std::vector<TBlende>& Apertures() const { return apertures_; }
-    // The whole file as Finish saves it.
-    std::string Text() const;
     // Hands the body's memory over for the next file; the body is empty then.
     std::string TakeBuffer() { return std::move(body_); }
 
