@@ -24,29 +24,11 @@ std::int32_t Round(double v)
     return RoundHalfEven(v);
 }
 
-// Integer rectangle of the segment tests; Top <= Bottom after normalising.
+// Integer rectangle of the segment tests, wide enough to widen the 32-bit
+// range; Top <= Bottom after normalising.
 struct IntRect {
     std::int64_t Left, Top, Right, Bottom;
 };
-
-// A rectangle of zero width or height is widened by 1 on each side of that
-// axis, then ordered.
-IntRect NormalizeContourRect(IntRect r)
-{
-    if (r.Left == r.Right) {
-        --r.Left;
-        ++r.Right;
-    }
-    if (r.Top == r.Bottom) {
-        --r.Top;
-        ++r.Bottom;
-    }
-    if (r.Left > r.Right)
-        std::swap(r.Left, r.Right);
-    if (r.Top > r.Bottom)
-        std::swap(r.Top, r.Bottom);
-    return r;
-}
 
 // The corners of a rectangle with each corner cut by cut along both edges.
 TContour CutRectCorners(const std::array<TFloatPoint, 4>& p, double cut)
@@ -380,8 +362,8 @@ void OrientContours(TContourList& contours)
 bool IntersectSegments(TPoint a, TPoint b, TPoint c, TPoint d, TPoint& p)
 {
     p = {0, 0};
-    const IntRect r1 = NormalizeContourRect({a.X, a.Y, b.X, b.Y});
-    const IntRect r2 = NormalizeContourRect({c.X, c.Y, d.X, d.Y});
+    const IntRect r1 = NormalizeContourRect(IntRect{a.X, a.Y, b.X, b.Y});
+    const IntRect r2 = NormalizeContourRect(IntRect{c.X, c.Y, d.X, d.Y});
     const IntRect both{std::max(r1.Left, r2.Left), std::max(r1.Top, r2.Top), std::min(r1.Right, r2.Right),
                        std::min(r1.Bottom, r2.Bottom)};
     if (both.Left >= both.Right || both.Top >= both.Bottom)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "model/types.h"
@@ -65,3 +66,23 @@ void OrientContours(TContourList& contours);
 // included) never cross. Returns false with p = (0, 0) when they miss.
 bool IntersectSegments(TPoint a, TPoint b, TPoint c, TPoint d, TPoint& p);
 
+// A rectangle of zero width or height is widened by 1 on each side of that
+// axis, then ordered so that Left <= Right and Top <= Bottom. Serves any
+// rectangle with Left, Top, Right and Bottom members.
+template <class Rect>
+Rect NormalizeContourRect(Rect r)
+{
+    if (r.Left == r.Right) {
+        --r.Left;
+        ++r.Right;
+    }
+    if (r.Top == r.Bottom) {
+        --r.Top;
+        ++r.Bottom;
+    }
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
+    return r;
+}

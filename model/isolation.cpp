@@ -74,16 +74,7 @@ TIntRect NodesRect(const Nodes& nodes)
             r.Bottom = std::max(r.Bottom, n.Y);
         }
     }
-    // A rectangle without width or height is widened by 1 on that axis.
-    if (r.Left == r.Right) {
-        --r.Left;
-        ++r.Right;
-    }
-    if (r.Top == r.Bottom) {
-        --r.Top;
-        ++r.Bottom;
-    }
-    return r;
+    return NormalizeContourRect(r);
 }
 
 // Whether the rectangles a and b enlarged by 1 meet with positive area: for

@@ -9,18 +9,15 @@
 #include "model/objekt.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
+#include "render/paint_util.h"
 
 namespace {
 
-constexpr TColor kWhite = 0xFFFFFF;
+using namespace paintutil;
+
 constexpr TColor kBlue = 0xFF0000;
-constexpr TColor kBlack = 0x000000;
 constexpr TColor kGuideGreen = 0x00FF00;
 constexpr TColor kGuideRed = 0x0000FF;
-constexpr double kPi = 3.14159265358979323846;
-constexpr std::uint8_t kToolTest = 8;
-
-TFloatPoint ToFrame(TFloatPoint p) { return FloatPoint(BoardToScreenX(p.X), BoardToScreenY(p.Y)); }
 
 // Whether the square of half-size r pixels around a frame point meets the frame.
 bool SquareInFrame(TFloatPoint c, double r)
@@ -58,7 +55,7 @@ void DrawTrackZoneHandles(TObjekt& e, GdiCanvas& canvas)
     for (int i = 0; i < edges; ++i) {
         const TFloatPoint m = e.EdgeMidpoint(i);
         if (Antialias) {
-            const TFloatPoint f = ToFrame(m);
+            const TFloatPoint f = BoardToScreen(m);
             const double r = ring * Zoom;
             if (SquareInFrame(f, r))
                 AggDrawHandle(f, true, false, r);
@@ -74,7 +71,7 @@ void DrawTrackZoneHandles(TObjekt& e, GdiCanvas& canvas)
     const double vertex = AtLeastPixels(e.Width / 2.1, 3);
     for (TFloatPoint& v : e.Points) {
         if (Antialias) {
-            const TFloatPoint f = ToFrame(v);
+            const TFloatPoint f = BoardToScreen(v);
             const double r = vertex * Zoom;
             if (!SquareInFrame(f, r))
                 continue;
@@ -94,7 +91,7 @@ void DrawCircleHandles(TObjekt& e, GdiCanvas& canvas)
         if (Antialias) {
             const bool dragged = h == 0 ? NodeHandle == 0 : NodeHandle != 0;
             const bool white = DragGhost && (MovingSelection || (NodeEditing && dragged));
-            AggDrawHandle(ToFrame(ends[h]), false, white, r * Zoom);
+            AggDrawHandle(BoardToScreen(ends[h]), false, white, r * Zoom);
         } else {
             PlainCircle(canvas, ends[h], r);
         }
@@ -176,7 +173,7 @@ void DrawNodeAngleGuides(TObjekt& e)
     if (hasNext)
         DrawSegmentGuides(e, k, next, q, d);
     const double r = d * Zoom;
-    auto at = [&](int i) { return ToFrame(e.Points[static_cast<std::size_t>(i)]); };
+    auto at = [&](int i) { return BoardToScreen(e.Points[static_cast<std::size_t>(i)]); };
     if (hasPrev)
         DrawGuideRing(at(prev), p, r);
     DrawGuideRing(at(k), p || q, r);

@@ -13,64 +13,18 @@
 #include "model/trackgeom.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
+#include "render/paint_util.h"
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
-constexpr std::uint8_t ToolTest = 8;
-constexpr std::uint8_t ToolAutoroute = 11;
-
-// A board length as a line width in frame pixels, never thinner than one.
-double FrameWidth(double length)
-{
-    return std::max(1.0, length * Zoom);
-}
-
-QPoint Rounded(TFloatPoint p)
-{
-    const TPoint r = RoundPoint(p);
-    return {r.X, r.Y};
-}
-
-QPoint Rounded(double x, double y)
-{
-    return {RoundHalfEven(x), RoundHalfEven(y)};
-}
-
-void MoveTo(AggPath& path, TFloatPoint board)
-{
-    const TFloatPoint f = BoardToScreen(board);
-    path.move_to(f.X, f.Y);
-}
-
-void LineTo(AggPath& path, TFloatPoint board)
-{
-    const TFloatPoint f = BoardToScreen(board);
-    path.line_to(f.X, f.Y);
-}
+using namespace paintutil;
 
 // A path through the points in frame pixels, closed when asked.
 AggPath PolyPath(const std::vector<TFloatPoint>& points, bool closed)
 {
     AggPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        if (i == 0)
-            MoveTo(path, points[i]);
-        else
-            LineTo(path, points[i]);
-    }
-    if (closed && !points.empty())
-        path.close_polygon();
+    AddPolyline(path, points, points.size(), closed);
     return path;
-}
-
-std::vector<QPoint> RoundedPoints(const std::vector<TFloatPoint>& points)
-{
-    std::vector<QPoint> out;
-    out.reserve(points.size());
-    for (const TFloatPoint& p : points)
-        out.push_back(Rounded(p));
-    return out;
 }
 
 // The print enlargement of circles, zones and tracks while a solder mask
@@ -92,7 +46,7 @@ bool HiddenCutout(const TObjekt& e)
 void AddArc(AggPath& path, double cx, double cy, double r, double a1, double a2)
 {
     const double sweep = a2 - a1;
-    const double da = r > 0 ? 2 * std::acos(r / (r + 0.125)) : Pi;
+    const double da = r > 0 ? 2 * std::acos(r / (r + 0.125)) : kPi;
     const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / da)));
     path.move_to(cx + r * std::cos(a1), cy + r * std::sin(a1));
     for (int i = 1; i < steps; ++i) {
@@ -100,22 +54,6 @@ void AddArc(AggPath& path, double cx, double cy, double r, double a1, double a2)
         path.line_to(cx + r * std::cos(a), cy + r * std::sin(a));
     }
     path.line_to(cx + r * std::cos(a2), cy + r * std::sin(a2));
-}
-
-// Fill colour of hatched zones and cut-outs: the colour that shows the
-// board through the zone.
-TColor ZoneHoleColor(const TObjekt& zone)
-{
-    TColor c = CurrentColorScheme[SlotBackground];
-    if (RealView && !Antialias)
-        c = RealBoardColor;
-    if (zone.Forced)
-        c = 0xFFFFFF;
-    if (ForceColor)
-        c = ForcedColor;
-    if (MonochromeMask)
-        c = 0;
-    return c;
 }
 
 // Hatch lines of one direction. Vertical lines run at x = k * pitch and
@@ -167,7 +105,7 @@ void AddHatchLines(const TObjekt& zone, const TIntRect& r, std::int32_t pitch, b
 
 TFloatPoint CirclePointAtAngle(const TObjekt& circle, double r, double a)
 {
-    const double rad = a * Pi / 180;
+    const double rad = a * kPi / 180;
     return FloatPoint(circle.Pos.X + r * std::cos(rad), circle.Pos.Y + r * std::sin(rad));
 }
 
@@ -176,7 +114,7 @@ void PaintCircle(const TObjekt& circle, GdiCanvas& canvas)
     if (HiddenCutout(circle))
         return;
     const bool marker = circle.Selected && !MonochromeMask && !SolderMaskView && circle.Groups.empty() &&
-                        circle.ComponentId == 0 && Tool != ToolTest;
+                        circle.ComponentId == 0 && Tool != kToolTest;
     DrawCircle(circle, canvas, canvas.pen.color, marker, MaskPrintGrowth());
 }
 
@@ -204,19 +142,19 @@ void DrawCircle(const TObjekt& circle, GdiCanvas& canvas, TColor color, bool mar
         AggPath path;
         if (full) {
             // All the way round and closed, so the ring has no seam.
-            AddArc(path, c.X, c.Y, rm * Zoom, 2 * Pi, 0);
+            AddArc(path, c.X, c.Y, rm * Zoom, 2 * kPi, 0);
             path.close_polygon();
         } else {
             // Frame angles turn the other way than the board's (y down);
             // the bottom photo view, mirrored, runs the arc the other way.
-            const double a1 = (360 - circle.StartAngle() / 1000.0) * Pi / 180;
-            double a2 = (360 - circle.StopAngle() / 1000.0) * Pi / 180;
+            const double a1 = (360 - circle.StartAngle() / 1000.0) * kPi / 180;
+            double a2 = (360 - circle.StopAngle() / 1000.0) * kPi / 180;
             if (RealView && MirrorView) {
                 while (a2 < a1)
-                    a2 += 2 * Pi;
+                    a2 += 2 * kPi;
             } else {
                 while (a2 > a1)
-                    a2 -= 2 * Pi;
+                    a2 -= 2 * kPi;
             }
             AddArc(path, c.X, c.Y, rm * Zoom, a1, a2);
             if (circle.Filled())
@@ -309,7 +247,7 @@ void DrawZone(const TObjekt& zone, GdiCanvas& canvas, TColor color, bool clearan
             canvas.polyline(poly);
         }
     } else {
-        const TColor fill = (zone.Hatch() || zone.Cutout) ? ZoneHoleColor(zone) : color;
+        const TColor fill = (zone.Hatch() || zone.Cutout) ? BoardShowColor(zone) : color;
         if (Antialias) {
             AggPath path = PolyPath(pts, true);
             AggSetEvenOdd(true);
@@ -466,7 +404,7 @@ void DrawTrack(const TObjekt& track, GdiCanvas& canvas, TColor color, bool markA
         }
     }
 
-    if (markAutorouted && Tool == ToolAutoroute) {
+    if (markAutorouted && Tool == kToolAutoroute) {
         TColor pen = color;
         if (pen & 0x80000000u)  // a system colour
             pen = 0;

@@ -13,49 +13,28 @@
 #include "model/spokes.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
+#include "render/paint_util.h"
 
 namespace {
 
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr double kPi = 3.14159265358979323846;
-
-QPoint Rounded(TFloatPoint p) { return QPoint(RoundHalfEven(p.X), RoundHalfEven(p.Y)); }
-
-void MoveTo(AggPath& path, TFloatPoint p) { path.move_to(BoardToScreenX(p.X), BoardToScreenY(p.Y)); }
-void LineTo(AggPath& path, TFloatPoint p) { path.line_to(BoardToScreenX(p.X), BoardToScreenY(p.Y)); }
+using namespace paintutil;
 
 // A closed sub-path through board points.
 template <class Points>
 void AddPolygon(AggPath& path, const Points& points, std::size_t count)
 {
-    if (count == 0)
-        return;
-    MoveTo(path, points[0]);
-    for (std::size_t i = 1; i < count; ++i)
-        LineTo(path, points[i]);
-    path.close_polygon();
+    AddPolyline(path, points, count, true);
 }
 
 template <class Points>
 void PlainPolygon(GdiCanvas& canvas, const Points& points, std::size_t count)
 {
-    std::vector<QPoint> pts;
-    pts.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        pts.push_back(Rounded(points[i]));
-    canvas.polygon(pts);
-}
-
-// Line width in frame pixels of a width in length units: never below one pixel.
-double PixelWidth(double width)
-{
-    const double w = width * Zoom;
-    return w <= 1 ? 1.0 : w;
+    canvas.polygon(RoundedPoints(points, count));
 }
 
 bool IsOctagonForm(std::uint8_t form) { return form == FormOctagon || form == FormOctagonH || form == FormOctagonV; }
 
-// Step 6 of the pad shape: the form itself.
+// The shape of the pad's form.
 void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t g)
 {
     const double x = e.Pos.X, y = e.Pos.Y;
@@ -79,7 +58,7 @@ void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t
             AggPath path;
             MoveTo(path, e.Points[0]);
             LineTo(path, e.Points[1]);
-            AggStrokePath(path, k, PixelWidth(2 * r));
+            AggStrokePath(path, k, FrameWidth(2 * r));
         } else {
             canvas.pen.style = PenStyle::InsideFrame;
             canvas.pen.width = RoundHalfEven(2 * r);
@@ -105,6 +84,9 @@ void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t
             const double a = e.Points.size() >= from + 2
                                  ? VectorAngle(e.Points[from], e.Points[from + 1]) * 180 / kPi
                                  : 0.0;
+            // The shape builder notes its growth for the outlines; painting
+            // must not leave it behind.
+            const ScopedValue<std::int32_t> keepGrowth(PadGrowth);
             count = static_cast<std::size_t>(TObjekt::PadShapePoints(e.Pos, g, e.Form, e.Size.X, grown));
             for (std::size_t i = 0; i < count; ++i)
                 grown[i] = RotatePoint(grown[i], e.Pos, -a);

@@ -8,13 +8,14 @@
 #include "platform/canvas.h"
 #include "render/paint_ctz.h"
 #include "render/paint_pads.h"
+#include "render/paint_util.h"
 
 std::function<TRealViewPaintColors()> RealViewPanelColors;
 
 namespace {
 
-constexpr TColor kWhite = 0xFFFFFF;
-constexpr TColor kBlack = 0x000000;
+using namespace paintutil;
+
 constexpr TColor kGhostCut = 0x464646;
 constexpr TColor kGoldFinish = 0x14AADC;
 constexpr TColor kPhotoDark = 0x191919;
@@ -99,18 +100,7 @@ void SetObjectColors(const TObjekt& e, GdiCanvas& canvas)
 
 TColor ClearanceCutColor(const TObjekt& e)
 {
-    TColor c = CurrentColorScheme[SlotBackground];
-    if (RealView && !Antialias)
-        c = RealBoardColor;
-    if (e.Forced)
-        c = kWhite;
-    if (ForceColor)
-        c = ForcedColor;
-    if (MonochromeMask)
-        c = kBlack;
-    if (DragGhost)
-        c = kGhostCut;
-    return c;
+    return DragGhost ? kGhostCut : BoardShowColor(e);
 }
 
 void DrawObject(TObjekt& e, GdiCanvas& canvas)

@@ -324,6 +324,22 @@ TEST(ElementStream, VersionFourPadPairsBecomeVias)
     EXPECT_EQ(l[0]->SolderMask, 1);
     EXPECT_EQ(l[3]->Points[1].X, 200.0f);
     EXPECT_EQ(l[3]->Width, 2500);
+
+    // A pad naming itself as partner is no pair: it stays, as a normal pad.
+    BinaryWriter self;
+    self.i32(1);
+    self.bytes(v4(2, 100, 0, 80, 40, 0, 3, 1).b.data(), 75);
+    self.i32(0);  // text
+    self.i32(0);  // groups
+    self.i32(0);  // partner: itself
+    self.i32(0);  // no connections
+    const Bytes sb = self.take();
+    BinaryReader sr(sb);
+    TObjectList sl;
+    ReadObjectsV4(sr, sl);
+    EXPECT_TRUE(sr.atEnd());
+    ASSERT_EQ(sl.Count(), 1);
+    EXPECT_EQ(sl[0]->Via, 0);
 }
 
 TEST(ElementStream, OldVersionConversions)

@@ -400,6 +400,45 @@ TEST_F(IsolationTest, TracerTurnsFurthestLeft)
     }
 }
 
+// The rectangle tests of paths: a path without width or height still has an
+// area; rectangles meet when they touch, not when 1 apart.
+TEST_F(IsolationTest, PathRectangles)
+{
+    TOutlineGraph nodes;
+    auto path = [&](std::vector<TPoint> points) {
+        TTracedContour c;
+        for (TPoint p : points) {
+            nodes.push_back(NewOutlineNode(p));
+            c.push_back(nodes.back().get());
+        }
+        return c;
+    };
+    const TTracedContour square = path({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    const TTracedContour vertical = path({{50, 10}, {50, 90}});
+    const TTracedContour point = path({{30, 40}});
+    EXPECT_EQ(ContourRect(square), (TIntRect{0, 0, 100, 100}));
+    EXPECT_EQ(ContourRect(vertical), (TIntRect{49, 10, 51, 90}));
+    EXPECT_EQ(ContourRect(point), (TIntRect{29, 39, 31, 41}));
+
+    struct Case {
+        std::string name;
+        TTracedContour other;
+        bool overlap, inside;
+    } cases[] = {
+        {"line inside", vertical, true, true},
+        {"point inside", point, true, true},
+        {"touching the right edge", path({{100, 50}, {200, 60}}), true, false},
+        {"one unit apart", path({{101, 50}, {200, 60}}), false, false},
+        {"around the square", path({{-10, -10}, {110, -10}, {110, 110}}), true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContourRectsOverlap(square, c.other), c.overlap) << c.name;
+        EXPECT_EQ(ContourRectsOverlap(c.other, square), c.overlap) << c.name;
+        EXPECT_EQ(ContourRectInside(square, c.other), c.inside) << c.name;
+    }
+    EXPECT_TRUE(ContourRectInside(path({{-10, -10}, {110, -10}, {110, 110}}), square));
+}
+
 // Point test on paths of any length, far beyond 10001 nodes.
 TEST_F(IsolationTest, PointInContourOfManyNodes)
 {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -354,6 +357,124 @@ TEST_F(LayoutFile, FailedSaveKeepsOldFileAndModifiedMark)
     EXPECT_FALSE(AskSaveAndCloseDocument());
     EXPECT_EQ(Boards.size(), 1u);
     EXPECT_EQ(DocumentModified, 1);
+}
+
+TEST_F(LayoutFile, SaveIntoReadOnlyFolderKeepsOldFile)
+{
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    const std::string folder = path("locked");
+    fs::create_directories(folder);
+    const std::string target = folder + "/doc.bvl6";
+    writeBytes(target, {1, 2, 3});
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    const bool writable = std::ofstream(folder + "/probe").good();
+    if (writable) {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+        GTEST_SKIP() << "the folder stays writable for this user";
+    }
+    DocumentModified = 1;
+    DocumentSaved = 0;
+    LanguageState = 1;
+    ScopedMessageBoxHook hook(IDOK);
+    EXPECT_FALSE(WriteDocument(target));
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
+    ASSERT_EQ(hook.requests().size(), 1u);
+    EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.");
+    EXPECT_EQ(DocumentModified, 1);
+    EXPECT_EQ(DocumentSaved, 0);
+    EXPECT_EQ(fileBytes(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// The texts of the file commands' boxes, word for word in every language.
+TEST_F(LayoutFile, MessagesInEveryLanguage)
+{
+    struct Texts {
+        int language;
+        std::string open;  // caption of the open boxes
+        std::string newer, foreign, cannotWrite, notice, notFound, savePrompt, extension;
+    };
+    const std::string file = path("x.bvl6");
+    const std::string blocked = path("plainfile/doc.bvl6");
+    const Texts cases[] = {
+        {0, "Öffnen",
+         "\"x.bvl6\" wurde mit einer neueren Version von Brenvale (Version 7) erstellt.\n"
+         "Diese Version von Brenvale kann diese Datei nicht öffnen.",
+         "\"x.bvl6\" ist keine Brenvale Datei.",
+         "Die Datei \"" + blocked + "\" kann nicht geschrieben werden.",
+         "Dieses Layout wurde mit einer älteren Version erstellt.\n\n"
+         "Die Elemente auf den Kupferlayer K1 und K2 werden automatisch getauscht,\n"
+         "um sich an die neue Layerzuordnung anzupassen.",
+         "Datei nicht gefunden", "Save changes?",
+         "The file will be saved with the new file extension \".bvl6\".\n\n"
+         "Do you want to keep the older original file?"},
+        {1, "Open",
+         "\"x.bvl6\" was created with a newer version of Brenvale (Version 7).\n"
+         "Your version of Brenvale is not able to open this file.",
+         "\"x.bvl6\" is not a Brenvale file.",
+         "The file \"" + blocked + "\" can not be written.",
+         "This layout was create with an older version.\n\n"
+         "The elements on the copper-layer C1 and C2 will be exchanged,\n"
+         "because of the new layer-structure.",
+         "File not found!", "Save changes?",
+         "The file will be saved with the new file extension \".bvl6\".\n\n"
+         "Do you want to keep the older original file?"},
+        {2, "Ouvrir",
+         "\"x.bvl6\" a été crée avec une version plus récente de Brenvale (Version 7).\n"
+         "Votre version de Brenvale n’est pas capable d’ouvrir ce fichier.",
+         "\"x.bvl6\" n´est pas un fichier Brenvale.",
+         "Le fichier \"" + blocked + "\" n´a pas pu être sauvé.",
+         "Ce tracé a été crée avec une ancienne version.\n\n"
+         "Les éléments des couches cuivres C1 et C2 seront interchangés\n"
+         "en raison de la nouvelle structure des couches.",
+         "Fichier non trouvé",
+         "Voulez-vous enregistrer les modifications apportées au fichier avant de quitter le logiciel ?",
+         "Le fichier sera sauvegardé avec la nouvelle extension de fichier \".bvl6\".\n\n"
+         "Désirez-vous conserver l’ancien fichier original?"},
+    };
+    writeBytes(path("plainfile"), {1});
+    LayoutHooks.OpenFileDialog = [&](const std::string&) { return std::optional<std::string>(path("missing.bvl6")); };
+    for (const Texts& c : cases) {
+        LanguageState = static_cast<std::uint8_t>(c.language);
+        ScopedMessageBoxHook hook(IDCANCEL);
+        auto header = [&](std::uint32_t word) {
+            BinaryWriter w;
+            w.u32(word);
+            writeBytes(file, w.data());
+            EXPECT_FALSE(CheckDocumentHeader(file));
+        };
+        header(0xFFAA3307u);
+        header(0x12345678u);
+        AddBoard("B", 300000, 300000);
+        fillBoard(*ObjectList, 0);
+        EXPECT_FALSE(WriteDocument(blocked));
+        ShowOldVersionNotice();
+        SB_LoadClick();
+        DocumentModified = 1;
+        EXPECT_FALSE(AskSaveAndCloseDocument());
+        UpgradeSaveExtension(path("plan.bvl"), nullptr);
+        struct Expected {
+            std::string text, caption;
+            MsgIcon icon;
+        } expected[] = {
+            {c.newer, c.open, MsgIcon::Error},
+            {c.foreign, c.open, MsgIcon::Error},
+            {c.cannotWrite, "Brenvale", MsgIcon::Information},
+            {c.notice, "Brenvale", MsgIcon::Warning},
+            {c.notFound, c.open, MsgIcon::Warning},
+            {c.savePrompt, "Brenvale", MsgIcon::Question},
+            {c.extension, "Brenvale", MsgIcon::Question},
+        };
+        const auto& got = hook.requests();
+        ASSERT_EQ(got.size(), std::size(expected)) << c.language;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].text, expected[i].text) << c.language << " box " << i;
+            EXPECT_EQ(got[i].caption, expected[i].caption) << c.language << " box " << i;
+            EXPECT_EQ(got[i].icon, expected[i].icon) << c.language << " box " << i;
+        }
+        DeleteBoard(0);
+    }
 }
 
 TEST_F(LayoutFile, SaveUpgradesTheExtension)

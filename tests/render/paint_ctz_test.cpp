@@ -286,6 +286,51 @@ TEST_P(CtzPaint, ZoneFillHatchAndOutline)
     }
 }
 
+// Between its hatch lines a hatched zone, and a cut-out in the clearance
+// pass, shows the colour of the board under it as the view modes make it.
+TEST_P(CtzPaint, HatchedAndCutOutZonesShowTheBoardColour)
+{
+    const TColor bg = 0x404040, board = 0x167516, forced = 0x00FF00;
+    const struct {
+        const char* what;
+        std::function<void(TObjekt&)> setup;
+        TColor plain, antialiased;
+        bool cutout = false;
+    } cases[] = {
+        {"background", [](TObjekt&) {}, bg, bg},
+        {"photo view", [](TObjekt&) { RealView = 1; }, board, bg},
+        {"printed", [](TObjekt& z) { z.Forced = 1; }, kWhite, kWhite},
+        {"forced colour", [](TObjekt& z) { z.Forced = 1; ForceColor = 1; }, forced, forced},
+        {"monochrome mask", [](TObjekt&) { ForceColor = 1; MonochromeMask = 1; }, 0, 0},
+        {"cut-out printed", [](TObjekt& z) { z.Forced = 1; }, kWhite, kWhite, true},
+    };
+    for (const auto& k : cases) {
+        TObjekt z;
+        z.InitZone(400, LayerC1);
+        z.Closed = 1;
+        z.Hatch() = !k.cutout;
+        z.Cutout = k.cutout;
+        z.HatchAuto = 0;
+        z.HatchWidth() = 5000;
+        for (auto [x, y] : {std::pair{2000, -2000}, {18000, -2000}, {18000, -18000}, {2000, -18000}})
+            z.AddPoint(FloatPoint(x, y));
+        const QImage img = Render(GetParam(), [&](GdiCanvas& cv) {
+            CurrentColorScheme[SlotBackground] = bg;
+            RealBoardColor = board;
+            ForcedColor = forced;
+            k.setup(z);
+            cv.pen.color = cv.brush.color = 0x0000FF;
+            if (k.cutout)
+                PaintZoneClearance(z, cv);
+            else
+                PaintZone(z, cv);
+        });
+        const QRgb p = img.pixel(static_cast<int>(Px(12500)), static_cast<int>(Py(-12500)));
+        const TColor got = TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16;
+        EXPECT_EQ(got, GetParam() == Path::Plain ? k.plain : k.antialiased) << Name(GetParam()) << ": " << k.what;
+    }
+}
+
 // The plain fill takes every vertex of a zone, however many it has: a
 // square whose last corners come after 6000 vertices along its first edge.
 TEST_P(CtzPaint, ZoneWithManyVerticesIsFilledWhole)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/contours.h"
 #include "model/geometry.h"
 #include "paint_fixture.h"
 
@@ -150,6 +151,47 @@ TEST_F(Pads, GrownLongPadKeepsItsRotation)
         for (const auto& p : probes) {
             const TFloatPoint q = RotatePoint(FloatPoint(p.x, p.y), FloatPoint(0, 0), -30);
             EXPECT_EQ(Rel(q.X, q.Y), p.lit ? kRed : kGrey) << p.x << "," << p.y << " aa " << aa;
+        }
+    }
+}
+
+TEST_F(Pads, GrownPadLeavesThePadGrowthOfOutlinesAlone)
+{
+    // Building a grown pad shape must not leave its growth behind for the
+    // outlines drawn afterwards: a long rounded pad's outline stays as wide.
+    TObjekt rounded;
+    rounded.InitPad(FloatPoint(0, 0), LayerC1, 5000, 2000, FormRoundedH);
+    auto outline = [&] {
+        TContourList contours;
+        ObjektOutlineContours(rounded, contours);
+        std::vector<TPoint> nodes;
+        for (const TContour& c : contours)
+            for (const auto& n : c)
+                nodes.push_back({n->X, n->Y});
+        return nodes;
+    };
+    const struct {
+        std::uint8_t form;
+        bool maskPrint;  // grown by the print offset instead of the clearance
+    } cases[] = {{FormRectH, false}, {FormOctagon, false}, {FormSquare, true}, {FormOctagonV, true}};
+    for (const bool aa : {true, false}) {
+        for (const auto& c : cases) {
+            Begin(aa);
+            PadGrowth = 0;
+            const std::vector<TPoint> before = outline();
+            Pad(c.form, 8000, 3000);
+            canvas.pen.color = kRed;
+            if (c.maskPrint) {
+                MaskPrint = 1;
+                PrintSolderMaskOffsets[0] = 1500;
+                PaintPad(e, canvas);
+                MaskPrint = 0;
+            } else {
+                PaintPadClearance(e, canvas);
+            }
+            EXPECT_TRUE(LitRel(9, 0)) << int(c.form) << " aa " << aa << ": the pad was grown";
+            EXPECT_EQ(PadGrowth, 0) << int(c.form) << " aa " << aa;
+            EXPECT_EQ(outline(), before) << int(c.form) << " aa " << aa;
         }
     }
 }

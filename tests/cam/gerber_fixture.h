@@ -1,0 +1,90 @@
+#pragma once
+// Shared helpers of the Gerber tests: a temporary folder, reading a written
+// file back as lines, and builders of elements.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/common.h"
+#include "model/objekt.h"
+
+namespace gerber_test {
+
+// A fresh folder below the test temp dir, removed at the end of the test.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("gerber_") + info->test_suite_name() + "_" + info->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        path_ = std::filesystem::path(::testing::TempDir()) / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path_); }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Splits a file's text at CR LF; every line, the last one too, must end so.
+inline std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t end = text.find("\r\n", pos);
+        EXPECT_NE(end, std::string::npos) << "line without CR LF at the end: " << text.substr(pos);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(pos));
+            break;
+        }
+        const std::string line = text.substr(pos, end - pos);
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "bare CR or LF in " << line;
+        lines.push_back(line);
+        pos = end + 2;
+    }
+    return lines;
+}
+
+inline std::vector<std::string> ReadLines(const std::string& path) { return SplitLines(ReadText(path)); }
+
+inline int CountLines(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+inline int IndexOf(const std::vector<std::string>& lines, const std::string& line, int from = 0)
+{
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)] == line)
+            return i;
+    return -1;
+}
+
+// An SMD pad of the given size turned clockwise by angle degrees about centre.
+inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double angle, std::uint8_t layer)
+{
+    e.InitSmdPad(centre, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), layer);
+    for (TFloatPoint& p : e.Points)
+        p = RotatePoint(p, centre, -angle);
+}
+
+}  // namespace gerber_test
