@@ -80,8 +80,9 @@ void TBoardView::SetZoom(double x, double y, double z)
 {
     const std::int64_t hp = scrollX_, vp = scrollY_;
     if (x == -1) {
-        x = static_cast<double>(RoundWide((hp + clientW_ / 2) / Zoom));
-        y = static_cast<double>(RoundWide((vp + clientH_ / 2) / Zoom));
+        // Before the first zoom there is no view centre yet: the top-left corner.
+        x = Zoom > 0 ? static_cast<double>(RoundWide((hp + clientW_ / 2) / Zoom)) : 0.0;
+        y = Zoom > 0 ? static_cast<double>(RoundWide((vp + clientH_ / 2) / Zoom)) : 0.0;
     }
     Zoom = QuantiseZoom(z);
     if (Antialias)
