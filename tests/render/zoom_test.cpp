@@ -87,12 +87,12 @@ TEST_F(ZoomTest, PaintBoxIsTheBoardAtTheZoom)
     EXPECT_EQ(view_.IncrementY, 600 / 16);
     view_.SetZoom(-1, -1, 0.0012345);
     EXPECT_DOUBLE_EQ(Zoom, 0.00123);
+    EXPECT_EQ(view_.PaintBoxWidth, std::llround(1600000 * 0.00123 + 1));
     // Without a zoom yet, keeping the centre means the top-left corner.
     Zoom = 0;
     view_.SetZoom(-1, -1, 0.001);
     EXPECT_EQ(view_.ScrollX(), 0);
     EXPECT_DOUBLE_EQ(Zoom, 0.001);
-    EXPECT_EQ(view_.PaintBoxWidth, std::llround(1600000 * 0.00123 + 1));
 }
 
 TEST_F(ZoomTest, PixelToBoardIgnoresTheScrollPosition)
