@@ -6,4 +6,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
 fi
+# Qt's moc step does not notice headers that the source globs pick up after
+# the first configure; dropping its stamps makes it rescan (it only re-runs
+# moc where something changed).
+find "$BUILD_DIR" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
