@@ -2,6 +2,8 @@
 // when the window closes.
 
 #include "app/main_window.h"
+
+#include <QScreen>
 #include "app/settings.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -52,6 +54,10 @@ void TForm1::ReadSettings()
 void TForm1::ReadWindowSettings()
 {
     if (ini().ReadBool("Window", "WindowMax", true)) {
+        // The normal size fills the screen too, so the window is large also
+        // where no window manager carries out the maximising.
+        if (const QScreen* s = screen())
+            setGeometry(s->availableGeometry());
         setWindowState(Qt::WindowMaximized);
         return;
     }
