@@ -118,6 +118,8 @@ public:
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
+    void AttachFileHooks();
+    void RunFileCommand(void (*command)());
     void ShowBoardTabs();
 
     // ---- tool windows ----

@@ -53,10 +53,10 @@ TForm1::~TForm1()
         SettingsIni = nullptr;
     if (MainWindow == this)
         MainWindow = nullptr;
-    if (ActiveBoardView == &View) {
+    if (ActiveBoardView == &View)
         ActiveBoardView = nullptr;
-        LayoutHooks.AfterDocumentRead = nullptr;
-    }
+    if (MainWindow == nullptr)
+        LayoutHooks = LayoutFileHooks{};  // every file hook points into this window
 }
 
 void TForm1::FormCreate()
@@ -276,10 +276,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::UpdateCaption()
 {
-    QString caption = QStringLiteral("Brenvale 6.0");
-    if (!DocumentFileName.empty())
-        caption += QStringLiteral(" - [") + QString::fromStdString(DocumentFileName) + QStringLiteral("]");
-    setWindowTitle(caption);
+    setWindowTitle(QString::fromStdString(DocumentCaption()));
 }
 
 void TForm1::AddFirstBoard()
@@ -301,6 +298,7 @@ void TForm1::AttachDocumentHooks()
     };
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
+    AttachFileHooks();
 }
 
 void TForm1::ShowBoardTabs()

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -147,3 +148,42 @@ TEST_F(BoardViewWindowTest, ZoomCommandsAndPreviousZoom)
 }
 
 }  // namespace
+
+// The File commands run the document commands with the window's dialogs:
+// "save as" writes where the dialog says, "new" empties the board, "open"
+// reads the file back and the caption follows the document.
+TEST_F(BoardViewWindowTest, FileCommandsSaveNewAndOpen)
+{
+    BuildEveryKind();
+    const std::string path = dir_.path().toStdString() + "/saved.bvl6";
+    int saveDialogs = 0, openDialogs = 0;
+    LayoutHooks.SaveFileDialog = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        ++saveDialogs;
+        return path;
+    };
+    LayoutHooks.OpenFileDialog = [&](const std::string&) -> std::optional<std::string> {
+        ++openDialogs;
+        return path;
+    };
+    DocumentModified = 1;
+
+    form_->findChild<QAction*>("Speichernals1")->trigger();
+    EXPECT_EQ(saveDialogs, 1);
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(path)));
+    EXPECT_EQ(DocumentModified, 0);
+    EXPECT_TRUE(form_->windowTitle().contains("saved.bvl6"));
+
+    form_->findChild<QAction*>("Neu1")->trigger();
+    EXPECT_EQ(ObjectList->Count(), 0);
+    EXPECT_FALSE(form_->windowTitle().contains("saved.bvl6"));
+
+    form_->findChild<QAction*>("ffnen1")->trigger();
+    EXPECT_EQ(openDialogs, 1);
+    EXPECT_EQ(ObjectList->Count(), 8);
+    EXPECT_TRUE(form_->windowTitle().contains("saved.bvl6"));
+
+    // A cancelled dialog changes nothing.
+    LayoutHooks.OpenFileDialog = [](const std::string&) -> std::optional<std::string> { return std::nullopt; };
+    form_->findChild<QAction*>("ffnen1")->trigger();
+    EXPECT_EQ(ObjectList->Count(), 8);
+}

@@ -1,0 +1,65 @@
+// The document commands of the File menu and toolbar, and the hooks through
+// which the layout-file code asks the window for dialogs and updates.
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QToolButton>
+
+#include "model/common.h"
+#include "model/document.h"
+#include "model/layoutfile.h"
+
+void TForm1::AttachFileHooks()
+{
+    const QString filter = QStringLiteral("Brenvale (*.bvl6 *.bvl);;* (*)");
+    LayoutHooks.OpenFileDialog = [this, filter](const std::string& folder) -> std::optional<std::string> {
+        const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder), filter);
+        if (name.isEmpty())
+            return std::nullopt;
+        return name.toStdString();
+    };
+    LayoutHooks.SaveFileDialog = [this, filter](const std::string& folder,
+                                                const std::string& name) -> std::optional<std::string> {
+        QFileDialog dialog(this, QString(), QString::fromStdString(folder), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("bvl6"));
+        dialog.selectFile(QString::fromStdString(name));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().first().toStdString();
+    };
+    LayoutHooks.SetBusyCursor = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+    LayoutHooks.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
+    LayoutHooks.AddRecentFile = [this](const std::string& path) { AddRecentFile(path); };
+    LayoutHooks.ScreenPixelsPerInch = [this] { return logicalDpiY(); };
+
+    // Menu items and toolbar buttons of the same command share one handler.
+    const auto bind = [this](std::initializer_list<const char*> names, void (*command)()) {
+        for (const char* name : names) {
+            if (auto* action = findChild<QAction*>(name))
+                connect(action, &QAction::triggered, this, [this, command] { RunFileCommand(command); });
+            else if (auto* button = findChild<QToolButton*>(name))
+                connect(button, &QToolButton::clicked, this, [this, command] { RunFileCommand(command); });
+        }
+    };
+    bind({"Neu1", "TB_Neu"}, &SB_NeuClick);
+    bind({"ffnen1", "TB_Open"}, &SB_LoadClick);
+    bind({"Speichern1", "TB_Save"}, &SB_SaveClick);
+    bind({"Speichernals1"}, &SaveDocumentAs);
+}
+
+void TForm1::RunFileCommand(void (*command)())
+{
+    command();
+    ShowBoardTabs();
+    UpdateCaption();
+    RedrawBoard();
+    UpdateCommandStates();
+}
