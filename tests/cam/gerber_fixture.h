@@ -79,6 +79,17 @@ inline int IndexOf(const std::vector<std::string>& lines, const std::string& lin
     return -1;
 }
 
+// A coordinate line "X..Y..D0n*" as the writer puts it.
+inline std::string CoordLine(std::int32_t x, std::int32_t y, const char* code)
+{
+    std::string line = "X";
+    line += std::to_string(x);
+    line += 'Y';
+    line += std::to_string(y);
+    line += code;
+    return line;
+}
+
 // An SMD pad of the given size turned clockwise by angle degrees about centre.
 inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double angle, std::uint8_t layer)
 {

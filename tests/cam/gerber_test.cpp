@@ -10,6 +10,7 @@
 
 #include "model/common.h"
 #include "model/objekt.h"
+#include "model/spokes.h"
 #include "model/stroketext.h"
 #include "platform/binstream.h"
 #include "tests/cam/gerber_fixture.h"
@@ -274,8 +275,8 @@ TEST_F(GerberFileTest, PadsOfEveryForm)
                     ASSERT_EQ(lines.size(), 3u);
                     EXPECT_EQ(f.Apertures()[0].Size, 2 * (8000 + offset));
                     const TPoint a = RoundPoint(pad.Points[0]), b = RoundPoint(pad.Points[1]);
-                    EXPECT_EQ(lines[1], "X" + std::to_string(a.X) + "Y" + std::to_string(a.Y + 7) + "D02*");
-                    EXPECT_EQ(lines[2], "X" + std::to_string(b.X) + "Y" + std::to_string(b.Y + 7) + "D01*");
+                    EXPECT_EQ(lines[1], CoordLine(a.X, a.Y + 7, "D02*"));
+                    EXPECT_EQ(lines[2], CoordLine(b.X, b.Y + 7, "D01*"));
                     continue;
                 }
                 // Regions: the key points of the pad grown by the offset, in the
@@ -290,9 +291,9 @@ TEST_F(GerberFileTest, PadsOfEveryForm)
                 EXPECT_EQ(lines.back(), "G37*");
                 for (int i = 0; i <= c.regionPoints; ++i) {
                     const TPoint p = RoundPoint(grown.Points[static_cast<std::size_t>(i % c.regionPoints)]);
-                    const std::string code = i == 0 ? "D02*" : "D01*";
+                    const char* code = i == 0 ? "D02*" : "D01*";
                     const std::string& got = lines[static_cast<std::size_t>(i + 1)];
-                    const std::string want = "X" + std::to_string(p.X) + "Y" + std::to_string(p.Y + 7) + code;
+                    const std::string want = CoordLine(p.X, p.Y + 7, code);
                     // One unit of rounding difference between the two paths is allowed.
                     if (got != want) {
                         int gx = 0, gy = 0;
@@ -303,6 +304,70 @@ TEST_F(GerberFileTest, PadsOfEveryForm)
                 }
             }
         }
+    }
+}
+
+TEST_F(GerberFileTest, ThermalSpokesAreRegionsAfterTheirPen)
+{
+    // A pad of radius 0.8 mm and an SMD pad of 1.0 x 0.6 mm, both turned by
+    // 30 degrees; the spokes of a pad come from the byte of the layer
+    // written, those of an SMD pad always from the low byte.
+    struct Case {
+        const char* name;
+        bool smd;
+        std::uint32_t spokes;
+        std::int32_t spokeWidth;  // percent
+        std::uint8_t layer;
+        const char* pen;
+        std::vector<int> written;  // spoke numbers
+    };
+    const Case cases[] = {
+        {"pad, default spokes", false, DefaultPadSpokes, 100, LayerC1, "%ADD10C,0.53*%", {1, 3, 5, 7}},
+        {"pad, all eight on C1", false, 0x000000FF, 100, LayerC1, "%ADD10C,0.53*%", {1, 2, 3, 4, 5, 6, 7, 8}},
+        {"pad, C1 byte when writing C2", false, 0x000000FF, 100, LayerC2, "%ADD10C,0.53*%", {}},
+        {"pad, C2 byte", false, 0x00008200, 50, LayerC2, "%ADD10C,0.27*%", {2, 8}},
+        {"pad, I2 byte", false, 0x10000000, 100, LayerI2, "%ADD10C,0.53*%", {5}},
+        {"SMD pad, default spokes", true, DefaultSmdSpokes, 100, LayerC1, "%ADD10C,0.20*%", {1, 3, 5, 7}},
+        {"SMD pad, only the low byte counts", true, 0x0000FF05, 150, LayerC2, "%ADD10C,0.30*%", {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RotationAngle = 30;
+        TObjekt e;
+        if (c.smd) {
+            MakeSmd(e, {100000, -200000}, 10000, 6000, 30, c.layer);
+        } else {
+            e.InitPad({100000, -200000}, LayerC1, 8000, 4000, FormRectH);
+            e.Rotate(e.Pos);
+        }
+        e.Clearance = 4000;
+        e.Thermal = 1;
+        e.Spokes = static_cast<std::int32_t>(c.spokes);
+        e.SpokeWidth = c.spokeWidth;
+
+        TGerberFile f;
+        f.YOffset = 300000;
+        f.BeginFile("X");
+        if (c.smd)
+            f.WriteSmdPadSpokes(e);
+        else
+            f.WritePadSpokes(e, c.layer);
+
+        // The pen is selected, and so defined, even when no spoke follows.
+        std::vector<std::string> expected = {"G54D10*"};
+        for (int i : c.written) {
+            const TSpokeCorners corners =
+                c.smd ? SmdThermalSpokePolygon(e, i, e.SmdAngle()) : PadThermalSpokePolygon(e, i, e.PadAngle());
+            expected.push_back("G36*");
+            for (std::size_t k = 0; k <= corners.size(); ++k) {
+                const TPoint p = RoundPoint(corners[k % corners.size()]);
+                expected.push_back(CoordLine(p.X, p.Y + 300000, k == 0 ? "D02*" : "D01*"));
+            }
+            expected.push_back("G37*");
+        }
+        EXPECT_EQ(Written(f), expected);
+        ASSERT_EQ(f.Apertures().size(), 1u);
+        EXPECT_EQ(TGerberFile::ApertureDefinition(f.Apertures()[0]), c.pen);
     }
 }
 
