@@ -13,6 +13,7 @@
 #include "model/spokes.h"
 #include "model/stroketext.h"
 #include "platform/binstream.h"
+#include "render/paint_ctz.h"
 #include "tests/cam/gerber_fixture.h"
 
 using namespace gerber_test;
@@ -427,6 +428,75 @@ TEST_F(GerberFileTest, ZonesSolidHatchedAndCutOut)
             EXPECT_EQ(f.Apertures()[0].Size, 1500);  // half the hatch pitch
             EXPECT_GT(lines.size(), 20u);            // hatch lines
         }
+    }
+}
+
+TEST_F(GerberFileTest, ZoneHatchPitchAndClosingOfTheOutline)
+{
+    // The hatch lines are those of the zone's hatch for the pitch, drawn with
+    // a pen of half the pitch; an outline already closed is not closed twice.
+    struct Case {
+        const char* name;
+        std::uint8_t hatchAuto;
+        std::int32_t width, hatchWidth;
+        bool closed;
+        std::int32_t pitch;  // 0: a solid zone
+    } const cases[] = {
+        {"pitch as set", 0, 1000, 3000, false, 3000},
+        {"automatic pitch: twice the width", 1, 1300, 3000, false, 2600},
+        {"automatic pitch of a thin zone", 1, 700, 9000, true, 1400},
+        {"odd pitch: the pen is rounded down", 0, 1000, 2501, true, 2501},
+        {"pitch no finer than 10 units", 0, 1000, 3, false, 10},
+        {"solid, closed", 0, 1000, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TObjekt zone;
+        zone.InitZone(c.width, LayerC1);
+        zone.Points = {{0, 0}, {20000, 0}, {20000, 15000}, {0, 15000}};
+        if (c.closed)
+            zone.Points.push_back({0, 0});
+        zone.Hatch() = c.pitch != 0;
+        zone.HatchAuto = c.hatchAuto;
+        zone.HatchWidth() = c.hatchWidth;
+        TGerberFile f;
+        f.Mirror = 1;
+        f.MirrorAxis = 30000;
+        f.YOffset = 50000;
+        f.BeginFile("X");
+        f.WriteObject(zone, 0, false);
+
+        std::vector<std::string> expected;
+        const std::vector<std::string> corners = {
+            CoordLine(30000, 50000, "D01*"), CoordLine(10000, 50000, "D01*"), CoordLine(10000, 65000, "D01*"),
+            CoordLine(30000, 65000, "D01*"), CoordLine(30000, 50000, "D01*")};
+        auto outline = [&] {
+            expected.push_back(CoordLine(30000, 50000, "D02*"));
+            expected.insert(expected.end(), corners.begin() + 1, corners.end());
+        };
+        if (c.pitch == 0) {
+            expected.push_back("G36*");
+            outline();
+            expected.push_back("G37*");
+        } else {
+            expected.push_back("G54D10*");
+            const std::vector<TPoint> hatch = BuildZoneHatch(zone, c.pitch);
+            ASSERT_GE(hatch.size(), 2u);
+            for (std::size_t i = 0; i + 1 < hatch.size(); i += 2) {
+                expected.push_back(CoordLine(30000 - hatch[i].X, hatch[i].Y + 50000, "D02*"));
+                expected.push_back(CoordLine(30000 - hatch[i + 1].X, hatch[i + 1].Y + 50000, "D01*"));
+            }
+        }
+        // An automatic pitch draws the hatch with the outline's own pen.
+        const bool ownPen = c.pitch != 0 && c.pitch / 2 != c.width;
+        expected.push_back(ownPen ? "G54D11*" : "G54D10*");
+        outline();
+        EXPECT_EQ(Written(f), expected);
+        ASSERT_EQ(f.Apertures().size(), ownPen ? 2u : 1u);
+        if (c.pitch != 0) {
+            EXPECT_EQ(f.Apertures()[0].Size, c.pitch / 2);
+        }
+        EXPECT_EQ(f.Apertures().back().Size, c.width);
     }
 }
 
