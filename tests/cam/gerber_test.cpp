@@ -200,6 +200,37 @@ TEST_F(GerberFileTest, ArcsAndCircles)
     }
 }
 
+TEST_F(GerberFileTest, CircleLineIsCentredOnItsRadiusAtEveryOffset)
+{
+    // The pen is the rounded ring width; the circle is drawn on the outer
+    // radius less half that width rounded, so growing keeps the line centred.
+    struct Case {
+        float outer, inner;
+        std::int32_t offset;
+        std::int32_t pen;
+        std::int32_t radius;
+    } const cases[] = {
+        {11000, 9000, 0, 2000, 10000},     {11000, 9000, 500, 3000, 10000},  {11000, 9000, -500, 1000, 10000},
+        {11000, 8999, 0, 2001, 10000},     {11000, 8997, 0, 2003, 9998},     {11000.4f, 9000, 0, 2000, 10000},
+        {11000, 8999, 1000, 4001, 10000},  {11001, 9000, 0, 2001, 10001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.outer << " / " << c.inner << " offset " << c.offset);
+        TObjekt circle;
+        circle.InitCircle({0, 0}, 0, 0, LayerS1);
+        circle.Size = {c.outer, c.inner};
+        TGerberFile f;
+        f.BeginFile("X");
+        f.WriteObject(circle, c.offset, false);
+        const std::string r = std::to_string(c.radius);
+        EXPECT_EQ(Written(f), (std::vector<std::string>{"G54D10*", "G75*", "G01X" + r + "Y0D02*",
+                                                         "G03X" + r + "Y0I-" + r + "J0D01*", "G01*"}));
+        ASSERT_EQ(f.Apertures().size(), 1u);
+        EXPECT_EQ(f.Apertures()[0].Size, c.pen);
+        EXPECT_EQ(circle.Size, (TFloatPoint{c.outer, c.inner}));
+    }
+}
+
 TEST_F(GerberFileTest, TracksWithRoundAndFlatEnds)
 {
     struct Case {
