@@ -13,6 +13,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/objekt.h"
+#include "model/stroketext.h"
 #include "platform/binstream.h"
 #include "tests/cam/gerber_fixture.h"
 
@@ -249,6 +250,16 @@ TEST_F(GerberLayersTest, SolderMaskOffsetsPerKindAndInversion)
     TObjekt* cut = addPad(50000, -10000, LayerC1);
     cut->Cutout = 1;
     (void)pad;
+    // Left out as in the copper: a bare hole and a hidden value label.
+    TObjekt* hole = addPad(60000, -10000, LayerC1);
+    hole->Size.Y = hole->Size.X;
+    hole->SolderMask = 1;
+    TObjekt* label = ObjectList->Add();
+    label->InitText({70000, -10000}, "10k", 0, 20000, 1, 1, LayerC1, 0, 0);
+    BuildTextStrokes(*label, false);
+    label->LabelBits() = 2;
+    label->LabelVisible() = 0;
+    label->SolderMask = 1;
 
     struct Case {
         const char* name;
@@ -314,6 +325,8 @@ TEST_F(GerberLayersTest, SmdMaskClampKeepsHalfATenthOfAMillimetre)
 TEST_F(GerberLayersTest, InvertedSmdMaskEndsInClearPolarity)
 {
     addSmd(10000, -10000, 10000, 6000, LayerC2);
+    addSmd(20000, -10000, 10000, 6000, LayerC2)->Cutout = 1;  // no paste
+    addSmd(30000, -10000, 10000, 6000, LayerC1);             // the other side
     writer.Options.SmdMaskInverted = true;
     std::vector<std::string> expected = {"%LPD*%", "G36*"};
     expected.insert(expected.end(), BoardRect.begin(), BoardRect.end());
