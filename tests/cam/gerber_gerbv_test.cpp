@@ -473,6 +473,8 @@ struct RunCase {
     TGerberOptions options;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
 class GerberGerbvTest : public ::testing::TestWithParam<RunCase> {
 protected:
     void SetUp() override
