@@ -5,6 +5,7 @@
 // inner-layer tracks and an outline; drill punch and both masks on.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -77,7 +78,9 @@ void buildBoard(int n)
             e->Points = {{x, y}, {x + 2000, y + 2000}};
             break;
         default: {
-            e->InitText({x, y}, "R" + std::to_string(i % 1000), 0, 15000, 1, 1, i % 2 ? LayerS1 : LayerC1, 0, 0);
+            std::string name = "R";
+            name += std::to_string(i % 1000);
+            e->InitText({x, y}, name, 0, 15000, 1, 1, i % 2 ? LayerS1 : LayerC1, 0, 0);
             BuildTextStrokes(*e, false);
             break;
         }
@@ -89,7 +92,10 @@ void buildBoard(int n)
 void BM_AllGerberOutputs(benchmark::State& state)
 {
     buildBoard(static_cast<int>(state.range(0)));
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_gerber";
+    // A folder of this process: two runs at once must not remove each other's files.
+    std::string folder = "bench_gerber_";
+    folder += std::to_string(::getpid());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
     std::filesystem::create_directories(dir);
     TGerberOutputWriter writer;
     writer.Options.DrillPunch = true;
