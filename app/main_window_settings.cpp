@@ -187,6 +187,7 @@ void TForm1::ReadGridHotkeys()
 void TForm1::WriteSettings()
 {
     const Qt::WindowStates state = windowState();
+    const bool minimised = state & Qt::WindowMinimized;
     const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     if (normal) {
         ini().WriteInteger("Window", "WindowX", x());
@@ -194,7 +195,9 @@ void TForm1::WriteSettings()
         ini().WriteInteger("Window", "WindowW", width());
         ini().WriteInteger("Window", "WindowH", height());
     }
-    ini().WriteBool("Window", "WindowMax", state & Qt::WindowMaximized);
+    // A maximised window that is minimised keeps its maximised flag in Qt;
+    // only a window shown maximised counts.
+    ini().WriteBool("Window", "WindowMax", !minimised && (state & Qt::WindowMaximized));
 
     const char* S = "Optionen";
     ini().WriteBool(S, "AutoUpdate", AutoUpdate);

@@ -391,19 +391,26 @@ TEST_F(MainWindowTest, TabSetShowsTheBoardsAndSwitchesThem)
 
 TEST_F(MainWindowTest, MinimisedWindowKeepsTheStoredPlace)
 {
-    preset({{"Window", "WindowMax", "0"},
-            {"Window", "WindowX", "50"},
-            {"Window", "WindowY", "60"},
-            {"Window", "WindowW", "640"},
-            {"Window", "WindowH", "480"}});
-    TForm1& form = start();
-    form.setWindowState(Qt::WindowMinimized);
-    form.move(300, 300);
-    closeWindow();
-    IniFile written(settingsPath());
-    EXPECT_EQ(written.ReadString("Window", "WindowMax", ""), "0");
-    EXPECT_EQ(written.ReadString("Window", "WindowX", ""), "50");
-    EXPECT_EQ(written.ReadString("Window", "WindowW", ""), "640");
+    // Minimised from the normal state, and minimised from maximised (Qt then
+    // keeps the maximised flag beside the minimised one).
+    for (Qt::WindowStates state : {Qt::WindowStates(Qt::WindowMinimized), Qt::WindowMinimized | Qt::WindowMaximized}) {
+        SCOPED_TRACE(int(state));
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset({{"Window", "WindowMax", "0"},
+                {"Window", "WindowX", "50"},
+                {"Window", "WindowY", "60"},
+                {"Window", "WindowW", "640"},
+                {"Window", "WindowH", "480"}});
+        TForm1& form = start();
+        form.move(300, 300);
+        form.setWindowState(state);
+        ASSERT_EQ(form.windowState(), state);
+        closeWindow();
+        IniFile written(settingsPath());
+        EXPECT_EQ(written.ReadString("Window", "WindowMax", ""), "0");
+        EXPECT_EQ(written.ReadString("Window", "WindowX", ""), "50");
+        EXPECT_EQ(written.ReadString("Window", "WindowW", ""), "640");
+    }
 }
 
 TEST_F(MainWindowTest, DocumentedControlsExist)
