@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/stroketext.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -307,7 +308,11 @@ void TForm1::UpdateRubberBandGlyph()
     SB_Gummiband->setText(QString::fromLatin1(kModes[RubberBandMode]));
 }
 
-void TForm1::SetTrackWidth(double width) { SE_Breite->setValue(width / 10000.0); }
+void TForm1::SetTrackWidth(double width)
+{
+    SE_Breite->setValue(width / 10000.0);
+    CurrentTrackWidth = toUnits(SE_Breite);
+}
 void TForm1::SetPadDrill(double diameter) { SE_Innen->setValue(diameter / 10000.0); }
 void TForm1::SetPadDiameter(double diameter) { SE_Aussen->setValue(diameter / 10000.0); }
 void TForm1::SetSmdSizeX(double size) { SE_SMDPad_X->setValue(size / 10000.0); }

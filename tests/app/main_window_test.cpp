@@ -7,6 +7,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/stroketext.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "ui/cursors.h"
@@ -110,6 +111,8 @@ protected:
     TForm1& start(QStringList commandLine = {})
     {
         ResetCommonState();
+        CurrentTrackWidth = 0;
+        CurrentClearance = 0;
         form_ = std::make_unique<TForm1>();
         form_->CommandLine = commandLine;
         form_->show();
@@ -147,6 +150,8 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
     EXPECT_DOUBLE_EQ(Zoom, 0.001);
     EXPECT_EQ(form.View.PaintBoxWidth, 1601);
     EXPECT_EQ(UndoDepth, 50);
+    EXPECT_EQ(CurrentTrackWidth, 8000);
+    EXPECT_EQ(CurrentClearance, 4000);
     EXPECT_EQ(ToolHotkeys, "ZLPSRQFNTCAXMVO");
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenvale 6.0"));
     EXPECT_FALSE(form.SplashTimer->isActive());
@@ -206,6 +211,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     EXPECT_FALSE(form.P_Bauteile->isHidden());
     EXPECT_FALSE(form.Splitter2->isHidden());
     EXPECT_DOUBLE_EQ(form.SE_Breite->value(), 1.2);
+    EXPECT_EQ(CurrentTrackWidth, 12000);
     EXPECT_EQ(GridHotkeys[3], 10000505);
     EXPECT_EQ(DialogFolder(FolderKind::Gerber).last, "/tmp/gerber/");
     EXPECT_EQ(form.RecentFiles, std::vector<std::string>{"/tmp/only.bvl6"});
