@@ -339,6 +339,38 @@ TEST_F(MainWindowTest, RefusedDocumentLeavesTheFirstBoard)
     EXPECT_EQ(form_->TabSet->tabText(0), QStringLiteral("Board 1 "));
 }
 
+TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
+{
+    struct Case {
+        std::vector<std::tuple<std::string, std::string, std::string>> stored;
+        QRect place;
+    };
+    const Case cases[] = {
+        {{{"Window", "WindowMax", "0"}}, QRect(10, 10, 600, 400)},
+        {{{"Window", "WindowMax", "0"},
+          {"Window", "WindowX", "30"},
+          {"Window", "WindowY", "40"},
+          {"Window", "WindowW", "900"},
+          {"Window", "WindowH", "700"}},
+         QRect(30, 40, 900, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset(c.stored);
+        TForm1& form = start();
+        EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+        EXPECT_EQ(QRect(form.pos(), form.size()), c.place);
+        closeWindow();
+        IniFile written(settingsPath());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowMax", -1), 0);
+        EXPECT_EQ(written.ReadInteger("Window", "WindowX", -1), c.place.x());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowY", -1), c.place.y());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowW", -1), c.place.width());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowH", -1), c.place.height());
+    }
+}
+
 TEST_F(MainWindowTest, LanguageFileChoosesTexts)
 {
     struct Case {
