@@ -7,6 +7,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/layoutfile.h"
 #include "model/stroketext.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
@@ -339,6 +340,52 @@ TEST_F(MainWindowTest, RefusedDocumentLeavesTheFirstBoard)
     EXPECT_EQ(form_->TabSet->tabText(0), QStringLiteral("Board 1 "));
 }
 
+// The command line with the program's own document reader: a document whose
+// path holds a blank opens from one or from two arguments; a file that is no
+// document is refused by the header check and the first board stays.
+TEST_F(MainWindowTest, CommandLineOpensTheDocumentItNames)
+{
+    QTemporaryDir docs;
+    const std::string document = docs.path().toStdString() + "/a b.bvl6";
+    start();
+    AddBoard("Second", 500000, 400000);
+    ASSERT_TRUE(WriteDocument(document));
+    form_.reset();
+    const QString other = docs.path() + QStringLiteral("/other.bvl6");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a layout at all");
+    }
+
+    struct Case {
+        QStringList arguments;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{QString::fromStdString(document)}, true},
+        {{docs.path() + QStringLiteral("/a"), QStringLiteral("b.bvl6")}, true},
+        {{other}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char('|')).toStdString());
+        DocumentFileName.clear();
+        TForm1& form = start(c.arguments);
+        if (c.opens) {
+            ASSERT_EQ(form.TabSet->count(), 2);
+            EXPECT_EQ(form.TabSet->tabText(1), QStringLiteral("Second "));
+            EXPECT_EQ(DocumentFileName, document);
+            EXPECT_EQ(form.RecentFiles, std::vector<std::string>{document});
+        } else {
+            ASSERT_EQ(form.TabSet->count(), 1);
+            EXPECT_EQ(form.TabSet->tabText(0), QStringLiteral("Board 1 "));
+            EXPECT_TRUE(DocumentFileName.empty());
+            EXPECT_TRUE(form.RecentFiles.empty());
+        }
+        form_.reset();
+    }
+}
+
 TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
 {
     struct Case {
@@ -369,6 +416,59 @@ TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
         EXPECT_EQ(written.ReadInteger("Window", "WindowW", -1), c.place.width());
         EXPECT_EQ(written.ReadInteger("Window", "WindowH", -1), c.place.height());
     }
+}
+
+// A fixed folder is where every run starts; without one the folder last used
+// is taken. The layout dialogs' later folder is written as the last one.
+TEST_F(MainWindowTest, RememberedFoldersStartAtTheFixedFolder)
+{
+    QTemporaryDir macros;
+    struct Case {
+        FolderKind kind;
+        const char* fixed;  // stored fixed folder, "" for none
+        const char* last;   // stored last folder
+        const char* start;  // the kind's last folder after the start
+    };
+    const Case cases[] = {
+        {FolderKind::Layout, "/fix/layout/", "/old/layout/", "/fix/layout/"},
+        {FolderKind::Gerber, "", "/old/gerber/", "/old/gerber/"},
+        {FolderKind::Bitmap, "/fix/bitmap/", "/old/bitmap/", "/fix/bitmap/"},
+        {FolderKind::ScannedCopy, "", "/old/scan/", "/old/scan/"},
+        {FolderKind::Plt, "/fix/plt/", "", "/fix/plt/"},
+    };
+    std::vector<std::tuple<std::string, std::string, std::string>> stored;
+    for (const Case& c : cases) {
+        if (*c.fixed)
+            stored.emplace_back("Ordner", FolderKey(c.kind), c.fixed);
+        if (*c.last)
+            stored.emplace_back("Ordner", std::string(FolderKey(c.kind)) + "_Last", c.last);
+    }
+    stored.emplace_back("Ordner", "Makro", macros.path().toStdString());
+    preset(stored);
+
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FolderKey(c.kind));
+        EXPECT_EQ(DialogFolder(c.kind).fixed, c.fixed);
+        EXPECT_EQ(DialogFolder(c.kind).last, c.start);
+    }
+    EXPECT_EQ(LayoutFolder, "/fix/layout/");
+    EXPECT_EQ(MacroFolder, macros.path().toStdString());
+
+    LayoutFolder = "/later/layout/";  // as after opening a layout there
+    closeWindow();
+    IniFile written(settingsPath());
+    EXPECT_EQ(written.ReadString("Ordner", "Layout", ""), "/fix/layout/");
+    EXPECT_EQ(written.ReadString("Ordner", "Layout_Last", ""), "/later/layout/");
+    EXPECT_EQ(written.ReadString("Ordner", "PLT_Last", ""), "/fix/plt/");
+    EXPECT_EQ(written.ReadString("Ordner", "Gerber_Last", ""), "/old/gerber/");
+
+    // A macro folder that is gone falls back to the one in the settings folder.
+    const std::string gone = macros.path().toStdString() + "/gone";
+    preset({{"Ordner", "Makro", gone}});
+    start();
+    EXPECT_EQ(MacroFolder, settingsFolder() + "Makros");
+    closeWindow();
 }
 
 TEST_F(MainWindowTest, LanguageFileChoosesTexts)
