@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -480,13 +482,17 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         const char* helpHint;
         const char* board;
         const char* hotkeys;
+        std::array<const char*, 4> keyHints;  // L_Key_Strg, L_Key_Shift2, L_Key_Leer, L_Key_Leer2
     };
+    const std::array<const char*, 4> germanKeys = {" STRG ", " = 1/2 Raster   ", " LEER ", " = Knickmodus wechseln  "};
     const Case cases[] = {
-        {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
-        {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
-        {1, "&File", "Edit", "Unit (mm or mil)", "Board 1 ", "ZTPSRQFNLCAXMVO"},
-        {2, "&Fichier", "Editer", "Unité des règles", "Carte 1 ", "ZLPSRQFNTCAXMVO"},
-        {3, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
+        {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
+        {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
+        {1, "&File", "Edit", "Unit (mm or mil)", "Board 1 ", "ZTPSRQFNLCAXMVO",
+         {" CTRL ", " = 1/2 grid   ", " SPACE ", " = Change bend mode  "}},
+        {2, "&Fichier", "Editer", "Unité des règles", "Carte 1 ", "ZLPSRQFNTCAXMVO",
+         {" CTRL ", " = 1/2 grille   ", " ESPACE ", " = Modifier le mode de tracé  "}},
+        {3, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -505,6 +511,12 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         EXPECT_EQ(smd->text(), c.language == 2 ? QStringLiteral("Pastille CMS") : QStringLiteral("SMD-Pad"));
         EXPECT_EQ(form.TabSet->tabText(0), QString::fromUtf8(c.board));
         EXPECT_EQ(ToolHotkeys, c.hotkeys);
+        const char* const keyLabels[] = {"L_Key_Strg", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"};
+        for (size_t i = 0; i < c.keyHints.size(); ++i) {
+            auto* label = form.findChild<QLabel*>(QLatin1String(keyLabels[i]));
+            ASSERT_NE(label, nullptr) << keyLabels[i];
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.keyHints[i])) << keyLabels[i];
+        }
         closeWindow();
     }
 }
