@@ -8,6 +8,8 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/layoutfile.h"
+#include "model/objekt.h"
+#include "model/stroketext.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
@@ -128,6 +130,7 @@ void TForm1::FormCreate()
 
     SE_FreistanzOffset->setValue(0.0);
     AutoGroundPlane.fill(0);
+    CurrentClearance = DefaultClearance;
 
     RealView = 0;
     ForceColor = 0;

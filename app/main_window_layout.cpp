@@ -222,6 +222,9 @@ void TForm1::BuildToolBars()
     centralLayout->setSpacing(0);
     centralLayout->addWidget(top);
     setCentralWidget(central);
+    // The window may be made smaller than its controls need (a stored size
+    // of 600 x 400 is kept); what does not fit is cut off at the edge.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 }
 
 void TForm1::BuildBoardArea()

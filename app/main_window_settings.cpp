@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/stroketext.h"
 #include "platform/inifile.h"
 
 #include <QAction>
@@ -187,6 +188,7 @@ void TForm1::ReadGridHotkeys()
 void TForm1::WriteSettings()
 {
     const Qt::WindowStates state = windowState();
+    const bool minimised = state & Qt::WindowMinimized;
     const bool normal = !(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
     if (normal) {
         ini().WriteInteger("Window", "WindowX", x());
@@ -194,7 +196,9 @@ void TForm1::WriteSettings()
         ini().WriteInteger("Window", "WindowW", width());
         ini().WriteInteger("Window", "WindowH", height());
     }
-    ini().WriteBool("Window", "WindowMax", state & Qt::WindowMaximized);
+    // A maximised window that is minimised keeps its maximised flag in Qt;
+    // only a window shown maximised counts.
+    ini().WriteBool("Window", "WindowMax", !minimised && (state & Qt::WindowMaximized));
 
     const char* S = "Optionen";
     ini().WriteBool(S, "AutoUpdate", AutoUpdate);
@@ -304,7 +308,11 @@ void TForm1::UpdateRubberBandGlyph()
     SB_Gummiband->setText(QString::fromLatin1(kModes[RubberBandMode]));
 }
 
-void TForm1::SetTrackWidth(double width) { SE_Breite->setValue(width / 10000.0); }
+void TForm1::SetTrackWidth(double width)
+{
+    SE_Breite->setValue(width / 10000.0);
+    CurrentTrackWidth = toUnits(SE_Breite);
+}
 void TForm1::SetPadDrill(double diameter) { SE_Innen->setValue(diameter / 10000.0); }
 void TForm1::SetPadDiameter(double diameter) { SE_Aussen->setValue(diameter / 10000.0); }
 void TForm1::SetSmdSizeX(double size) { SE_SMDPad_X->setValue(size / 10000.0); }

@@ -7,6 +7,8 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/layoutfile.h"
+#include "model/stroketext.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "ui/cursors.h"
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -110,6 +114,8 @@ protected:
     TForm1& start(QStringList commandLine = {})
     {
         ResetCommonState();
+        CurrentTrackWidth = 0;
+        CurrentClearance = 0;
         form_ = std::make_unique<TForm1>();
         form_->CommandLine = commandLine;
         form_->show();
@@ -147,6 +153,8 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
     EXPECT_DOUBLE_EQ(Zoom, 0.001);
     EXPECT_EQ(form.View.PaintBoxWidth, 1601);
     EXPECT_EQ(UndoDepth, 50);
+    EXPECT_EQ(CurrentTrackWidth, 8000);
+    EXPECT_EQ(CurrentClearance, 4000);
     EXPECT_EQ(ToolHotkeys, "ZLPSRQFNTCAXMVO");
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Brenvale 6.0"));
     EXPECT_FALSE(form.SplashTimer->isActive());
@@ -206,6 +214,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     EXPECT_FALSE(form.P_Bauteile->isHidden());
     EXPECT_FALSE(form.Splitter2->isHidden());
     EXPECT_DOUBLE_EQ(form.SE_Breite->value(), 1.2);
+    EXPECT_EQ(CurrentTrackWidth, 12000);
     EXPECT_EQ(GridHotkeys[3], 10000505);
     EXPECT_EQ(DialogFolder(FolderKind::Gerber).last, "/tmp/gerber/");
     EXPECT_EQ(form.RecentFiles, std::vector<std::string>{"/tmp/only.bvl6"});
@@ -333,6 +342,137 @@ TEST_F(MainWindowTest, RefusedDocumentLeavesTheFirstBoard)
     EXPECT_EQ(form_->TabSet->tabText(0), QStringLiteral("Board 1 "));
 }
 
+// The command line with the program's own document reader: a document whose
+// path holds a blank opens from one or from two arguments; a file that is no
+// document is refused by the header check and the first board stays.
+TEST_F(MainWindowTest, CommandLineOpensTheDocumentItNames)
+{
+    QTemporaryDir docs;
+    const std::string document = docs.path().toStdString() + "/a b.bvl6";
+    start();
+    AddBoard("Second", 500000, 400000);
+    ASSERT_TRUE(WriteDocument(document));
+    form_.reset();
+    const QString other = docs.path() + QStringLiteral("/other.bvl6");
+    {
+        QFile file(other);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a layout at all");
+    }
+
+    struct Case {
+        QStringList arguments;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{QString::fromStdString(document)}, true},
+        {{docs.path() + QStringLiteral("/a"), QStringLiteral("b.bvl6")}, true},
+        {{other}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char('|')).toStdString());
+        DocumentFileName.clear();
+        TForm1& form = start(c.arguments);
+        if (c.opens) {
+            ASSERT_EQ(form.TabSet->count(), 2);
+            EXPECT_EQ(form.TabSet->tabText(1), QStringLiteral("Second "));
+            EXPECT_EQ(DocumentFileName, document);
+            EXPECT_EQ(form.RecentFiles, std::vector<std::string>{document});
+        } else {
+            ASSERT_EQ(form.TabSet->count(), 1);
+            EXPECT_EQ(form.TabSet->tabText(0), QStringLiteral("Board 1 "));
+            EXPECT_TRUE(DocumentFileName.empty());
+            EXPECT_TRUE(form.RecentFiles.empty());
+        }
+        form_.reset();
+    }
+}
+
+TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
+{
+    struct Case {
+        std::vector<std::tuple<std::string, std::string, std::string>> stored;
+        QRect place;
+    };
+    const Case cases[] = {
+        {{{"Window", "WindowMax", "0"}}, QRect(10, 10, 600, 400)},
+        {{{"Window", "WindowMax", "0"},
+          {"Window", "WindowX", "30"},
+          {"Window", "WindowY", "40"},
+          {"Window", "WindowW", "900"},
+          {"Window", "WindowH", "700"}},
+         QRect(30, 40, 900, 700)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored.size());
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset(c.stored);
+        TForm1& form = start();
+        EXPECT_EQ(form.windowState(), Qt::WindowNoState);
+        EXPECT_EQ(QRect(form.pos(), form.size()), c.place);
+        closeWindow();
+        IniFile written(settingsPath());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowMax", -1), 0);
+        EXPECT_EQ(written.ReadInteger("Window", "WindowX", -1), c.place.x());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowY", -1), c.place.y());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowW", -1), c.place.width());
+        EXPECT_EQ(written.ReadInteger("Window", "WindowH", -1), c.place.height());
+    }
+}
+
+// A fixed folder is where every run starts; without one the folder last used
+// is taken. The layout dialogs' later folder is written as the last one.
+TEST_F(MainWindowTest, RememberedFoldersStartAtTheFixedFolder)
+{
+    QTemporaryDir macros;
+    struct Case {
+        FolderKind kind;
+        const char* fixed;  // stored fixed folder, "" for none
+        const char* last;   // stored last folder
+        const char* start;  // the kind's last folder after the start
+    };
+    const Case cases[] = {
+        {FolderKind::Layout, "/fix/layout/", "/old/layout/", "/fix/layout/"},
+        {FolderKind::Gerber, "", "/old/gerber/", "/old/gerber/"},
+        {FolderKind::Bitmap, "/fix/bitmap/", "/old/bitmap/", "/fix/bitmap/"},
+        {FolderKind::ScannedCopy, "", "/old/scan/", "/old/scan/"},
+        {FolderKind::Plt, "/fix/plt/", "", "/fix/plt/"},
+    };
+    std::vector<std::tuple<std::string, std::string, std::string>> stored;
+    for (const Case& c : cases) {
+        if (*c.fixed)
+            stored.emplace_back("Ordner", FolderKey(c.kind), c.fixed);
+        if (*c.last)
+            stored.emplace_back("Ordner", std::string(FolderKey(c.kind)) + "_Last", c.last);
+    }
+    stored.emplace_back("Ordner", "Makro", macros.path().toStdString());
+    preset(stored);
+
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(FolderKey(c.kind));
+        EXPECT_EQ(DialogFolder(c.kind).fixed, c.fixed);
+        EXPECT_EQ(DialogFolder(c.kind).last, c.start);
+    }
+    EXPECT_EQ(LayoutFolder, "/fix/layout/");
+    EXPECT_EQ(MacroFolder, macros.path().toStdString());
+
+    LayoutFolder = "/later/layout/";  // as after opening a layout there
+    closeWindow();
+    IniFile written(settingsPath());
+    EXPECT_EQ(written.ReadString("Ordner", "Layout", ""), "/fix/layout/");
+    EXPECT_EQ(written.ReadString("Ordner", "Layout_Last", ""), "/later/layout/");
+    EXPECT_EQ(written.ReadString("Ordner", "PLT_Last", ""), "/fix/plt/");
+    EXPECT_EQ(written.ReadString("Ordner", "Gerber_Last", ""), "/old/gerber/");
+
+    // A macro folder that is gone falls back to the one in the settings folder.
+    const std::string gone = macros.path().toStdString() + "/gone";
+    preset({{"Ordner", "Makro", gone}});
+    start();
+    EXPECT_EQ(MacroFolder, settingsFolder() + "Makros");
+    closeWindow();
+}
+
 TEST_F(MainWindowTest, LanguageFileChoosesTexts)
 {
     struct Case {
@@ -342,13 +482,17 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         const char* helpHint;
         const char* board;
         const char* hotkeys;
+        std::array<const char*, 4> keyHints;  // L_Key_Strg, L_Key_Shift2, L_Key_Leer, L_Key_Leer2
     };
+    const std::array<const char*, 4> germanKeys = {" STRG ", " = 1/2 Raster   ", " LEER ", " = Knickmodus wechseln  "};
     const Case cases[] = {
-        {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
-        {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
-        {1, "&File", "Edit", "Unit (mm or mil)", "Board 1 ", "ZTPSRQFNLCAXMVO"},
-        {2, "&Fichier", "Editer", "Unité des règles", "Carte 1 ", "ZLPSRQFNTCAXMVO"},
-        {3, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO"},
+        {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
+        {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
+        {1, "&File", "Edit", "Unit (mm or mil)", "Board 1 ", "ZTPSRQFNLCAXMVO",
+         {" CTRL ", " = 1/2 grid   ", " SPACE ", " = Change bend mode  "}},
+        {2, "&Fichier", "Editer", "Unité des règles", "Carte 1 ", "ZLPSRQFNTCAXMVO",
+         {" CTRL ", " = 1/2 grille   ", " ESPACE ", " = Modifier le mode de tracé  "}},
+        {3, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -367,6 +511,12 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         EXPECT_EQ(smd->text(), c.language == 2 ? QStringLiteral("Pastille CMS") : QStringLiteral("SMD-Pad"));
         EXPECT_EQ(form.TabSet->tabText(0), QString::fromUtf8(c.board));
         EXPECT_EQ(ToolHotkeys, c.hotkeys);
+        const char* const keyLabels[] = {"L_Key_Strg", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"};
+        for (size_t i = 0; i < c.keyHints.size(); ++i) {
+            auto* label = form.findChild<QLabel*>(QLatin1String(keyLabels[i]));
+            ASSERT_NE(label, nullptr) << keyLabels[i];
+            EXPECT_EQ(label->text(), QString::fromUtf8(c.keyHints[i])) << keyLabels[i];
+        }
         closeWindow();
     }
 }
@@ -391,19 +541,26 @@ TEST_F(MainWindowTest, TabSetShowsTheBoardsAndSwitchesThem)
 
 TEST_F(MainWindowTest, MinimisedWindowKeepsTheStoredPlace)
 {
-    preset({{"Window", "WindowMax", "0"},
-            {"Window", "WindowX", "50"},
-            {"Window", "WindowY", "60"},
-            {"Window", "WindowW", "640"},
-            {"Window", "WindowH", "480"}});
-    TForm1& form = start();
-    form.setWindowState(Qt::WindowMinimized);
-    form.move(300, 300);
-    closeWindow();
-    IniFile written(settingsPath());
-    EXPECT_EQ(written.ReadString("Window", "WindowMax", ""), "0");
-    EXPECT_EQ(written.ReadString("Window", "WindowX", ""), "50");
-    EXPECT_EQ(written.ReadString("Window", "WindowW", ""), "640");
+    // Minimised from the normal state, and minimised from maximised (Qt then
+    // keeps the maximised flag beside the minimised one).
+    for (Qt::WindowStates state : {Qt::WindowStates(Qt::WindowMinimized), Qt::WindowMinimized | Qt::WindowMaximized}) {
+        SCOPED_TRACE(int(state));
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset({{"Window", "WindowMax", "0"},
+                {"Window", "WindowX", "50"},
+                {"Window", "WindowY", "60"},
+                {"Window", "WindowW", "640"},
+                {"Window", "WindowH", "480"}});
+        TForm1& form = start();
+        form.move(300, 300);
+        form.setWindowState(state);
+        ASSERT_EQ(form.windowState(), state);
+        closeWindow();
+        IniFile written(settingsPath());
+        EXPECT_EQ(written.ReadString("Window", "WindowMax", ""), "0");
+        EXPECT_EQ(written.ReadString("Window", "WindowX", ""), "50");
+        EXPECT_EQ(written.ReadString("Window", "WindowW", ""), "640");
+    }
 }
 
 TEST_F(MainWindowTest, DocumentedControlsExist)
