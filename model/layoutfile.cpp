@@ -606,7 +606,7 @@ bool OpenDocumentFile(const std::string& fileName)
     }
     if (!AskSaveAndCloseDocument())
         return false;
-    DocumentFileName = fileName.substr(0, 255);
+    DocumentFileName = fileName;
     ApplyLayoutFile(std::move(*doc));
     CallHook(LayoutHooks.AddRecentFile, fileName);
     UpdateCaption();
@@ -669,7 +669,7 @@ void SB_SaveClick()
         const std::string name = UpgradeSaveExtension(DocumentFileName, &oldFile);
         if (WriteDocument(name)) {
             DeleteReplacedFile(oldFile);
-            DocumentFileName = name.substr(0, 255);
+            DocumentFileName = name;
             UpdateCaption();
             LayoutFolder = folderOf(name);
         }
@@ -692,7 +692,7 @@ void SaveDocumentAs()
     busy(true);
     std::string oldFile;
     const std::string name = UpgradeSaveExtension(*chosen, &oldFile);
-    DocumentFileName = name.substr(0, 255);
+    DocumentFileName = name;
     CallHook(LayoutHooks.AddRecentFile, name);
     UpdateCaption();
     if (WriteDocument(name))

@@ -610,3 +610,32 @@ TEST_F(LayoutFile, LegacyLabelsBecomeStrokeTexts)
 }
 
 } // namespace
+
+namespace {
+
+// A path of more than 255 characters keeps its whole name through save-as
+// and open, so the next save goes to the same file.
+TEST_F(LayoutFile, LongDocumentNamesAreKeptWhole)
+{
+    AddBoard("B", 300000, 300000);
+    std::string folder = path("");
+    while (folder.size() < 300)
+        folder += std::string(40, 'd') + "/";
+    fs::create_directories(folder);
+    const std::string name = folder + "plan.bvl6";
+    ASSERT_GT(name.size(), 255u);
+
+    LayoutHooks.SaveFileDialog = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        return name;
+    };
+    SaveDocumentAs();
+    EXPECT_EQ(DocumentFileName, name);
+    ASSERT_TRUE(fs::exists(name));
+
+    DocumentFileName.clear();
+    ASSERT_TRUE(OpenDocumentFile(name));
+    EXPECT_EQ(DocumentFileName, name);
+    EXPECT_EQ(DocumentCaption(), "Brenvale 6.0 - [" + name + "]");
+}
+
+}  // namespace
