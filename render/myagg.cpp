@@ -12,7 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <utility>
+#include <vector>
 
 #include "model/common.h"
 #include "render/aggcanvas.h"
@@ -72,15 +73,23 @@ using PixfmtPlus =
 using PixfmtMinus =
     agg::pixfmt_custom_blend_rgba<AddSubtractBlender<agg::rgba8, agg::order_bgra, true>, agg::rendering_buffer>;
 
-// What exists only while a frame is open.
+// The rasteriser, scanline and stroker of the open frame. They are kept
+// from frame to frame, so their memory is allocated once.
 struct FrameState {
   agg::rendering_buffer rows;
   agg::rasterizer_scanline_aa<> ras;
   agg::scanline_u8 sl;
+  AggPath none;
+  agg::conv_stroke<AggPath> stroke{none};
   const unsigned char* attached = nullptr;
 };
 
-std::unique_ptr<FrameState> frame;
+FrameState* frame = nullptr;  // set while a frame is open
+
+FrameState& frameStorage() {
+  static FrameState state;
+  return state;
+}
 
 // Points the rendering buffer at the frame's pixels; done before every
 // sweep, since the picture may have been reallocated in between.
@@ -123,23 +132,75 @@ void renderIfImmediate(TColor color) {
   if (AggImmediate) renderRaw(AggColor(color, 255));
 }
 
-// Circles get four times AGG's default number of vertices: small pads and
-// handles then keep their area to within about one per cent.
-agg::ellipse circle(double cx, double cy, double r) {
-  agg::ellipse e(cx, cy, r, r);
-  e.approximation_scale(4.0);
-  return e;
+// Cosine and sine of the n angles k / n * 2 pi of a circle of n vertices,
+// worked out once for every n that occurs.
+const std::vector<std::pair<double, double>>& unitCircle(unsigned n) {
+  static std::vector<std::vector<std::pair<double, double>>> tables;
+  if (n >= tables.size()) tables.resize(n + 1);
+  std::vector<std::pair<double, double>>& t = tables[n];
+  if (t.empty() && n > 0) {
+    t.reserve(n);
+    for (unsigned k = 0; k < n; ++k) {
+      const double angle = double(k) / double(n) * 2.0 * agg::pi;
+      t.emplace_back(std::cos(angle), std::sin(angle));
+    }
+  }
+  return t;
 }
 
+// A circle as AGG's ellipse makes it (vertex count, vertices, closing
+// command), the angles' cosines and sines taken from a table. Circles get
+// four times AGG's default number of vertices: small pads and handles then
+// keep their area to within about one per cent.
+class Circle {
+ public:
+  Circle(double cx, double cy, double r) : cx_(cx), cy_(cy), r_(r) {
+    const double ra = std::fabs(r);
+    const double da = std::acos(ra / (ra + 0.125 / 4.0)) * 2;
+    const unsigned n = agg::uround(2 * agg::pi / da);
+    // Past a few thousand vertices the table would cost more than it saves.
+    if (n <= 4096) {
+      table_ = &unitCircle(n);
+      n_ = n;
+    } else {
+      ellipse_.init(cx, cy, r, r);
+      ellipse_.approximation_scale(4.0);
+    }
+  }
+  void rewind(unsigned) {
+    step_ = 0;
+    ellipse_.rewind(0);
+  }
+  unsigned vertex(double* x, double* y) {
+    if (!table_) return ellipse_.vertex(x, y);
+    if (step_ == n_) {
+      ++step_;
+      return unsigned(agg::path_cmd_end_poly) | agg::path_flags_close | agg::path_flags_ccw;
+    }
+    if (step_ > n_) return agg::path_cmd_stop;
+    const auto& [c, s] = (*table_)[step_];
+    *x = cx_ + c * r_;
+    *y = cy_ + s * r_;
+    ++step_;
+    return step_ == 1 ? agg::path_cmd_move_to : agg::path_cmd_line_to;
+  }
+
+ private:
+  double cx_, cy_, r_;
+  const std::vector<std::pair<double, double>>* table_ = nullptr;
+  unsigned n_ = 0, step_ = 0;
+  agg::ellipse ellipse_;
+};
+
 void addDisc(double cx, double cy, double r) {
-  agg::ellipse e = circle(cx, cy, r);
-  frame->ras.add_path(e);
+  Circle c(cx, cy, r);
+  frame->ras.add_path(c);
 }
 
 void strokeCircle(double cx, double cy, double r, TColor color, double width) {
   AggPath path;
-  agg::ellipse e = circle(cx, cy, r);
-  path.concat_path(e);
+  Circle c(cx, cy, r);
+  path.concat_path(c);
   AggStrokePath(path, color, width);
 }
 
@@ -158,7 +219,7 @@ std::uint8_t AggFrameOpen = 0;
 std::function<QSize(std::uint8_t)> AggTargetSize;
 
 void ResetAggState() {
-  frame.reset();
+  frame = nullptr;
   FrameBitmap = QImage();
   LayerBitmap = QImage();
   AggImmediate = 1;
@@ -178,8 +239,11 @@ void AggBeginFrame() {
   if (!FrameBitmap.isNull()) FrameBitmap.fill(qRgb(int(bg & 0xFF), int((bg >> 8) & 0xFF), int((bg >> 16) & 0xFF)));
 
   transparentKind.composition = IsDarkBackground() ? AggComposition::Plus : AggComposition::Minus;
-  frame = std::make_unique<FrameState>();
+  frame = &frameStorage();
+  frame->attached = nullptr;
   attachRows();
+  frame->ras.reset();
+  frame->ras.reset_clipping();
   frame->ras.clip_box(0, 0, FrameBitmap.width(), FrameBitmap.height());
   frame->ras.filling_rule(agg::fill_non_zero);
   AggCanvas.attach(&FrameBitmap);
@@ -187,7 +251,8 @@ void AggBeginFrame() {
 }
 
 void AggEndFrame() {
-  frame.reset();
+  if (frame) frame->ras.reset();
+  frame = nullptr;
   AggFrameOpen = 0;
 }
 
@@ -234,11 +299,13 @@ TColor GroundPlaneColor(std::uint8_t layer) {
 
 void AggStrokePath(AggPath& path, TColor color, double width) {
   if (!frame) return;
-  agg::conv_stroke<AggPath> stroke(path);
+  agg::conv_stroke<AggPath>& stroke = frame->stroke;
+  stroke.attach(path);
   stroke.width(width);
   stroke.line_cap(agg::round_cap);
   stroke.line_join(agg::round_join);
   frame->ras.add_path(stroke);
+  stroke.attach(frame->none);
   renderIfImmediate(color);
 }
 

@@ -14,16 +14,48 @@
 
 #include <QImage>
 #include <QSize>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include <agg_path_storage.h>
 
 #include "model/types.h"
 
+// Vertex list of a path: the first vertices live in the object itself, so
+// the small paths of single elements need no heap memory.
+class AggVertexList {
+ public:
+  using value_type = agg::vertex_d;
+
+  void push_back(const value_type& v) {
+    if (heap_.empty() && size_ < kInline) {
+      inline_[size_++] = v;
+      return;
+    }
+    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + size_);
+    heap_.push_back(v);
+    size_ = unsigned(heap_.size());
+  }
+  void clear() {
+    size_ = 0;
+    heap_.clear();
+  }
+  unsigned size() const { return size_; }
+  value_type& operator[](unsigned i) { return heap_.empty() ? inline_[i] : heap_[i]; }
+  const value_type& operator[](unsigned i) const { return heap_.empty() ? inline_[i] : heap_[i]; }
+
+ private:
+  static constexpr unsigned kInline = 40;
+  std::array<value_type, kInline> inline_;
+  std::vector<value_type> heap_;
+  unsigned size_ = 0;
+};
+
 // A path in frame pixels: move_to / line_to / close_polygon, several
 // sub-paths allowed.
-using AggPath = agg::path_storage;
+using AggPath = agg::path_base<agg::vertex_stl_storage<AggVertexList>>;
 
 // A rasteriser colour: red, green, blue and alpha (255 = opaque).
 struct AggRgba8 {
