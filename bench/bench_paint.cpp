@@ -24,8 +24,10 @@ void EnsureApp()
     static int argc = 1;
     static char name[] = "bench_paint";
     static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         new QGuiApplication(argc, argv);
+    }
 }
 
 // n elements spread over the board: pads of several forms (every tenth a
