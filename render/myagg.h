@@ -34,7 +34,10 @@ class AggVertexList {
       inline_[size_++] = v;
       return;
     }
-    if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + size_);
+    if (heap_.empty()) {
+      heap_.reserve(8 * kInline);
+      heap_.assign(inline_.begin(), inline_.begin() + size_);
+    }
     heap_.push_back(v);
     size_ = unsigned(heap_.size());
   }
