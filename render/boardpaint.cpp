@@ -166,7 +166,7 @@ void LayerRenderer::drawSingleSelectionHandles()
             selected = e;
         }
     SingleSelection = count == 1 ? 1 : 0;
-    if (count != 1 || !selected->Shown)
+    if (count != 1 || !IsObjectShown(selected))
         return;
     if (selected->Kind != KindZone && selected->Kind != KindCircle && selected->Kind != KindTrack)
         return;

@@ -146,6 +146,8 @@ TEST_F(BoardPaintTest, HandlesOnlyForASingleSelection)
     TObjekt* track = AddTrack(LayerC1);
     TObjekt* other = AddTrack(LayerC2);
     TObjekt* pad = AddPad(10000, 4000);
+    TObjekt* hidden = AddTrack(LayerS2);
+    CurrentBoardRecord()->LayerVisible[LayerS2 - 1] = 0;
     int handles = 0;
     PaintNodeHandles = [&](TObjekt&, GdiCanvas&) { ++handles; };
     struct Case {
@@ -157,6 +159,7 @@ TEST_F(BoardPaintTest, HandlesOnlyForASingleSelection)
         {{track}, 0, 1, 1},
         {{track, other}, 0, 0, 0},
         {{pad}, 0, 0, 1},       // a pad has no node handles
+        {{hidden}, 0, 0, 1},    // nor an element on a hidden layer
         {{track}, 11, 0, 0},    // not in the autoroute tool
         {{}, 0, 0, 0},
     };
