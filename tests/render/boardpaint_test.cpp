@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <string>
 #include <vector>
 
 #include "model/boards.h"
@@ -54,6 +55,7 @@ protected:
     {
         PaintElement = savedPainter_;
         PaintNodeHandles = savedHandles_;
+        PaintHooks = BoardPaintHooks{};
         ActiveBoardView = nullptr;
         AggTargetSize = nullptr;
         ResetDocumentState();
@@ -222,6 +224,103 @@ TEST_F(BoardPaintTest, BareHoleRingInContrastOrHighlight)
         const TColor got = ToColor(target.pixel(50 + 19, 50));
         for (int shift : {0, 8, 16})  // the edge of a polygonal circle may blend a little
             EXPECT_NEAR(int((got >> shift) & 0xFF), int((ring >> shift) & 0xFF), 12) << int(selected);
+    }
+}
+
+// Which painters of the other parts run, and whether the origin marker is
+// drawn, for each drawing path, draw target and the photo view.
+TEST_F(BoardPaintTest, WhatEachTargetAndModeDraws)
+{
+    std::string calls;
+    auto note = [&calls](const char* what) {
+        return [&calls, what](auto&&...) { calls += calls.empty() ? what : std::string(" ") + what; };
+    };
+    PaintHooks.FillBoardArea = note("fill");
+    PaintHooks.DrawScannedCopy = note("scan");
+    PaintHooks.DrawGroundPlaneCutouts = note("cutouts");
+    PaintHooks.DrawGrid = note("grid");
+    PaintHooks.DrawGroundPlaneLayer = note("plane");
+    PaintHooks.DrawConnections = note("connections");
+    PaintHooks.DrawMillingContours = note("milling");
+    PaintHooks.DrawIsolationOutlines = note("isolation");
+    PaintHooks.DrawRealViewLayers = note("photo");
+    PaintHooks.DrawRealViewLayersAntialiased = note("photo");
+    PaintHooks.TakeRealViewColors = note("colours");
+    AllGroundPlanes = 0;
+    Origin = TPoint{50000, -50000};  // pixel (50, 50)
+    struct Case {
+        bool antialias;
+        std::uint8_t target;
+        bool photo, monochrome;
+        const char* calls;
+        bool originMarker;
+    } cases[] = {
+        {true, DrawTargetBoard, false, false, "plane scan grid connections milling", true},
+        {true, DrawTargetMacro, false, false, "grid connections", false},
+        {true, DrawTargetExport, false, false, "plane connections", false},
+        {true, DrawTargetPreview, false, false, "connections", false},
+        {true, DrawTargetBoard, true, false, "scan photo milling", false},
+        {false, DrawTargetBoard, false, false, "fill scan cutouts grid connections isolation", true},
+        {false, DrawTargetMacro, false, false, "", true},
+        {false, DrawTargetExport, false, false, "fill scan cutouts grid connections isolation", true},
+        {false, DrawTargetPreview, false, false, "", true},
+        {false, DrawTargetExport, false, true, "fill scan cutouts grid connections isolation", false},
+        {false, DrawTargetBoard, true, false, "colours fill cutouts photo", false},
+    };
+    const QRgb background = qRgb(0x20, 0x30, 0x40);
+    for (const Case& c : cases) {
+        Antialias = c.antialias ? 1 : 0;
+        RealView = c.photo ? 1 : 0;
+        MonochromeMask = c.monochrome ? 1 : 0;
+        CurrentColorScheme[SlotBackground] = ToColor(background);
+        CurrentContrastColor = 0x00FFFF;
+        calls.clear();
+        QImage target(100, 100, QImage::Format_RGB32);
+        target.fill(background);
+        GdiCanvas canvas(&target);
+        DrawTarget = c.target;
+        SetBoardMapping(canvas);
+        if (c.target == DrawTargetBoard || c.target == DrawTargetExport)
+            PaintBoard(canvas, BoardPaintContext{});
+        else
+            RenderLayers(canvas, *ObjectList, BoardPaintContext{});
+        DrawTarget = DrawTargetBoard;
+        const std::string what = std::string(c.antialias ? "aa" : "plain") + " target " + std::to_string(c.target) +
+                                 (c.photo ? " photo" : "") + (c.monochrome ? " monochrome" : "");
+        EXPECT_EQ(calls, c.calls) << what;
+        const bool marker = ToColor(target.pixel(60, 50)) == CurrentContrastColor &&
+                            ToColor(target.pixel(50, 40)) == CurrentContrastColor;
+        EXPECT_EQ(marker, c.originMarker) << what;
+    }
+}
+
+// All ground planes: every layer in draw order, merged when any visible
+// layer has its plane on; otherwise only the active layer's, unmerged.
+TEST_F(BoardPaintTest, GroundPlanesInDrawOrder)
+{
+    std::vector<std::pair<int, bool>> planes;
+    PaintHooks.DrawGroundPlaneLayer = [&](GdiCanvas&, TObjectList&, int layer, bool merge) {
+        planes.emplace_back(layer, merge);
+    };
+    Antialias = 1;
+    ActiveLayer = LayerI1;
+    struct Case {
+        std::uint8_t all;
+        int planeOn;  // layer with its auto ground plane on, 0 none
+        std::vector<std::pair<int, bool>> expected;
+    } cases[] = {
+        {1, 0, {{1, false}, {3, false}, {6, false}, {5, false}, {2, false}, {4, false}, {7, false}}},
+        {1, LayerC2, {{1, true}, {3, true}, {6, true}, {5, true}, {2, true}, {4, true}, {7, true}}},
+        {0, LayerC2, {{LayerI1, false}}},
+    };
+    for (const Case& c : cases) {
+        AllGroundPlanes = c.all;
+        AutoGroundPlane.fill(0);
+        if (c.planeOn)
+            AutoGroundPlane[std::size_t(c.planeOn)] = 1;
+        planes.clear();
+        Record(true);
+        EXPECT_EQ(planes, c.expected) << int(c.all) << " " << c.planeOn;
     }
 }
 
