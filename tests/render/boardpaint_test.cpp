@@ -80,14 +80,14 @@ protected:
     }
 
     // Records the elements the renderer paints, in order.
-    std::vector<TObjekt*> Record(bool antialias)
+    std::vector<TObjekt*> Record(bool antialias, std::uint8_t drawTarget = DrawTargetExport)
     {
         std::vector<TObjekt*> painted;
         PaintElement = [&](TObjekt& e, GdiCanvas&) { painted.push_back(&e); };
         Antialias = antialias ? 1 : 0;
         QImage target(100, 100, QImage::Format_RGB32);
         GdiCanvas canvas(&target);
-        DrawTarget = DrawTargetExport;
+        DrawTarget = drawTarget;
         RenderLayers(canvas, *ObjectList, BoardPaintContext{});
         DrawTarget = DrawTargetBoard;
         return painted;
@@ -131,8 +131,12 @@ TEST_F(BoardPaintTest, LayerOrderFollowsTheActiveLayer)
     // A hidden layer is left out of the board view, not of the macro preview.
     CurrentBoardRecord()->LayerVisible[LayerS2 - 1] = 0;
     ActiveLayer = LayerC2;
-    const std::vector<TObjekt*> painted = Record(true);
-    EXPECT_EQ(std::count(painted.begin(), painted.end(), byLayer[LayerS2]), 0);
+    for (bool antialias : {false, true}) {
+        const std::vector<TObjekt*> painted = Record(antialias);
+        EXPECT_EQ(std::count(painted.begin(), painted.end(), byLayer[LayerS2]), 0) << antialias;
+        const std::vector<TObjekt*> preview = Record(antialias, DrawTargetMacro);
+        EXPECT_EQ(std::count(preview.begin(), preview.end(), byLayer[LayerS2]), 1) << antialias;
+    }
 }
 
 TEST_F(BoardPaintTest, SolderMaskViewDrawsMaskOpeningsAfterTheSelection)
@@ -224,6 +228,23 @@ TEST_F(BoardPaintTest, BareHoleRingInContrastOrHighlight)
         const TColor got = ToColor(target.pixel(50 + 19, 50));
         for (int shift : {0, 8, 16})  // the edge of a polygonal circle may blend a little
             EXPECT_NEAR(int((got >> shift) & 0xFF), int((ring >> shift) & 0xFF), 12) << int(selected);
+    }
+    // Plain: the ring likewise, and a cross in the layer colour, magenta
+    // when selected.
+    Antialias = 0;
+    for (std::uint8_t selected : {0, 1}) {
+        hole->Selected = selected;
+        QImage target(100, 100, QImage::Format_RGB32);
+        GdiCanvas canvas(&target);
+        DrawTarget = DrawTargetExport;
+        SetBoardMapping(canvas);
+        RenderLayers(canvas, *ObjectList, BoardPaintContext{});
+        DrawTarget = DrawTargetBoard;
+        EXPECT_EQ(ToColor(target.pixel(31, 50)), selected ? CurrentHighlightColor : CurrentContrastColor)
+            << int(selected);
+        EXPECT_EQ(ToColor(target.pixel(45, 45)), selected ? TColor(0xFF00FF) : GetLayerColor(LayerC1))
+            << int(selected);
+        EXPECT_EQ(ToColor(target.pixel(50, 45)), CurrentColorScheme[SlotBackground]) << int(selected);
     }
 }
 
@@ -323,6 +344,7 @@ TEST_F(BoardPaintTest, GroundPlanesInDrawOrder)
         EXPECT_EQ(planes, c.expected) << int(c.all) << " " << c.planeOn;
     }
 }
+
 
 class BoardViewPaintTest : public BoardPaintTest {
 protected:
