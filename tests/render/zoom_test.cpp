@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -296,6 +297,85 @@ TEST_F(ZoomTest, EdgeScrollingStepsUntilTheBoardEdge)
     const std::int64_t x = view_.ScrollX();
     view_.AutoScrollAtEdge(static_cast<int>(x + 400), 300);
     EXPECT_EQ(view_.ScrollX(), x);
+}
+
+TEST_F(ZoomTest, EdgeScrollingInEachDirection)
+{
+    std::vector<int> sleeps;
+    view_.Calls.Sleep = [&](int ms) { sleeps.push_back(ms); };
+    struct Case {
+        double centreX, centreY;  // view point the view starts on
+        int x, y;                 // cursor, client pixels
+        int dx, dy;               // expected scroll
+    } cases[] = {
+        {800000, 500000, 795, 300, 50, 0},   // right edge
+        {800000, 500000, 3, 300, -50, 0},    // left edge
+        {800000, 500000, 400, 595, 0, 37},   // bottom edge
+        {800000, 500000, 400, 2, 0, -37},    // top edge
+        {800000, 500000, 799, 599, 50, 37},  // a corner: both bars, one step each
+        {800000, 500000, 400, 300, 0, 0},    // away from the edges
+        {0, 0, 2, 2, 0, 0},                  // the board's top-left corner is in view
+    };
+    for (const Case& c : cases) {
+        view_.SetZoom(c.centreX, c.centreY, 0.001);
+        const std::int64_t sx = view_.ScrollX(), sy = view_.ScrollY();
+        view_.PanAnchor = TPoint{100, 100};
+        sleeps.clear();
+        view_.AutoScrollAtEdge(static_cast<int>(sx + c.x), static_cast<int>(sy + c.y));
+        EXPECT_EQ(view_.ScrollX() - sx, c.dx) << c.x << "," << c.y;
+        EXPECT_EQ(view_.ScrollY() - sy, c.dy) << c.x << "," << c.y;
+        EXPECT_EQ(view_.PanAnchor, (TPoint{100 + c.dx, 100 + c.dy})) << c.x << "," << c.y;
+        EXPECT_EQ(sleeps, (c.dx || c.dy) ? std::vector<int>{30} : std::vector<int>{}) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ZoomTest, WheelStepsCloserThanTheLimitAreDropped)
+{
+    view_.SetZoom(800000, 500000, 0.001);
+    const auto now = [] {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    // The previous step ended later than this event: dropped, yet taken.
+    view_.LastWheelZoomCount = now() + 1000000;
+    EXPECT_TRUE(view_.MouseWheel(true, TPoint{400, 300}));
+    EXPECT_DOUBLE_EQ(Zoom, 0.001);
+    // Long enough after it the step runs and the time is taken afresh.
+    view_.LastWheelZoomCount = now() - 1000000;
+    const std::int64_t before = now();
+    EXPECT_TRUE(view_.MouseWheel(true, TPoint{400, 300}));
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(0.001 * 1.3));
+    EXPECT_GE(view_.LastWheelZoomCount, before);
+}
+
+TEST_F(ZoomTest, ZoomOutKeepsTheCursorOverItsBoardPoint)
+{
+    view_.SetZoom(800000, 500000, 0.002);
+    const TPoint cursor{300, 250};
+    const TPoint under = RoundPoint(view_.ScreenToBoard(
+        TPoint{static_cast<int>(view_.ScrollX() + 300), static_cast<int>(view_.ScrollY() + 250)}, false));
+    const TFloatPoint centre = Centre();
+    view_.ZoomOutStep(1.3, cursor);
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(0.002 / 1.3));
+    // The view centre stays; the cursor is moved onto the same board point.
+    EXPECT_NEAR(Centre().X, centre.X, 2 / Zoom);
+    EXPECT_NEAR(Centre().Y, centre.Y, 2 / Zoom);
+    EXPECT_EQ(cursorMovedTo_, view_.BoardToClient(under));
+    const TFloatPoint back = view_.ScreenToBoard(
+        TPoint{static_cast<int>(view_.ScrollX() + cursorMovedTo_.X), static_cast<int>(view_.ScrollY() + cursorMovedTo_.Y)},
+        false);
+    EXPECT_NEAR(back.X, under.X, 1 / Zoom);
+    EXPECT_NEAR(back.Y, under.Y, 1 / Zoom);
+}
+
+TEST_F(ZoomTest, ZoomToBoardFitsTheOuterSize)
+{
+    view_.SetZoom(0, 0, 0.01);
+    view_.ZoomToBoard();
+    // (820 - 10) / 1600000 is smaller than (620 - 10) / 1000000.
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(810.0 / 1600000));
+    EXPECT_EQ(view_.PaintBoxWidth, std::llround(1600000 * Zoom + 1));
 }
 
 TEST_F(ZoomTest, ScrollingMovesTheSurfaceAndRepaintsOnlyTheNewStrip)
