@@ -259,6 +259,42 @@ TEST_F(ZoomTest, ZoomToObjectsAndSelection)
     EXPECT_DOUBLE_EQ(Zoom, before);
 }
 
+TEST_F(ZoomTest, SelectionNeverWiderThanAllObjectsAndBottomViewMirrors)
+{
+    TObjekt* a = ObjectList->Add();
+    a->InitPad(FloatPoint(200000, -300000), LayerC1, 10000, 4000, FormRound);
+    // The only element selected: enlarged to 125 % it would exceed all
+    // objects, so their extent is used.
+    a->Selected = 1;
+    view_.ZoomToSelection(80);
+    const TIntRect r = AllObjectsRect();
+    EXPECT_DOUBLE_EQ(Zoom, QuantiseZoom(std::min(800.0 / (r.Right - r.Left), 600.0 / (r.Bottom - r.Top))));
+
+    TObjekt* b = ObjectList->Add();
+    b->InitPad(FloatPoint(600000, -500000), LayerC1, 10000, 4000, FormRound);
+    b->Selected = 1;
+    // The bottom photo view shows the board mirrored: the view point is
+    // mirrored in either mode; the plain mapping mirrors as well, so there
+    // the true centre lands in the middle.
+    RealView = 1;
+    MirrorView = 1;
+    struct Case {
+        std::uint8_t antialias;
+        bool selection;
+        double centreX;
+    } cases[] = {{1, false, 1200000}, {0, false, 400000}, {1, true, 1200000}, {0, true, 400000}};
+    for (const Case& c : cases) {
+        Antialias = c.antialias;
+        view_.SetZoom(0, 0, 0.0002);
+        if (c.selection)
+            view_.ZoomToSelection(80);
+        else
+            view_.ZoomToObjects();
+        EXPECT_NEAR(Centre().X, c.centreX, 2 / Zoom) << int(c.antialias) << c.selection;
+        EXPECT_NEAR(Centre().Y, -400000, 2 / Zoom) << int(c.antialias) << c.selection;
+    }
+}
+
 TEST_F(ZoomTest, ZoomToolFrameAndClick)
 {
     // A frame wider than 8 pixels each way fills the view.
