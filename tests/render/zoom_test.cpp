@@ -148,6 +148,31 @@ TEST_F(ZoomTest, SetZoomCentresTheViewPointAndClamps)
     EXPECT_NEAR(after.Y, before.Y, 1000);
 }
 
+TEST_F(ZoomTest, SetZoomFillsBesideTheBoardOnceAtTheEnd)
+{
+    struct Case {
+        std::uint8_t antialias;
+        std::uint8_t suspendedWhilePainting;
+        int outerFills;
+    } cases[] = {{1, 1, 1}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        Antialias = c.antialias;
+        std::vector<std::uint8_t> suspended;
+        int outerFills = 0, crosshairLost = 0;
+        view_.Calls.Paint = [&](const QRegion&) { suspended.push_back(OuterFillSuspended); };
+        view_.Calls.PaintOuterArea = [&] {
+            EXPECT_EQ(OuterFillSuspended, 0);
+            ++outerFills;
+        };
+        view_.Calls.CrosshairLost = [&] { ++crosshairLost; };
+        view_.SetZoom(-1, -1, 0.0005);
+        EXPECT_EQ(suspended, std::vector<std::uint8_t>{c.suspendedWhilePainting}) << int(c.antialias);
+        EXPECT_EQ(outerFills, c.outerFills) << int(c.antialias);
+        EXPECT_EQ(OuterFillSuspended, 0);
+        EXPECT_EQ(crosshairLost, 1);
+    }
+}
+
 TEST_F(ZoomTest, WheelStepsAndTheirRefusals)
 {
     // Over the board the point under the cursor comes to the middle and the
