@@ -2,6 +2,7 @@
 // kind, opened like from the command line, is drawn where its elements lie;
 // the zoom commands push the history and "previous zoom" walks it back.
 
+#include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -30,8 +31,6 @@ void runEvents(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-TColor ToColor(QRgb p) { return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16; }
 
 class BoardViewWindowTest : public ::testing::Test {
 protected:

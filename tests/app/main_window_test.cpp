@@ -2,6 +2,7 @@
 // the settings written at close, the command-line document and the texts of
 // the three languages.
 
+#include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "model/boards.h"
@@ -39,11 +40,7 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "test_app";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QApplication(argc, argv);
+        EnsureTestApplication();
     }
 };
 [[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

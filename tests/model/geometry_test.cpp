@@ -1,3 +1,4 @@
+#include "tests/support/qt_app.h"
 #include "model/geometry.h"
 
 #include <cmath>
@@ -648,12 +649,7 @@ class LabelText : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (!QGuiApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "test_model";
-            static char* argv[] = {name, nullptr};
-            new QGuiApplication(argc, argv);
-        }
+        EnsureTestApplication();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "tests/support/qt_app.h"
 #include "platform/canvas.h"
 
 #include <QApplication>
@@ -8,13 +9,6 @@
 #include <utility>
 
 namespace {
-
-void ensureGuiApp() {
-  static int argc = 1;
-  static char name[] = "test_platform";
-  static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QApplication(argc, argv);
-}
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
@@ -33,7 +27,7 @@ std::set<std::pair<int, int>> changedPixels(const QImage& img, QRgb background) 
 }
 
 TEST(GdiCanvas, ThinLinesLeaveOutTheirLastPixel) {
-  ensureGuiApp();
+  EnsureTestApplication();
   struct Case {
     const char* name;
     std::vector<QPoint> points;
@@ -69,7 +63,7 @@ QImage noisyImage() {
 }
 
 TEST(GdiCanvas, XorModesDrawnTwiceRestoreThePicture) {
-  ensureGuiApp();
+  EnsureTestApplication();
   const std::vector<QPoint> star = {{5, 5}, {35, 20}, {5, 35}, {30, 2}, {30, 38}};
   struct Fig {
     const char* name;
@@ -105,7 +99,7 @@ TEST(GdiCanvas, XorModesDrawnTwiceRestoreThePicture) {
 }
 
 TEST(GdiCanvas, PenModesCombineEveryPixelOnce) {
-  ensureGuiApp();
+  EnsureTestApplication();
   // A filled rectangle whose pen and brush share one colour: in XOR mode
   // every pixel of it is changed exactly once, the border included.
   struct Case {
@@ -171,7 +165,7 @@ TEST(GdiCanvas, MappingRoundsHalvesUpLikeTheClassicMapping) {
 }
 
 TEST(GdiCanvas, BoardMappingDrawsInBoardUnits) {
-  ensureGuiApp();
+  EnsureTestApplication();
   QImage img = whiteImage(20, 20);
   GdiCanvas cv(&img);
   cv.setMapMode(MapMode::Isotropic);
@@ -197,7 +191,7 @@ TEST(GdiCanvas, BoardMappingDrawsInBoardUnits) {
 }
 
 TEST(GdiCanvas, ArcsRunCounterClockwiseBetweenTheirRays) {
-  ensureGuiApp();
+  EnsureTestApplication();
   auto quadrantCounts = [](const QImage& img) {
     int q[4] = {0, 0, 0, 0};  // upper right, upper left, lower left, lower right
     for (int y = 0; y < img.height(); ++y)
@@ -243,7 +237,7 @@ TEST(GdiCanvas, ArcsRunCounterClockwiseBetweenTheirRays) {
 }
 
 TEST(GdiCanvas, TextTurnsAboutItsTopLeftCorner) {
-  ensureGuiApp();
+  EnsureTestApplication();
   for (double angle : {0.0, 90.0}) {
     QImage img = whiteImage(80, 80);
     GdiCanvas cv(&img);
@@ -271,7 +265,7 @@ TEST(GdiCanvas, TextTurnsAboutItsTopLeftCorner) {
 }
 
 TEST(GdiCanvas, StretchCopyScalesBlocks) {
-  ensureGuiApp();
+  EnsureTestApplication();
   QImage src(2, 2, QImage::Format_RGB32);
   src.setPixel(0, 0, 0xFFFF0000);
   src.setPixel(1, 0, 0xFF00FF00);

@@ -3,6 +3,7 @@
 // drill-hole colours, the clip cache, the paint region, suspended painting,
 // an empty document, the bottom-view mirror and the far-side colour.
 
+#include "tests/support/qt_app.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -22,22 +23,11 @@
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_render";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
-
-TColor ToColor(QRgb p) { return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16; }
-
 class BoardPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
+        EnsureTestApplication();
         ResetCommonState();
         ResetAggState();
         ResetDocumentState();

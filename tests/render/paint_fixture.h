@@ -4,6 +4,7 @@
 // Zoom 0.001 (one pixel per 1000 units) and draw target 2 (no scroll
 // offset), so board point (x, y) lies at pixel (x / 1000, -y / 1000).
 
+#include "tests/support/qt_app.h"
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -25,24 +26,13 @@ constexpr TColor kGrey = 0x202020;
 constexpr TColor kRed = 0x0000FF;
 constexpr TColor kGreen = 0x00FF00;
 
-inline void EnsureGuiApp()
-{
-    static int argc = 1;
-    static char name[] = "test_render";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QGuiApplication(argc, argv);
-}
-
-inline TColor ToColor(QRgb p) { return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16; }
-
 class PaintFixture : public ::testing::Test {
 protected:
     static constexpr int kSize = 100;
 
     void SetUp() override
     {
-        EnsureGuiApp();
+        EnsureTestApplication();
         ResetCommonState();
         ResetAggState();
         DrawTarget = DrawTargetExport;

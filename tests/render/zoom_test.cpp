@@ -3,6 +3,7 @@
 // the zoom history, edge scrolling, the surface moving with the scroll, and
 // the scroll box's turning of scroll-bar commands into zoom events.
 
+#include "tests/support/qt_app.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -23,20 +24,11 @@
 
 namespace {
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "test_render";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
-}
-
 class ZoomTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureApp();
+        EnsureTestApplication();
         ResetCommonState();
         ResetDocumentState();
         AddBoard("Board 1", 1600000, 1000000);
@@ -453,7 +445,7 @@ TEST_F(ZoomTest, ScrollingMovesTheSurfaceAndRepaintsOnlyTheNewStrip)
 
 TEST(ScrollBoxEx, ScrollCommandsWithoutTheLeftButtonZoom)
 {
-    EnsureApp();
+    EnsureTestApplication();
     ResetCommonState();
     TBoardView view;
     TScrollBoxEx box(&view);
@@ -490,7 +482,7 @@ TEST(ScrollBoxEx, ScrollCommandsWithoutTheLeftButtonZoom)
 
 TEST(ScrollBoxEx, BarsFollowTheViewAndMoveIt)
 {
-    EnsureApp();
+    EnsureTestApplication();
     ResetCommonState();
     TBoardView view;
     TScrollBoxEx box(&view);
@@ -530,7 +522,7 @@ TEST_F(ZoomTest, InvalidatedElementAreaIsItsExtentPlusFivePixels)
 
 TEST(ScrollBoxEx, MouseAndWheelReachTheHandlersInPaintBoxPixels)
 {
-    EnsureApp();
+    EnsureTestApplication();
     ResetCommonState();
     TBoardView view;
     TScrollBoxEx box(&view);
