@@ -377,8 +377,8 @@ void TGerberFile::WriteObject(TObjekt& e, std::int32_t offset, bool clearancePas
         GrowScope grown(e, 2 * offset);
         const TPoint first = at(e.Points.front());
         const bool open = at(e.Points.back()) != first;
-        if (e.Hatch() == 0 || e.Cutout != 0 || clearancePass) {
-            BeginRegion();
+        // The zone's closed outline, as a region contour and as a stroke.
+        const auto traceOutline = [&] {
             MoveTo(first.X, first.Y);
             for (std::size_t i = 1; i < e.Points.size(); ++i) {
                 const TPoint p = at(e.Points[i]);
@@ -386,6 +386,10 @@ void TGerberFile::WriteObject(TObjekt& e, std::int32_t offset, bool clearancePas
             }
             if (open)
                 LineTo(first.X, first.Y);
+        };
+        if (e.Hatch() == 0 || e.Cutout != 0 || clearancePass) {
+            BeginRegion();
+            traceOutline();
             EndRegion();
         } else {
             std::int32_t pitch = e.HatchAuto != 0 ? 2 * e.Width : e.HatchWidth();
@@ -398,13 +402,7 @@ void TGerberFile::WriteObject(TObjekt& e, std::int32_t offset, bool clearancePas
             }
         }
         SetPenwidth(e.Width);
-        MoveTo(first.X, first.Y);
-        for (std::size_t i = 1; i < e.Points.size(); ++i) {
-            const TPoint p = at(e.Points[i]);
-            LineTo(p.X, p.Y);
-        }
-        if (open)
-            LineTo(first.X, first.Y);
+        traceOutline();
         return;
     }
 
