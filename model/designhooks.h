@@ -55,6 +55,9 @@ struct ShellHooks {
     std::function<void()> UpdateCommandStates;
     // Select the pointer tool as its toolbar button does.
     std::function<void()> ReturnToEditTool;
+    // Open the help at a topic number (what a dialog's Help button and F1
+    // ask of the main window).
+    std::function<void(int topic)> ShowHelpTopic;
 };
 extern ShellHooks Shell;
 
