@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "edit/boardcontroller.h"
 #include "render/boardview.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
+class QButtonGroup;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -114,7 +116,7 @@ public:
     void RepaintRulers(bool /*horizontal*/) {}
     void UpdateOverviewViewport() {}
     void LayoutOverviewMap() {}
-    void EraseXorOverlays() {}
+    void EraseXorOverlays();
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
@@ -140,8 +142,47 @@ public:
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
-    void UpdateHelpLine() {}
+    void UpdateHelpLine();
     void PageScroller1Resize() {}
+
+    // ---- tools and the board's mouse (main_window_tools.cpp,
+    //      main_window_mouse.cpp) ----
+    std::unique_ptr<TBoardController> Controller;
+    void BuildEditing();
+    void ApplyCrosshairOptions();
+    void SetTool(std::uint8_t mode);
+    void SB_StandardClick();
+    void SB_ZoomClick();
+    void SB_LineClick();
+    void SB_CircleClick();
+    void SB_SMDPadClick();
+    void SB_RingClick();
+    void SB_RechteckClick();
+    void SB_POLYGONClick();
+    void SB_VieleckClick();
+    void SB_LineTextClick();
+    void SB_LoetstoppClick();
+    void SB_ConnectClick();
+    void SB_AutoRouteClick();
+    void SB_TestClick();
+    void SB_MessenClick();
+    void SB_RealAnsichtClick();
+    void ModusTimerTimer();
+    // Shows a tool's button pressed.
+    void ShowToolButton(std::uint8_t mode);
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1MouseMove(TShiftState shift, int x, int y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1DblClick(TShiftState shift, int x, int y);
+    void PaintBox1MouseEnter();
+    void PaintBox1MouseLeave();
+    void VistaAltFix1YourOwnIdle();
+    void AttachBoardMouse();
+    QWidget* FlowPanel1 = nullptr;
+    QButtonGroup* ToolButtonGroup = nullptr;
+    QTimer* ModusTimer = nullptr;
+    QLabel* L_Key_Leer3 = nullptr;
+    QWidget* P_ExtraKoordinaten = nullptr;
 
     // ---- state owned by the main window ----
     int GridMarking = 4;              // every n-th grid line marked

@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusLine();
     BuildBoardView();
+    BuildEditing();
     FormCreate();
 }
 
@@ -122,6 +123,7 @@ void TForm1::FormCreate()
     // drop-down menus and its four callbacks.
 
     ReadSettings();
+    ApplyCrosshairOptions();
 
     Origin = OriginAtTop ? TPoint{0, 0} : TPoint{0, -BoardHeight};
     CurrentContrastColor = InvertColor(CurrentColorScheme[SlotBackground]);
