@@ -41,6 +41,30 @@ bool IsNodeKind(const TObjekt* e) { return e->Kind == KindZone || e->Kind == Kin
 
 bool IsPadKind(const TObjekt* e) { return e->Kind == KindPad || e->Kind == KindSmdPad; }
 
+// A box that surely holds the element's extent, found without the rounding
+// of the exact extent: the element's position and points widened by more
+// than any width, size and clearance can add. False for the kinds whose
+// extent comes from elsewhere (texts, labels).
+bool QuickBounds(const TObjekt* e, float& left, float& bottom, float& right, float& top)
+{
+    if (e->Kind == KindText || e->Kind == KindLabel || e->Kind == KindLine)
+        return false;
+    float x1 = e->Pos.X, x2 = e->Pos.X, y1 = e->Pos.Y, y2 = e->Pos.Y;
+    for (const TFloatPoint& p : e->Points) {
+        x1 = std::min(x1, p.X);
+        x2 = std::max(x2, p.X);
+        y1 = std::min(y1, p.Y);
+        y2 = std::max(y2, p.Y);
+    }
+    const float m = std::abs(float(e->Width)) + 2 * std::abs(float(e->Clearance)) +
+                    2 * (std::abs(e->Size.X) + std::abs(e->Size.Y)) + 1000.0f;
+    left = x1 - m;
+    right = x2 + m;
+    bottom = y1 - m;
+    top = y2 + m;
+    return true;
+}
+
 QColor QtColorOf(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 }  // namespace
@@ -218,8 +242,12 @@ int TBoardController::PickObjectAt(TPoint pixel, bool copperOnly, bool noToleran
     // Elements whose extent holds the point are gathered on the way, last
     // first, for the layer passes.
     std::vector<int> candidates;
+    const float px = static_cast<float>(p.X), py = static_cast<float>(p.Y);
     for (int k = list.Count() - 1; k >= 0; --k) {
         TObjekt* e = list[k];
+        float l, b, r, t;
+        if (QuickBounds(e, l, b, r, t) && (px < l || px > r || py < b || py > t))
+            continue;
         const TIntRect extent = e->GetExtent();
         if (!ExtentHas(extent, p))
             continue;
