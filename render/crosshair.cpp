@@ -39,10 +39,13 @@ void CopyRects(QImage& dest, const QImage& source, const std::vector<QRect>& rec
     }
 }
 
+// The touched rectangles overlap and come in any order, which a region
+// given as a plain rectangle list must not: unite them one by one.
 QRegion RegionOf(const std::vector<QRect>& rects)
 {
     QRegion region;
-    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    for (const QRect& r : rects)
+        region += r;
     return region;
 }
 

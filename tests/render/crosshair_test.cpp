@@ -129,6 +129,33 @@ TEST_F(CrosshairTest, ErasingRestoresTheSurfaceByteForByte)
     }
 }
 
+TEST_F(CrosshairTest, EveryChangedPixelIsShownOnTheScreen)
+{
+    for (int aa : {1, 0}) {
+        SCOPED_TRACE(aa);
+        Antialias = std::uint8_t(aa);
+        Fill();
+        const QImage before = view_.Surface.copy();
+        TCrosshair x;
+        x.Diagonals = 1;
+        x.Mode = 1;
+        x.ShowMeasure = 1;
+        x.Start = At(100, 350);
+        shown_ = QRegion();
+        x.CrosshairMove(view_, At(380, 90));
+        int changed = 0, unshown = 0;
+        for (int py = 0; py < before.height(); ++py)
+            for (int px = 0; px < before.width(); ++px)
+                if (before.pixel(px, py) != view_.Surface.pixel(px, py)) {
+                    ++changed;
+                    unshown += !shown_.contains(QPoint(px, py));
+                }
+        EXPECT_GT(changed, 1000);
+        EXPECT_EQ(unshown, 0);
+        x.CrosshairErase(view_);
+    }
+}
+
 TEST_F(CrosshairTest, EraseAfterTheViewWasRepaintedDrawsNothing)
 {
     Antialias = 1;
