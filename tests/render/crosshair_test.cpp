@@ -32,7 +32,10 @@ protected:
         Zoom = 0.001;
         view_.SetClientSize(600, 400, 620, 420);
         view_.SizePaintBox();
-        view_.Calls.Show = [this](const QRegion& r) { shown_ += r; };
+        view_.Calls.Show = [this](const QRegion& r) {
+            shown_ += r;
+            shownRegions_.push_back(r);
+        };
         Fill();
     }
     void TearDown() override
@@ -59,6 +62,7 @@ protected:
 
     TBoardView view_;
     QRegion shown_;
+    std::vector<QRegion> shownRegions_;
 };
 
 TEST_F(CrosshairTest, TwoMovesLeaveExactlyOneCrosshair)
@@ -152,6 +156,14 @@ TEST_F(CrosshairTest, EveryChangedPixelIsShownOnTheScreen)
                 }
         EXPECT_GT(changed, 1000);
         EXPECT_EQ(unshown, 0);
+        // Each region handed to the screen is a well-formed one (the screen
+        // paints a malformed rectangle list only in part).
+        for (const QRegion& r : shownRegions_) {
+            QRegion rebuilt;
+            for (const QRect& rect : r)
+                rebuilt += rect;
+            EXPECT_EQ(rebuilt, r);
+        }
         x.CrosshairErase(view_);
     }
 }
