@@ -127,8 +127,8 @@ void TForm1::BuildEditing()
     h.ShowCursorPosition = [this](const std::string& x, const std::string& y, TPoint) {
         for (const char* name : {"L_XPos", "L_YPos"}) {
             if (QLabel* label = findChild<QLabel*>(QLatin1String(name))) {
-                label->setText(QString::fromLatin1(name[3] == 'X' ? "X: " : "Y: ") +
-                               QString::fromStdString(name[3] == 'X' ? x : y));
+                label->setText(QString::fromLatin1(name[2] == 'X' ? "X: " : "Y: ") +
+                               QString::fromStdString(name[2] == 'X' ? x : y));
                 label->repaint();
             }
         }

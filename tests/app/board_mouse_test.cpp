@@ -87,6 +87,10 @@ TEST_F(BoardMouseTest, FrameDrawnWithTheMouseSelectsAndHighlightsTwoPads)
     Mouse(QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {100, 70}, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, {150, 90}, Qt::NoButton, Qt::LeftButton);
+    // The read-out follows the pointer (0.1 mm a pixel; y from the origin
+    // at the lower-left corner of the 100 mm board).
+    EXPECT_EQ(form_->findChild<QLabel*>("L_XPos")->text().toStdString(), "X: 15.000 mm");
+    EXPECT_EQ(form_->findChild<QLabel*>("L_YPos")->text().toStdString(), "Y: 91.000 mm");
     Mouse(QEvent::MouseButtonRelease, {150, 90}, Qt::LeftButton, Qt::NoButton);
     runEvents(20);
 
