@@ -22,6 +22,7 @@
 #include "render/boardpaint.h"
 #include "render/boardview.h"
 #include "render/myagg.h"
+#include "ui/cursors.h"
 
 class ControllerFixture : public ::testing::Test {
 protected:

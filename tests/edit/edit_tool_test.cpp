@@ -402,4 +402,78 @@ TEST_F(EditToolTest, CoordinateReadOutShowsYWithoutSign)
     EXPECT_EQ(shown[1].second, shown[0].second);
 }
 
+// ---------------------------------------------------------------------------
+// Hovering.
+
+TEST_F(EditToolTest, HoverShowsTheNameHintBesideTheCursorAndRestoresTheScreen)
+{
+    TObjekt* pad = AddPad(50000, -50000);
+    pad->Name = "R12";
+    AddPad(150000, -50000);  // no name, no component
+    view_.Repaint();
+    const QImage before = view_.Surface.copy();
+    const TPoint p = Px(50000, -50000);
+    controller_.MouseMove(0, p.X, p.Y);
+    EXPECT_EQ(controller_.NameHint.SpriteShown, 1);
+    EXPECT_EQ(controller_.NameHint.SpritePos, (TPoint{p.X + 16, p.Y + 16}));
+    EXPECT_EQ(controller_.NameHint.SpriteImage.height(), 16);
+    EXPECT_EQ(ToColor(view_.Surface.pixel(p.X + 17, p.Y + 17)), HintColor);
+
+    // Near the right and lower edges of the view it goes to the other side.
+    ObjectList->Clear();
+    AddPad(390000, -290000)->Name = "C3";
+    const TPoint q = Px(390000, -290000);
+    controller_.MouseMove(0, q.X, q.Y);
+    EXPECT_EQ(controller_.NameHint.SpritePos.Y, q.Y - 16);
+    EXPECT_EQ(controller_.NameHint.SpritePos.X, q.X - 16 - controller_.NameHint.SpriteImage.width());
+
+    controller_.MouseMove(0, 200, 150);  // over empty board
+    EXPECT_EQ(controller_.NameHint.SpriteShown, 0);
+    EXPECT_EQ(view_.Surface, before);
+}
+
+TEST_F(EditToolTest, HoverCursors)
+{
+    Origin = TPoint{0, -300000};
+    TObjekt* t = AddTrack({{20000, -50000}, {80000, -50000}}, LayerC1, 1000);
+    struct Case {
+        const char* name;
+        bool selected;
+        TPoint at;
+        TShiftState mods;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"over the origin marker", false, Px(5000, -300000), 0, CursorHandPoint},
+        {"over an unselected track's end", false, Px(80000, -50000), 0, CursorDefault},
+        {"over the selected track's end", true, Px(80000, -50000), 0, crChanger},
+        {"over its edge midpoint", true, Px(50000, -50000), 0, crChanger},
+        {"over its edge midpoint with Alt", true, Px(50000, -50000), ssAlt, CursorSizeAll},
+        {"over empty board", true, Px(50000, -150000), 0, CursorDefault},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->Selected = c.selected ? 1 : 0;
+        SingleSelection = c.selected ? 1 : 0;
+        controller_.MouseMove(c.mods, c.at.X, c.at.Y);
+        EXPECT_EQ(controller_.CursorCode, c.cursor);
+        EXPECT_EQ(cursor_, c.cursor);
+    }
+    // The node cursor has its own help text.
+    controller_.MouseEnter();
+    t->Selected = 1;
+    SingleSelection = 1;
+    controller_.MouseMove(0, Px(80000, -50000).X, Px(80000, -50000).Y);
+    EXPECT_EQ(controller_.HelpLine(false, false, "").Text.substr(0, 30), "EDIT:  Click and move nodes, u");
+}
+
+TEST_F(DragTest, PlainDrawingDragsToo)
+{
+    Antialias = 0;
+    view_.Repaint();
+    DragPad({{10, 0}, {27, -14}});
+    EXPECT_FLOAT_EQ(pad_->Pos.X, 30300 + 2 * 12700);
+    EXPECT_EQ(UndoList->size(), 1u);
+}
+
 }  // namespace
