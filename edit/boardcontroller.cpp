@@ -339,29 +339,19 @@ void TBoardController::SetTool(std::uint8_t mode)
 
     call(Hooks.RestoreToolValues, m);
 
-    if (m == ToolText) {
-        if (Hooks.StartTextTool && Hooks.StartTextTool()) {
-            Tool = ToolText;
+    // The text and special-form tools start with their dialog; a cancelled
+    // dialog leaves the edit tool.
+    if (m == ToolText || m == ToolSpecialForm) {
+        const std::function<bool()>& start = m == ToolText ? Hooks.StartTextTool : Hooks.StartSpecialForm;
+        if (start && start()) {
+            m = m == ToolText ? ToolText : ToolPaste;
             View.Update();
             DragState.Drawing = 0;
-            setCursor(CursorDefault);
         } else {
             m = ToolEdit;
             call(Hooks.ShowToolButton, ToolEdit);
-            setCursor(CursorDefault);
         }
-    }
-    if (m == ToolSpecialForm) {
-        if (Hooks.StartSpecialForm && Hooks.StartSpecialForm()) {
-            m = ToolPaste;
-            View.Update();
-            DragState.Drawing = 0;
-            setCursor(CursorDefault);
-        } else {
-            m = ToolEdit;
-            call(Hooks.ShowToolButton, ToolEdit);
-            setCursor(CursorDefault);
-        }
+        setCursor(CursorDefault);
     }
 
     Tool = m;

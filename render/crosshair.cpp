@@ -65,6 +65,19 @@ QFont BoxFont(bool big)
     return font;
 }
 
+// The capture highlight: red lines beside the cross that stop 20 pixels
+// before the cursor.
+void DrawFlankingLines(QPainter& painter, int x, int y, int W, int H)
+{
+    painter.setPen(QPen(QColor(255, 0, 0), 1));
+    for (int d : {1, -1}) {
+        painter.drawLine(0, y + d, x - 20, y + d);
+        painter.drawLine(W, y + d, x + 20, y + d);
+        painter.drawLine(x + d, 0, x + d, y - 20);
+        painter.drawLine(x + d, H, x + d, y + 20);
+    }
+}
+
 std::string FixedDegrees(double v) { return QString::number(v, 'f', 2).toStdString() + "\xC2\xB0"; }
 
 }  // namespace
@@ -297,15 +310,8 @@ void TCrosshair::drawAntialiased(QImage& frame, TFloatPoint p)
         painter.setPen(QPen(QtColorOf(c), 1));
         painter.drawLine(0, y, W, y);
         painter.drawLine(x, 0, x, H);
-        if (Highlight) {
-            painter.setPen(QPen(QColor(255, 0, 0), 1));
-            for (int d : {1, -1}) {
-                painter.drawLine(0, y + d, x - 20, y + d);
-                painter.drawLine(W, y + d, x + 20, y + d);
-                painter.drawLine(x + d, 0, x + d, y - 20);
-                painter.drawLine(x + d, H, x + d, y + 20);
-            }
-        }
+        if (Highlight)
+            DrawFlankingLines(painter, x, y, W, H);
     }
     touch(QRect(0, y - 2, W, 5), bounds);
     touch(QRect(x - 2, 0, 5, H), bounds);
@@ -445,15 +451,8 @@ void TCrosshair::drawPlain(TBoardView& view, QImage& frame, TFloatPoint p)
         touchSegment(x + y, 0, x + y - H, H, 2, bounds);
         touchSegment(x - y, 0, x - y + H, H, 2, bounds);
     }
-    if (Highlight) {
-        painter.setPen(QPen(QColor(255, 0, 0), 1));
-        for (int d : {1, -1}) {
-            painter.drawLine(0, y + d, x - 20, y + d);
-            painter.drawLine(W, y + d, x + 20, y + d);
-            painter.drawLine(x + d, 0, x + d, y - 20);
-            painter.drawLine(x + d, H, x + d, y + 20);
-        }
-    }
+    if (Highlight)
+        DrawFlankingLines(painter, x, y, W, H);
 }
 
 // ---------------------------------------------------------------------------
