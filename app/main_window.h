@@ -183,6 +183,7 @@ public:
     QTimer* ModusTimer = nullptr;
     QLabel* L_Key_Leer3 = nullptr;
     QWidget* P_ExtraKoordinaten = nullptr;
+    QString ApplicationHint;  // long hint of the control under the mouse
 
     // ---- state owned by the main window ----
     int GridMarking = 4;              // every n-th grid line marked

@@ -9,11 +9,14 @@
 #include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QStatusTipEvent>
 #include <QThread>
 
 namespace {
 
-// Passes the paint box's enter and leave events to the window.
+// Passes the paint box's enter and leave events, the board panel's Esc
+// and the hints of the controls under the mouse to the window.
 class PaintBoxWatcher : public QObject {
 public:
     PaintBoxWatcher(TForm1* form, QObject* parent) : QObject(parent), form_(form) {}
@@ -21,10 +24,33 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Enter)
-            form_->PaintBox1MouseEnter();
-        else if (event->type() == QEvent::Leave)
-            form_->PaintBox1MouseLeave();
+        switch (event->type()) {
+        case QEvent::Enter:
+            if (watched == form_->PaintBox1)
+                form_->PaintBox1MouseEnter();
+            break;
+        case QEvent::Leave:
+            if (watched == form_->PaintBox1)
+                form_->PaintBox1MouseLeave();
+            break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && form_->Controller &&
+                form_->Controller->KeyDown(key->key(), ShiftStateOf(key->modifiers(), Qt::NoButton)))
+                return true;
+            break;
+        }
+        case QEvent::StatusTip:
+            // The help line shows the hint in place of the status bar's
+            // passing message.
+            if (watched == form_) {
+                form_->ApplicationHint = static_cast<QStatusTipEvent*>(event)->tip();
+                form_->UpdateHelpLine();
+                return true;
+            }
+            break;
+        default: break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -71,7 +97,12 @@ void TForm1::AttachBoardMouse()
     box->OnMouseMove = [this](TShiftState s, int x, int y) { PaintBox1MouseMove(s, x, y); };
     box->OnMouseUp = [this](TMouseButton b, TShiftState s, int x, int y) { PaintBox1MouseUp(b, s, x, y); };
     box->OnKeyDown = [this](int key, TShiftState s) { Controller->KeyDown(key, s); };
-    PaintBox1->installEventFilter(new PaintBoxWatcher(this, PaintBox1));
+    if (!box->OnWantSpecialKey)
+        box->OnWantSpecialKey = [](int key, bool& wanted) { wanted = wanted || key == Qt::Key_Escape; };
+    auto* watcher = new PaintBoxWatcher(this, this);
+    PaintBox1->installEventFilter(watcher);
+    Panel4->installEventFilter(watcher);
+    installEventFilter(watcher);
     // The application's idle moments: when the mouse has left the view, the
     // overlays go.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))

@@ -173,6 +173,18 @@ void TForm1::BuildEditing()
                 if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
                     b->setChecked(false);
     };
+    // The cut-out buttons choose the zone or rectangle tool; SetTool lets
+    // them go for every other tool.
+    for (auto [name, mode] : {std::pair{"SB_Sperrflaeche_Polygon", ToolZone},
+                              std::pair{"SB_Sperrflaeche_Rect", ToolRectangle}}) {
+        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name))) {
+            connect(b, &QAbstractButton::clicked, this, [this, m = mode] {
+                SetTool(m);
+                ShowToolButton(m);
+                EraseXorOverlays();
+            });
+        }
+    }
     h.EnableLayerPanels = [this](bool enabled) {
         for (const char* name : {"P_AutoMasse", "GP_Layer"})
             if (auto* w = findChild<QWidget*>(QLatin1String(name)))
@@ -240,10 +252,7 @@ void TForm1::UpdateHelpLine()
 {
     if (!Controller)
         return;
-    QString hint;
-    if (QWidget* w = QApplication::widgetAt(QCursor::pos()))
-        hint = LongHint(HintOf(w));
-    const HelpLineView v = Controller->HelpLine(false, false, hint.toStdString());
+    const HelpLineView v = Controller->HelpLine(false, false, ApplicationHint.toStdString());
     if (v.SetText)
         L_Hilfetext->setText(QString::fromStdString(v.Text));
     KeyPanel->setVisible(v.KeyPanelVisible);

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -153,6 +155,34 @@ TEST_F(BoardMouseTest, ToolButtonsSwitchToolAndCursorAndRightClickReturns)
     runEvents(60);
     EXPECT_EQ(Tool, 0);
     EXPECT_TRUE(edit->isChecked());
+}
+
+TEST_F(BoardMouseTest, EscCutOutButtonsAndHintsOfControls)
+{
+    // Esc on the board panel returns to the edit tool.
+    Button("SB_Ring")->click();
+    ASSERT_EQ(Tool, 6);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form_->Panel4, &esc);
+    EXPECT_EQ(Tool, 0);
+    EXPECT_TRUE(Button("SB_Standard")->isChecked());
+
+    // A cut-out button chooses its tool with that tool's button pressed;
+    // another tool lets the cut-out button go.
+    QAbstractButton* cutout = Button("SB_Sperrflaeche_Rect");
+    ASSERT_TRUE(cutout);
+    cutout->click();
+    EXPECT_EQ(Tool, 17);
+    EXPECT_TRUE(Button("SB_Rechteck")->isChecked());
+    EXPECT_TRUE(cutout->isChecked());
+    Button("SB_Line")->click();
+    EXPECT_FALSE(cutout->isChecked());
+
+    // Off the board the help line shows the hint of the control under the
+    // mouse.
+    QStatusTipEvent tip(QStringLiteral("Select, move and copy elements"));
+    QApplication::sendEvent(form_.get(), &tip);
+    EXPECT_EQ(form_->L_Hilfetext->text(), QStringLiteral("Select, move and copy elements"));
 }
 
 }  // namespace
