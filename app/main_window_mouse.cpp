@@ -24,6 +24,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Nothing reaches a window that is being taken down.
+        if (MainWindow != form_ || !form_->Controller)
+            return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Enter:
             if (watched == form_->PaintBox1)
@@ -106,5 +109,8 @@ void TForm1::AttachBoardMouse()
     // The application's idle moments: when the mouse has left the view, the
     // overlays go.
     if (auto* dispatcher = QAbstractEventDispatcher::instance(QThread::currentThread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { VistaAltFix1YourOwnIdle(); });
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (MainWindow == this)
+                VistaAltFix1YourOwnIdle();
+        });
 }
