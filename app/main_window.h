@@ -111,8 +111,9 @@ public:
     void Rastermarkierung1Click(QAction* item);
     void Rastersichtbar1Click();
     void R_PunkteClick(QAction* item);
-    // Rulers, overview map and overlays are drawn by their own parts; until
-    // they exist these do nothing.
+    // Rulers and the overview map are drawn by their own parts; until they
+    // exist these do nothing. EraseXorOverlays takes the editing engine's
+    // overlays (frame, crosshair, name hint) off the screen.
     void RepaintRulers(bool /*horizontal*/) {}
     void UpdateOverviewViewport() {}
     void LayoutOverviewMap() {}

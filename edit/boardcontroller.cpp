@@ -565,10 +565,10 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
     }
 }
 
-bool TBoardController::KeyDown(int key, TShiftState)
+bool TBoardController::KeyDown(int key, TShiftState shift)
 {
     constexpr int KeyEscape = 0x01000000;  // Qt::Key_Escape
-    if (key != KeyEscape)
+    if (key != KeyEscape || Held(shift, ssCtrl))
         return false;
     if ((Tool == ToolZone || Tool == ToolTrack) && DragState.Drawing && Tools[Tool])
         Tools[Tool]->Finish(*this);

@@ -194,4 +194,27 @@ TEST_F(ToolModesTest, HelpLineFollowsTheSelectionFrame)
     EXPECT_EQ(lines.back(), "EDIT:  Click, select, move, delete, copy or paste objects");
 }
 
+TEST_F(ToolModesTest, EscFinishesTheOpenTrackAndReturnsToTheEditTool)
+{
+    RecordingTool track;
+    controller_.Tools[ToolTrack] = &track;
+    constexpr int Esc = 0x01000000;
+    controller_.SetTool(ToolTrack);
+    DragState.Drawing = 1;
+    EXPECT_FALSE(controller_.KeyDown(Esc, ssCtrl));  // Ctrl+Esc is not the board's
+    EXPECT_EQ(Tool, ToolTrack);
+    EXPECT_TRUE(controller_.KeyDown(Esc, 0));
+    EXPECT_GE(track.finished, 1);
+    EXPECT_EQ(Tool, ToolEdit);
+    EXPECT_EQ(pressed_, ToolEdit);
+
+    // Right after Esc stopped the autorouter the tool stays.
+    controller_.SetTool(ToolAutoroute);
+    EscapePressed = 1;
+    EXPECT_TRUE(controller_.KeyDown(Esc, 0));
+    EXPECT_EQ(Tool, ToolAutoroute);
+    EXPECT_EQ(EscapePressed, 0);
+    EXPECT_FALSE(controller_.KeyDown('A', 0));
+}
+
 }  // namespace
