@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class TBohrInfoDlg;
+class TGerberDateinamenDlg;
+class TGerberDlg;
+class TLochDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -136,6 +141,25 @@ public:
     void SetSmdSizeX(double size);
     void SetSmdSizeY(double size);
     void ApplyDisplayUnit();
+
+    // ---- manufacturing output (main_window_cam.cpp) ----
+    void BuildCamMenus();
+    void CreateCamDialogs();
+    void SaveCamDialogSettings();
+    void Gerber274Xerzeugen1Click();
+    void Bohrdaten1Click();
+    void BohrungenAuflisten1Click();
+    void WarnSilkscreenDrillings();
+    void FillDrillList(TBohrInfoDlg& dialog);
+    // LayoutLastFolder with EqualDirMode, else GerberLastFolder.
+    std::string CamLastFolder() const;
+    void RememberCamFolder(const std::string& folder);
+    // The save dialog of the drill file (start folder, proposed name); the
+    // chosen path, nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskDrillFileName;
+    TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
+    TGerberDlg* GerberDlg = nullptr;
+    TLochDlg* LochDlg = nullptr;
 
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}

@@ -39,12 +39,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     CommandLine = QCoreApplication::arguments().mid(1);
     BuildMenus();
+    BuildCamMenus();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
     BuildStatusLine();
     BuildBoardView();
     FormCreate();
+    CreateCamDialogs();
 }
 
 TForm1::~TForm1()
@@ -227,8 +229,10 @@ void TForm1::FormClose()
     closed_ = true;
     PaintingSuspended = 1;
     try {
-        if (SettingsIni)
+        if (SettingsIni) {
             WriteSettings();
+            SaveCamDialogSettings();
+        }
     } catch (...) {
         // What was written so far is kept; the close goes on.
     }
