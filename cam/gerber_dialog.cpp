@@ -21,7 +21,7 @@
 
 #include <cstring>
 
-#include "cam/offset_spin.h"
+#include "ui/ziz_spinedit.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -143,10 +143,11 @@ std::string OutputTag(int code) { return GerberOutput(code).CheckBox + 3; }
 constexpr const char* kExportPanels[GerberOutputCount] = {"P_K1", "P_K2", "P_B1", "P_B2", "P_I1", "P_I2",
                                                           "P_U",  "P_K1L", "P_K2L", "P_K1S", "P_K2S"};
 
-TOffsetSpin* OffsetSpin(QWidget* parent, const char* name, float min, float max)
+REzuDuroVave* OffsetSpin(QWidget* parent, const char* name, float min, float max)
 {
-    auto* spin = named(new TOffsetSpin(parent), name);
+    auto* spin = named(new REzuDuroVave(parent), name);
     spin->SetRange(min, max, 0.01f, 2);
+    spin->SetMitEinheit(true);
     return spin;
 }
 
@@ -415,7 +416,7 @@ void TGerberDlg::showEvent(QShowEvent* event)
 
 void TGerberDlg::FormShow()
 {
-    for (TOffsetSpin* spin : {SE_LS_LA, SE_LS_SMD, SE_LS_Sonstige, SE_SMD})
+    for (REzuDuroVave* spin : {SE_LS_LA, SE_LS_SMD, SE_LS_Sonstige, SE_SMD})
         spin->SetMIL(ShowMil != 0);
     for (int code = 1; code <= GerberOutputCount; ++code)
         PaintPanel(Panels[std::size_t(code - 1)], GerberOutput(code).SourceLayer);

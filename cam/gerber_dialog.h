@@ -21,8 +21,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-// Length input of the mask offsets in millimetres, shown in mm or mil.
-class TOffsetSpin;
+class REzuDuroVave;
 
 class TGerberDateinamenDlg : public QDialog {
     Q_OBJECT
@@ -102,12 +101,12 @@ public:
     QCheckBox* CB_LS_LA = nullptr;
     QCheckBox* CB_LS_SMD = nullptr;
     QCheckBox* CB_LS_Sonstige = nullptr;
-    TOffsetSpin* SE_LS_LA = nullptr;
-    TOffsetSpin* SE_LS_SMD = nullptr;
-    TOffsetSpin* SE_LS_Sonstige = nullptr;
+    REzuDuroVave* SE_LS_LA = nullptr;
+    REzuDuroVave* SE_LS_SMD = nullptr;
+    REzuDuroVave* SE_LS_Sonstige = nullptr;
     QCheckBox* CB_LS_Invertiert = nullptr;
     QGroupBox* GB_SMD = nullptr;
-    TOffsetSpin* SE_SMD = nullptr;
+    REzuDuroVave* SE_SMD = nullptr;
     QCheckBox* CB_SMD_Invertiert = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

@@ -22,7 +22,7 @@
 #include "cam/drillinfo_dialog.h"
 #include "cam/excellon_dialog.h"
 #include "cam/gerber_dialog.h"
-#include "cam/offset_spin.h"
+#include "ui/ziz_spinedit.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/designhooks.h"
