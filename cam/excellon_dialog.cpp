@@ -11,6 +11,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "platform/inifile.h"
@@ -19,21 +20,7 @@ namespace {
 
 constexpr int kExcellonHelpTopic = 46;
 
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-// Design caption (English, also shown in German) and French text.
-struct Caption {
-    const char* Name;
-    const char* English;
-    const char* French;
-};
-
-constexpr Caption kCaptions[] = {
+constexpr TDialogCaption kCaptions[] = {
     {"GroupBox3", "Selection", "Choix"},
     {"CB_Bohrungen", "Simple drillings", "Simple perçages"},
     {"CB_Vias", "Through-holes", "Pastille de liaison"},
@@ -67,54 +54,54 @@ TLochDlg::TLochDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("LochDlg"));
     auto* top = new QVBoxLayout(this);
-    top->addWidget(named(new QLabel(this), "Label1"));
+    top->addWidget(NamedControl(new QLabel(this), "Label1"));
 
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    auto* unit = named(new QGroupBox(this), "GroupBox1");
+    auto* unit = NamedControl(new QGroupBox(this), "GroupBox1");
     auto* unitGrid = new QGridLayout(unit);
-    RB_MM32 = named(new QRadioButton(unit), "RB_MM32");
-    RB_MM33 = named(new QRadioButton(unit), "RB_MM33");
-    RB_Zoll = named(new QRadioButton(unit), "RB_Zoll");
+    RB_MM32 = NamedControl(new QRadioButton(unit), "RB_MM32");
+    RB_MM33 = NamedControl(new QRadioButton(unit), "RB_MM33");
+    RB_Zoll = NamedControl(new QRadioButton(unit), "RB_Zoll");
     unitGrid->addWidget(RB_MM32, 0, 0);
-    unitGrid->addWidget(named(new QLabel(unit), "L_MM32"), 0, 1);
+    unitGrid->addWidget(NamedControl(new QLabel(unit), "L_MM32"), 0, 1);
     unitGrid->addWidget(RB_MM33, 1, 0);
-    unitGrid->addWidget(named(new QLabel(unit), "L_MM33"), 1, 1);
+    unitGrid->addWidget(NamedControl(new QLabel(unit), "L_MM33"), 1, 1);
     unitGrid->addWidget(RB_Zoll, 2, 0);
-    unitGrid->addWidget(named(new QLabel(unit), "L_Zoll"), 2, 1);
-    CB_LeadingZero = named(new QCheckBox(unit), "CB_LeadingZero");
-    cb_MitKomma = named(new QCheckBox(unit), "cb_MitKomma");
+    unitGrid->addWidget(NamedControl(new QLabel(unit), "L_Zoll"), 2, 1);
+    CB_LeadingZero = NamedControl(new QCheckBox(unit), "CB_LeadingZero");
+    cb_MitKomma = NamedControl(new QCheckBox(unit), "cb_MitKomma");
     unitGrid->addWidget(CB_LeadingZero, 3, 0, 1, 2);
     unitGrid->addWidget(cb_MitKomma, 4, 0, 1, 2);
     left->addWidget(unit);
 
-    auto* special = named(new QGroupBox(this), "GroupBox4");
+    auto* special = NamedControl(new QGroupBox(this), "GroupBox4");
     auto* specialBox = new QVBoxLayout(special);
-    CB_M71 = named(new QCheckBox(special), "CB_M71");
-    CB_NoG90 = named(new QCheckBox(special), "CB_NoG90");
-    CB_NoComments = named(new QCheckBox(special), "CB_NoComments");
+    CB_M71 = NamedControl(new QCheckBox(special), "CB_M71");
+    CB_NoG90 = NamedControl(new QCheckBox(special), "CB_NoG90");
+    CB_NoComments = NamedControl(new QCheckBox(special), "CB_NoComments");
     for (QCheckBox* b : {CB_M71, CB_NoG90, CB_NoComments})
         specialBox->addWidget(b);
     left->addWidget(special);
     columns->addLayout(left);
 
     auto* right = new QVBoxLayout;
-    auto* selection = named(new QGroupBox(this), "GroupBox3");
+    auto* selection = NamedControl(new QGroupBox(this), "GroupBox3");
     auto* selectionBox = new QVBoxLayout(selection);
-    CB_Bohrungen = named(new QCheckBox(selection), "CB_Bohrungen");
-    CB_Vias = named(new QCheckBox(selection), "CB_Vias");
-    CB_Sortieren = named(new QCheckBox(selection), "CB_Sortieren");
+    CB_Bohrungen = NamedControl(new QCheckBox(selection), "CB_Bohrungen");
+    CB_Vias = NamedControl(new QCheckBox(selection), "CB_Vias");
+    CB_Sortieren = NamedControl(new QCheckBox(selection), "CB_Sortieren");
     for (QCheckBox* b : {CB_Bohrungen, CB_Vias, CB_Sortieren}) {
         b->setChecked(true);
         selectionBox->addWidget(b);
     }
     right->addWidget(selection);
 
-    auto* side = named(new QGroupBox(this), "GroupBox2");
+    auto* side = NamedControl(new QGroupBox(this), "GroupBox2");
     auto* sideBox = new QVBoxLayout(side);
-    RB_Best = named(new QRadioButton(side), "RB_Best");
-    RB_Kupfer = named(new QRadioButton(side), "RB_Kupfer");
-    RB_Kupfer_HPGL = named(new QRadioButton(side), "RB_Kupfer_HPGL");
+    RB_Best = NamedControl(new QRadioButton(side), "RB_Best");
+    RB_Kupfer = NamedControl(new QRadioButton(side), "RB_Kupfer");
+    RB_Kupfer_HPGL = NamedControl(new QRadioButton(side), "RB_Kupfer_HPGL");
     for (QRadioButton* b : {RB_Best, RB_Kupfer, RB_Kupfer_HPGL})
         sideBox->addWidget(b);
     RB_Best->setChecked(true);
@@ -124,9 +111,9 @@ TLochDlg::TLochDlg(QWidget* parent) : QDialog(parent)
     top->addLayout(columns);
 
     auto* buttons = new QHBoxLayout;
-    HelpBtn = named(new QPushButton(this), "HelpBtn");
-    Button1 = named(new QPushButton(this), "Button1");
-    Button2 = named(new QPushButton(this), "Button2");
+    HelpBtn = NamedControl(new QPushButton(this), "HelpBtn");
+    Button1 = NamedControl(new QPushButton(this), "Button1");
+    Button2 = NamedControl(new QPushButton(this), "Button2");
     HelpBtn->setAutoDefault(false);
     Button1->setDefault(true);
     buttons->addWidget(HelpBtn);
@@ -155,16 +142,7 @@ void TLochDlg::FormCreate()
 
 void TLochDlg::SetLanguageCaptions()
 {
-    for (const Caption& c : kCaptions) {
-        QObject* target = findChild<QObject*>(QLatin1String(c.Name));
-        const QString text = QString::fromUtf8(LanguageState == 2 ? c.French : c.English);
-        if (auto* box = qobject_cast<QGroupBox*>(target))
-            box->setTitle(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(target))
-            button->setText(text);
-        else if (auto* label = qobject_cast<QLabel*>(target))
-            label->setText(text);
-    }
+    ApplyDialogCaptions(this, kCaptions);
     setWindowTitle(QString::fromUtf8(LanguageState == 2 ? "Exportation Excellon" : "Excellon export"));
 }
 

@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "ui/ziz_spinedit.h"
+#include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -32,23 +33,9 @@ namespace {
 
 constexpr int kGerberHelpTopic = 45;
 
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
 QString U(const char* text) { return QString::fromUtf8(text); }
 
-// Design caption (the English text, also shown in German) and French text.
-struct Caption {
-    const char* Name;
-    const char* English;
-    const char* French;
-};
-
-constexpr Caption kGerberCaptions[] = {
+constexpr TDialogCaption kGerberCaptions[] = {
     {"GroupBox3", "Layers", "Couches"},
     {"GroupBox5", "Options", "Options"},
     {"CB_K1", "C1 - Copper Top", "C1 - Cuivre dessus"},
@@ -83,7 +70,7 @@ constexpr Caption kGerberCaptions[] = {
     {"HelpBtn", "&Help", "&Aide"},
 };
 
-constexpr Caption kNamesCaptions[] = {
+constexpr TDialogCaption kNamesCaptions[] = {
     {"Label1", "C1 - Copper Top", "C1 - Cuivre dessus"},
     {"Label2", "C2 - Copper Bottom", "C2 - Cuivre dessous"},
     {"Label3", "S1 - Silkscreen Top", "S1 - Sérigraphie dessus"},
@@ -99,23 +86,6 @@ constexpr Caption kNamesCaptions[] = {
     {"B_Default", "Default...", "Defaut..."},
     {"B_Cancel", "Cancel", "Annuler"},
 };
-
-// Sets the captions of a form's named children; the German form shows the
-// design (English) texts.
-template <std::size_t N>
-void ApplyCaptions(QWidget* form, const Caption (&table)[N])
-{
-    for (const Caption& c : table) {
-        QObject* target = form->findChild<QObject*>(QLatin1String(c.Name));
-        const QString text = U(LanguageState == 2 ? c.French : c.English);
-        if (auto* box = qobject_cast<QGroupBox*>(target))
-            box->setTitle(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(target))
-            button->setText(text);
-        else if (auto* label = qobject_cast<QLabel*>(target))
-            label->setText(text);
-    }
-}
 
 // A small panel in a layer's colour.
 QFrame* ColourPanel(QWidget* parent, const std::string& name)
@@ -145,7 +115,7 @@ constexpr const char* kExportPanels[GerberOutputCount] = {"P_K1", "P_K2", "P_B1"
 
 REzuDuroVave* OffsetSpin(QWidget* parent, const char* name, float min, float max)
 {
-    auto* spin = named(new REzuDuroVave(parent), name);
+    auto* spin = NamedControl(new REzuDuroVave(parent), name);
     spin->SetRange(min, max, 0.01f, 2);
     spin->SetMitEinheit(true);
     return spin;
@@ -175,9 +145,9 @@ TGerberDateinamenDlg::TGerberDateinamenDlg(QWidget* parent) : QDialog(parent)
         grid->addWidget(Edits[i], code - 1, 2);
     }
     auto* buttons = new QHBoxLayout;
-    B_Default = named(new QPushButton(this), "B_Default");
-    B_OK = named(new QPushButton(this), "B_OK");
-    B_Cancel = named(new QPushButton(this), "B_Cancel");
+    B_Default = NamedControl(new QPushButton(this), "B_Default");
+    B_OK = NamedControl(new QPushButton(this), "B_OK");
+    B_Cancel = NamedControl(new QPushButton(this), "B_Cancel");
     B_OK->setDefault(true);
     buttons->addWidget(B_Default);
     buttons->addStretch();
@@ -198,7 +168,7 @@ void TGerberDateinamenDlg::FormCreate()
 
 void TGerberDateinamenDlg::SetLanguageCaptions()
 {
-    ApplyCaptions(this, kNamesCaptions);
+    ApplyDialogCaptions(this, kNamesCaptions);
     setWindowTitle(U(LanguageState == 2 ? "Extensions fichier Gerber" : "Gerber-File extensions"));
 }
 
@@ -274,12 +244,12 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
 
     // Left: the outputs with their file names, the folder and the log.
     auto* left = new QVBoxLayout;
-    auto* outputs = named(new QGroupBox(this), "GroupBox3");
+    auto* outputs = NamedControl(new QGroupBox(this), "GroupBox3");
     auto* grid = new QGridLayout(outputs);
     for (int code = 1; code <= GerberOutputCount; ++code) {
         const std::size_t i = std::size_t(code - 1);
         Panels[i] = ColourPanel(outputs, kExportPanels[i]);
-        OutputBoxes[i] = named(new QCheckBox(outputs), GerberOutput(code).CheckBox);
+        OutputBoxes[i] = NamedControl(new QCheckBox(outputs), GerberOutput(code).CheckBox);
         NameEdits[i] = new QLineEdit(outputs);
         NameEdits[i]->setObjectName(QString::fromStdString("E_" + OutputTag(code)));
         NameEdits[i]->setMinimumWidth(220);
@@ -291,25 +261,25 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
     left->addWidget(outputs);
 
     auto* files = new QGridLayout;
-    files->addWidget(named(new QLabel(this), "Label6"), 0, 0);
-    E_Prefix = named(new QLineEdit(this), "E_Prefix");
+    files->addWidget(NamedControl(new QLabel(this), "Label6"), 0, 0);
+    E_Prefix = NamedControl(new QLineEdit(this), "E_Prefix");
     files->addWidget(E_Prefix, 0, 1);
-    B_Dateinamen = named(new QPushButton(this), "B_Dateinamen");
+    B_Dateinamen = NamedControl(new QPushButton(this), "B_Dateinamen");
     files->addWidget(B_Dateinamen, 0, 2);
-    files->addWidget(named(new QLabel(this), "Label1"), 1, 0);
-    L_Dir = named(new QLabel(this), "L_Dir");
+    files->addWidget(NamedControl(new QLabel(this), "Label1"), 1, 0);
+    L_Dir = NamedControl(new QLabel(this), "L_Dir");
     L_Dir->setMinimumWidth(220);
     L_Dir->setMaximumWidth(320);
     L_Dir->setFrameShape(QFrame::StyledPanel);
     files->addWidget(L_Dir, 1, 1);
-    SB_ChangeDir = named(new QPushButton(this), "SB_ChangeDir");
+    SB_ChangeDir = NamedControl(new QPushButton(this), "SB_ChangeDir");
     files->addWidget(SB_ChangeDir, 1, 2);
     left->addLayout(files);
     connect(E_Prefix, &QLineEdit::textChanged, this, &TGerberDlg::UpdateFileNames);
     connect(B_Dateinamen, &QPushButton::clicked, this, &TGerberDlg::B_DateinamenClick);
     connect(SB_ChangeDir, &QPushButton::clicked, this, &TGerberDlg::SB_ChangeDirClick);
 
-    Memo1 = named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = NamedControl(new QPlainTextEdit(this), "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setMinimumHeight(120);
@@ -318,28 +288,28 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
 
     // Right: the options, the two mask groups and the buttons.
     auto* right = new QVBoxLayout;
-    right->addWidget(named(new QLabel(this), "Label3"));
-    auto* options = named(new QGroupBox(this), "GroupBox5");
+    right->addWidget(NamedControl(new QLabel(this), "Label3"));
+    auto* options = NamedControl(new QGroupBox(this), "GroupBox5");
     auto* opt = new QVBoxLayout(options);
-    CB_Spiegeln = named(new QCheckBox(options), "CB_Spiegeln");
-    CB_Rahmen = named(new QCheckBox(options), "CB_Rahmen");
-    CB_BohrungenFreistanzen = named(new QCheckBox(options), "CB_BohrungenFreistanzen");
-    CB_BohrungenKoernen = named(new QCheckBox(options), "CB_BohrungenKoernen");
+    CB_Spiegeln = NamedControl(new QCheckBox(options), "CB_Spiegeln");
+    CB_Rahmen = NamedControl(new QCheckBox(options), "CB_Rahmen");
+    CB_BohrungenFreistanzen = NamedControl(new QCheckBox(options), "CB_BohrungenFreistanzen");
+    CB_BohrungenKoernen = NamedControl(new QCheckBox(options), "CB_BohrungenKoernen");
     CB_BohrungenKoernen->setEnabled(false);
     for (QCheckBox* b : {CB_Spiegeln, CB_Rahmen, CB_BohrungenFreistanzen, CB_BohrungenKoernen})
         opt->addWidget(b);
     connect(CB_BohrungenFreistanzen, &QCheckBox::clicked, this, &TGerberDlg::CB_BohrungenFreistanzenClick);
     right->addWidget(options);
 
-    GB_Loetstop = named(new QGroupBox(this), "GB_Loetstop");
+    GB_Loetstop = NamedControl(new QGroupBox(this), "GB_Loetstop");
     auto* mask = new QGridLayout(GB_Loetstop);
-    CB_LS_LA = named(new QCheckBox(GB_Loetstop), "CB_LS_LA");
-    CB_LS_SMD = named(new QCheckBox(GB_Loetstop), "CB_LS_SMD");
-    CB_LS_Sonstige = named(new QCheckBox(GB_Loetstop), "CB_LS_Sonstige");
+    CB_LS_LA = NamedControl(new QCheckBox(GB_Loetstop), "CB_LS_LA");
+    CB_LS_SMD = NamedControl(new QCheckBox(GB_Loetstop), "CB_LS_SMD");
+    CB_LS_Sonstige = NamedControl(new QCheckBox(GB_Loetstop), "CB_LS_Sonstige");
     SE_LS_LA = OffsetSpin(GB_Loetstop, "SE_LS_LA", 0, 9.99f);
     SE_LS_SMD = OffsetSpin(GB_Loetstop, "SE_LS_SMD", 0, 9.99f);
     SE_LS_Sonstige = OffsetSpin(GB_Loetstop, "SE_LS_Sonstige", 0, 9.99f);
-    CB_LS_Invertiert = named(new QCheckBox(GB_Loetstop), "CB_LS_Invertiert");
+    CB_LS_Invertiert = NamedControl(new QCheckBox(GB_Loetstop), "CB_LS_Invertiert");
     int row = 0;
     for (auto [box, spin] : {std::pair{CB_LS_LA, SE_LS_LA}, std::pair{CB_LS_SMD, SE_LS_SMD},
                              std::pair{CB_LS_Sonstige, SE_LS_Sonstige}}) {
@@ -350,18 +320,18 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
     mask->addWidget(CB_LS_Invertiert, row, 0, 1, 2);
     right->addWidget(GB_Loetstop);
 
-    GB_SMD = named(new QGroupBox(this), "GB_SMD");
+    GB_SMD = NamedControl(new QGroupBox(this), "GB_SMD");
     auto* smd = new QHBoxLayout(GB_SMD);
     SE_SMD = OffsetSpin(GB_SMD, "SE_SMD", -9.99f, 9.99f);
-    CB_SMD_Invertiert = named(new QCheckBox(GB_SMD), "CB_SMD_Invertiert");
+    CB_SMD_Invertiert = NamedControl(new QCheckBox(GB_SMD), "CB_SMD_Invertiert");
     smd->addWidget(SE_SMD);
     smd->addWidget(CB_SMD_Invertiert);
     right->addWidget(GB_SMD);
     right->addStretch();
 
-    OKBtn = named(new QPushButton(this), "OKBtn");
-    CancelBtn = named(new QPushButton(this), "CancelBtn");
-    HelpBtn = named(new QPushButton(this), "HelpBtn");
+    OKBtn = NamedControl(new QPushButton(this), "OKBtn");
+    CancelBtn = NamedControl(new QPushButton(this), "CancelBtn");
+    HelpBtn = NamedControl(new QPushButton(this), "HelpBtn");
     OKBtn->setAutoDefault(false);
     CancelBtn->setAutoDefault(false);
     HelpBtn->setAutoDefault(false);
@@ -404,7 +374,7 @@ void TGerberDlg::FormCreate()
 
 void TGerberDlg::SetLanguageCaptions()
 {
-    ApplyCaptions(this, kGerberCaptions);
+    ApplyDialogCaptions(this, kGerberCaptions);
     setWindowTitle(U(LanguageState == 2 ? "Exportation Gerber" : "Gerber Export"));
 }
 
