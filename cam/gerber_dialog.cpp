@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cstring>
@@ -202,7 +203,8 @@ TGerberSuffixes TGerberDateinamenDlg::Suffixes() const
 void TGerberDateinamenDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())  // not when the window system restores it
+        FormShow();
 }
 
 void TGerberDateinamenDlg::FormShow()
@@ -381,7 +383,8 @@ void TGerberDlg::SetLanguageCaptions()
 void TGerberDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    if (!event->spontaneous())  // not when the window system restores it
+        FormShow();
 }
 
 void TGerberDlg::FormShow()
