@@ -36,6 +36,8 @@ constexpr ControlText kTexts[] = {
     {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
+    {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
+    {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
     {"M_METRISCH", K::Caption, "Metrisch", "Metric", "Métrique"},

@@ -537,6 +537,19 @@ std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFi
     if (ext == ".BVL6")
         return fileName;
     const std::string newName = (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ".bvl6";
+    // The new name may belong to another document that nobody chose to
+    // replace; it is never overwritten without a question.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(newName, ec)) {
+        const std::string q = "\"" + newName + "\"";
+        const int replace = ShowMessageBox(
+            pick(("Die Datei " + q + " existiert bereits.\n\nSoll sie ersetzt werden?").c_str(),
+                 ("The file " + q + " already exists.\n\nDo you want to replace it?").c_str(),
+                 ("Le fichier " + q + " existe d\xC3\xA9j\xC3\xA0.\n\nVoulez-vous le remplacer ?").c_str()),
+            "Brenvale", MsgIcon::Question, MsgButtons::YesNo, IDNO, true);
+        if (replace != IDYES)
+            return std::string();
+    }
     const int answer = ShowMessageBox(
         pick("The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
              "The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
@@ -667,7 +680,7 @@ void SB_SaveClick()
     if (!DocumentFileName.empty()) {
         std::string oldFile;
         const std::string name = UpgradeSaveExtension(DocumentFileName, &oldFile);
-        if (WriteDocument(name)) {
+        if (!name.empty() && WriteDocument(name)) {
             DeleteReplacedFile(oldFile);
             DocumentFileName = name;
             UpdateCaption();
@@ -692,6 +705,10 @@ void SaveDocumentAs()
     busy(true);
     std::string oldFile;
     const std::string name = UpgradeSaveExtension(*chosen, &oldFile);
+    if (name.empty()) {
+        busy(false);
+        return;
+    }
     DocumentFileName = name;
     CallHook(LayoutHooks.AddRecentFile, name);
     UpdateCaption();

@@ -138,7 +138,9 @@ std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName);
 bool CheckDocumentHeader(const std::string& fileName);
 // The name with the extension ".bvl6". For another extension it asks whether
 // to keep the old file; on No, oldFileToDelete receives the old name, to be
-// deleted once the new file was written (DeleteReplacedFile).
+// deleted once the new file was written (DeleteReplacedFile). When another
+// file already has the new name, it asks first whether to replace it; on No
+// the result is empty and nothing is to be saved.
 std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete);
 void DeleteReplacedFile(const std::string& oldFile);
 
