@@ -169,10 +169,9 @@ void TInfoDlg::SetTitlePicture(const QPixmap& picture)
 {
     picture_ = picture;
     Titel->setPixmap(picture);
+    placeControls();
     if (SplashMode)
         SetSplashMode();
-    else
-        placeControls();
 }
 
 void TInfoDlg::SetSplashMode()

@@ -30,16 +30,6 @@ bool fileExists(const std::string& path)
     return QFileInfo(QString::fromStdString(path)).isFile();
 }
 
-// Position of the extension's dot in the file-name part, npos for none.
-std::size_t extensionDot(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string::npos;
-    return dot;
-}
-
 // Puts things back after the autosave, also when the write throws.
 class AutoSaveScope {
 public:
@@ -149,12 +139,11 @@ std::string TForm1::AutoSaveFileName(const std::string& documentName)
 {
     if (documentName.empty())
         return {};
-    const std::size_t dot = extensionDot(documentName);
-    std::string ext = dot == std::string::npos ? std::string() : documentName.substr(dot);
+    std::string ext = FileExtension(documentName);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (ext == ".bak")
         return {};
-    return (dot == std::string::npos ? documentName : documentName.substr(0, dot)) + ".bvl6.bak";
+    return WithLayoutExtension(documentName) + ".bak";
 }
 
 void TForm1::AutoSaveTimerTimer()

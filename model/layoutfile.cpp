@@ -253,16 +253,6 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Position of the extension's dot in the file name part, npos for none.
-std::size_t extensionDot(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string::npos;
-    return dot;
-}
-
 void busy(bool on) { CallHook(LayoutHooks.SetBusyCursor, on); }
 
 void showDamagedMessage(const std::string& fileName)
@@ -490,6 +480,32 @@ void ApplyLayoutFile(LayoutFileData&& doc)
     CallHook(DesignHooks.MarkSelectorOutdated);
 }
 
+namespace {
+
+// Position of the extension's dot in the file name part, npos for none.
+std::size_t extensionDot(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
+    return dot;
+}
+
+} // namespace
+
+std::string FileExtension(const std::string& path)
+{
+    const std::size_t dot = extensionDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string WithLayoutExtension(const std::string& path)
+{
+    const std::size_t dot = extensionDot(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".bvl6";
+}
+
 bool CheckDocumentHeader(const std::string& fileName)
 {
     std::int64_t d = -1;
@@ -530,13 +546,12 @@ bool CheckDocumentHeader(const std::string& fileName)
 
 std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete)
 {
-    const std::size_t dot = extensionDot(fileName);
-    std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    std::string ext = FileExtension(fileName);
     for (char& c : ext)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (ext == ".BVL6")
         return fileName;
-    const std::string newName = (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ".bvl6";
+    const std::string newName = WithLayoutExtension(fileName);
     // The new name may belong to another document that nobody chose to
     // replace; it is never overwritten without a question.
     std::error_code ec;

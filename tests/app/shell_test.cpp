@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -82,8 +83,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         ResetCommonState();
         ResetSettingsGlobals();
         ResetCloseSaves();
@@ -95,7 +94,6 @@ protected:
         form_.reset();
         ResetCloseSaves();
         MacroModified = 0;
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
 
     QString path(const char* name) const { return dir_.path() + QLatin1Char('/') + QLatin1String(name); }
@@ -116,8 +114,16 @@ protected:
         DocumentModified = 1;
     }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
+    // Writes keys into the settings file before the start.
+    void preset(const std::vector<std::tuple<const char*, const char*, const char*>>& values)
+    {
+        IniFile ini(settingsPath());
+        for (const auto& [section, key, value] : values)
+            ini.WriteString(section, key, value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    ScopedConfigHome dir_;  // the settings folder and the test's files
     std::unique_ptr<TForm1> form_;
     ScopedMessageBoxHook answers_{IDNO};
 };
@@ -224,7 +230,10 @@ TEST_F(ShellTest, SplashIsBorderlessAndFramedInWhiteTheAboutBoxIsNot)
     EXPECT_TRUE(splash->L_Adresse->isHidden());
     EXPECT_TRUE(splash->WebLabel->isHidden());
     EXPECT_TRUE(splash->OKBtn->isHidden());
-    EXPECT_EQ(splash->height(), splash->Titel->geometry().bottom() + 1);
+    // Only the picture is left.
+    EXPECT_EQ(splash->Titel->geometry(), QRect(14, 10, 260, 140));
+    EXPECT_EQ(splash->height(), 150);
+    EXPECT_EQ(splash->mask().boundingRect(), QRect(14, 10, 260, 140));
     const QImage framed = splash->Titel->pixmap().toImage();
     ASSERT_EQ(framed.size(), QSize(260, 140));
     for (QPoint p : {QPoint(0, 0), QPoint(259, 0), QPoint(0, 139), QPoint(259, 139), QPoint(130, 0), QPoint(0, 70)})
@@ -297,12 +306,7 @@ TEST_F(ShellTest, MissingTitlePictureLeavesBoxAndSplashWithoutIt)
 
 TEST_F(ShellTest, CancelAtTheClosePromptKeepsProgramAndSettings)
 {
-    {
-        IniFile ini(settingsPath());
-        ini.WriteString("Window", "WindowMax", "0");
-        ini.WriteString("MRU", "MRU0", "/nowhere/a.bvl6");
-        ASSERT_TRUE(ini.UpdateFile());
-    }
+    preset({{"Window", "WindowMax", "0"}, {"MRU", "MRU0", "/nowhere/a.bvl6"}});
     const QByteArray before = fileBytes(QString::fromStdString(settingsPath()));
     TForm1& form = start();
     changeDocument();
@@ -332,15 +336,11 @@ TEST_F(ShellTest, CancelAtTheClosePromptKeepsProgramAndSettings)
 
 TEST_F(ShellTest, ClosingMaximisedKeepsTheStoredPlace)
 {
-    {
-        IniFile ini(settingsPath());
-        ini.WriteString("Window", "WindowMax", "1");
-        ini.WriteString("Window", "WindowX", "70");
-        ini.WriteString("Window", "WindowY", "80");
-        ini.WriteString("Window", "WindowW", "700");
-        ini.WriteString("Window", "WindowH", "500");
-        ASSERT_TRUE(ini.UpdateFile());
-    }
+    preset({{"Window", "WindowMax", "1"},
+            {"Window", "WindowX", "70"},
+            {"Window", "WindowY", "80"},
+            {"Window", "WindowW", "700"},
+            {"Window", "WindowH", "500"}});
     TForm1& form = start();
     ASSERT_TRUE(form.windowState() & Qt::WindowMaximized);
     form.close();
