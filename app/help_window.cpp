@@ -40,7 +40,7 @@ QUrl HelpPageForTopic(int topic)
     const QString name = QStringLiteral("/help/topic%1.html").arg(topic, 2, 10, QLatin1Char('0'));
     if (!QFile::exists(QLatin1Char(':') + name))
         return HelpContentsPage();
-    return QUrl(QStringLiteral("qrc") + QLatin1Char(':') + name);
+    return QUrl(QStringLiteral("qrc:") + name);
 }
 
 namespace {

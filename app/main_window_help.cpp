@@ -6,6 +6,8 @@
 #include "model/designhooks.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
 #include <QMenu>
 
 void TForm1::AttachHelp()
@@ -18,11 +20,17 @@ void TForm1::AttachHelp()
     connect(Index1, &QAction::triggered, this, &TForm1::Index1Click);
     connect(Info2, &QAction::triggered, this, &TForm1::Info2Click);
     if (!ShowHelpPage)
-        ShowHelpPage = [this](const QUrl& page) {
-            auto* window = findChild<THelpWindow*>(QStringLiteral("HelpWindow"));
-            if (!window)
-                window = new THelpWindow(this);
-            window->ShowPage(page);
+        ShowHelpPage = [this, help = QPointer<THelpWindow>()](const QUrl& page) mutable {
+            // Help asked for from a modal dialog belongs to that dialog, or
+            // the dialog would block it until it closes.
+            QWidget* owner = QApplication::activeModalWidget();
+            if (!owner)
+                owner = this;
+            if (!help)
+                help = new THelpWindow(owner);
+            else if (help->parentWidget() != owner)
+                help->setParent(owner, Qt::Window);
+            help->ShowPage(page);
         };
 }
 

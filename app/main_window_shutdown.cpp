@@ -1,6 +1,7 @@
 // Closing the program: the save prompt, then the settings of the main window
 // and of every window that keeps its own, and a changed macro.
 
+#include "app/help_window.h"
 #include "app/main_window.h"
 #include "model/closesave.h"
 #include "model/common.h"
@@ -46,6 +47,8 @@ void TForm1::FormClose()
     // Apart from the settings, so that a settings file that cannot be
     // written never costs the user the changes of a macro.
     WriteBackChangedMacro();
+    for (auto* help : findChildren<THelpWindow*>())
+        help->close();
     if (settingsFile_) {
         settingsFile_->UpdateFile();
         if (SettingsIni == settingsFile_.get())

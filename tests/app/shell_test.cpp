@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -212,6 +213,24 @@ TEST_F(ShellTest, HelpWindowShowsThePageAndGoesBack)
     form.Index1Click();
     EXPECT_EQ(form.findChildren<THelpWindow*>().size(), 1);
     EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("Contents"));
+
+    // Help from a modal dialog goes with the dialog, which would otherwise
+    // block it; afterwards it is the main window's again.
+    QDialog dialog(&form);
+    QTimer::singleShot(0, [&] {
+        CallHook(Shell.ShowHelpTopic, 46);
+        EXPECT_EQ(help->parentWidget(), &dialog);
+        EXPECT_TRUE(help->isVisible());
+        EXPECT_EQ(help->Browser->documentTitle(), QStringLiteral("Excellon drill file"));
+        dialog.reject();
+    });
+    dialog.exec();
+    form.Index1Click();
+    EXPECT_EQ(help->parentWidget(), &form);
+    EXPECT_TRUE(help->isVisible());
+    // Closing the program closes the help.
+    form.close();
+    EXPECT_FALSE(help->isVisible());
 }
 
 // ---------------------------------------------------------------------------
