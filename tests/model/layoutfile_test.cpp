@@ -10,6 +10,7 @@
 
 #include "model/boards.h"
 #include "model/common.h"
+#include "model/designhooks.h"
 #include "model/document.h"
 #include "model/elementstream.h"
 #include "model/geometry.h"
@@ -512,6 +513,30 @@ TEST_F(LayoutFile, SaveUpgradesTheExtension)
     SB_SaveClick();
     EXPECT_TRUE(fs::exists(path("blocked")));
     EXPECT_EQ(DocumentFileName, path("blocked"));
+}
+
+// Whatever the header says, a tool other than the pointer is left afterwards.
+TEST_F(LayoutFile, HeaderCheckReturnsToThePointerTool)
+{
+    int returned = 0;
+    Shell.ReturnToEditTool = [&] {
+        ++returned;
+        Tool = 0;
+    };
+    for (std::uint32_t word : {0xFFAA3306u, 0xFFAA3307u, 0x12345678u}) {
+        BinaryWriter w;
+        w.u32(word);
+        writeBytes(path("x.bvl6"), w.data());
+        ScopedMessageBoxHook hook(IDOK);
+        for (std::uint8_t tool : {0, 5}) {
+            Tool = tool;
+            returned = 0;
+            CheckDocumentHeader(path("x.bvl6"));
+            EXPECT_EQ(returned, tool == 0 ? 0 : 1) << std::hex << word << " tool " << int(tool);
+            EXPECT_EQ(Tool, 0);
+        }
+    }
+    Shell.ReturnToEditTool = nullptr;
 }
 
 // The upgraded name may belong to another document: it is replaced only after
