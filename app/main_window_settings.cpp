@@ -270,6 +270,9 @@ void TForm1::WriteSettings()
     for (int i = 0; i < 9; ++i)
         ini().WriteInteger("RasterHotkeys", std::to_string(i + 1), GridHotkeys[i]);
 
+    // Then the dialogs that keep settings write their sections, in the order
+    // component list, selector, DRC, drill file, milling, Gerber, photo view,
+    // autorouter; then the four value-preset lists; then a changed macro.
 }
 
 void TForm1::AddRecentFile(const std::string& path)
