@@ -39,6 +39,8 @@ constexpr ControlText kTexts[] = {
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
+    {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
+    {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
     {"M_METRISCH", K::Caption, "Metrisch", "Metric", "Métrique"},
