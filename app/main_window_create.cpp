@@ -44,6 +44,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusLine();
     BuildBoardView();
+    BuildLayerControls();
     FormCreate();
 }
 
@@ -131,6 +132,7 @@ void TForm1::FormCreate()
     SE_FreistanzOffset->setValue(0.0);
     AutoGroundPlane.fill(0);
     CurrentClearance = DefaultClearance;
+    SyncLayerControls();
 
     RealView = 0;
     ForceColor = 0;
@@ -302,6 +304,7 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachLayerHooks();
 }
 
 void TForm1::ShowBoardTabs()

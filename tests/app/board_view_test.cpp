@@ -99,6 +99,9 @@ TEST_F(BoardViewWindowTest, OpenedDocumentShowsEveryElementWhereItBelongs)
     ASSERT_TRUE(form_->OpenDocument(path));
     ASSERT_EQ(ObjectList->Count(), 8);
     form_->SetZoom(0, 0, 0.001);
+    // The spots are chosen for the elements; the grid would cross some.
+    form_->Rastersichtbar1->setChecked(false);
+    form_->RedrawBoard();
     runEvents(50);
     const QImage shot = Shot();
     ASSERT_GE(shot.width(), 300);
