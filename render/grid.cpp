@@ -92,7 +92,9 @@ void DrawGrid(GdiCanvas& canvas, TPoint origin, int width, int height, std::int6
     const double sx = double(scrollX), sy = double(scrollY);
     const long long xl = Round64(sx / z) - rp, xr = Round64(width / z) + xl + 2 * rp;
     const long long yt = Round64(sy / z) - rp, yb = Round64(height / z) + yt + 2 * rp;
-    const int q = ToInt(Round64(1 / z));
+    // One pixel as a length; at the highest zoom that rounds to nothing, and
+    // the dots would vanish, so it is at least one unit.
+    const int q = std::max(1, ToInt(Round64(1 / z)));
 
     const long long firstRow = Trunc64((sy - 1) / z / g), lastRow = Trunc64((sy + height) / z / g);
     const long long firstColumn = Trunc64(sx / z / g);

@@ -1,0 +1,199 @@
+// The grid display: the 6-pixel rule, the line and dot colours, and the
+// marking of every n-th line counted from the origin on both sides of it.
+
+#include "tests/support/qt_app.h"
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/common.h"
+#include "platform/canvas.h"
+#include "render/grid.h"
+
+namespace {
+
+constexpr int kW = 240, kH = 160;
+
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        ResetCommonState();
+        CurrentColorScheme[SlotBackground] = 0x000000;
+        CurrentColorScheme[SlotGridLines] = 0x404040;
+        CurrentColorScheme[SlotGridDots] = 0xC0C0C0;
+    }
+    void TearDown() override { ResetCommonState(); }
+
+    // The grid of a view at scroll (0, 0) in a picture of the view's size,
+    // the board mapping as the board view has it.
+    QImage Draw(double grid, double zoom, TPoint origin, TGridStyle style)
+    {
+        Grid = grid;
+        Zoom = zoom;
+        QImage image(kW, kH, QImage::Format_RGB32);
+        image.fill(qRgb(0, 0, 0));
+        GdiCanvas canvas(&image);
+        canvas.setMapMode(MapMode::Isotropic);
+        canvas.setWindowExt(100000, -100000);
+        const int v = RoundHalfEven(100000 * zoom);
+        canvas.setViewportExt(v, v);
+        DrawGrid(canvas, origin, kW, kH, 0, 0, style);
+        return image;
+    }
+    static int Lit(const QImage& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != qRgb(0, 0, 0);
+        return n;
+    }
+};
+
+TEST_F(GridTest, LeftOutWhenPointsWouldBeSixPixelsOrCloser)
+{
+    struct Case {
+        double grid, zoom;
+        bool drawn;
+    } cases[] = {
+        {12700, 0.001, true},   // 12.7 pixels
+        {5000, 0.001, false},   // 5 pixels
+        {6000, 0.001, false},   // exactly 6 pixels
+        {6100, 0.001, true},
+        {6, 2.0, false},        // above zoom 1 a pixel counts as one unit
+        {7, 2.0, true},         // also the dots, whose pixel is half a unit there
+    };
+    for (const Case& c : cases)
+        for (bool dots : {false, true}) {
+            const QImage image = Draw(c.grid, c.zoom, TPoint{0, 0}, TGridStyle{dots, 0});
+            EXPECT_EQ(Lit(image) > 0, c.drawn) << c.grid << " at " << c.zoom << (dots ? " dots" : " lines");
+        }
+}
+
+// Every line of the view lies at Origin + k x Grid; with marking 5 the lines
+// at k = 5m are two pixels wide, the others one, also with the origin left
+// of or above the board.
+TEST_F(GridTest, EveryFifthLineFromTheOriginIsHeavier)
+{
+    const double g = 12700;
+    const TPoint origins[] = {
+        {0, -1000000},         // bottom-left corner of a 100 mm board
+        {-38600, -500},        // left of the board
+        {25000, 26000},        // above the board
+        {-51000, 64000},       // left of and above
+    };
+    for (const TPoint o : origins) {
+        const QImage image = Draw(g, 0.001, o, TGridStyle{false, 5});
+        const std::string what = std::to_string(o.X) + ", " + std::to_string(o.Y);
+        auto gridUnits = [g](double d) { return std::lround(d / g); };
+        int checked = 0;
+        // Vertical lines, probed on a row between the horizontal ones.
+        for (long k = -20; k <= 40; ++k) {
+            const double x = o.X + k * g;
+            const int px = int(std::lround(x / 1000));
+            if (px < 2 || px > kW - 3)
+                continue;
+            const long steps = gridUnits(x - o.X);
+            const bool marked = ((steps % 5) + 5) % 5 == 0;
+            // A row where no horizontal line lies: half a grid off the first one.
+            int row = -1;
+            for (int y = 2; y < kH - 2 && row < 0; ++y) {
+                int lit = 0;
+                for (int xx = 0; xx < kW; ++xx)
+                    lit += image.pixel(xx, y) != qRgb(0, 0, 0);
+                if (lit < kW / 3)
+                    row = y;
+            }
+            ASSERT_GE(row, 0) << what;
+            int width = 0;
+            for (int xx = px - 2; xx <= px + 2; ++xx)
+                width += image.pixel(xx, row) != qRgb(0, 0, 0);
+            EXPECT_EQ(width, marked ? 2 : 1) << what << ": column at " << x;
+            EXPECT_EQ(ToColor(image.pixel(px, row)), CurrentColorScheme[SlotGridLines]) << what;
+            ++checked;
+        }
+        // Horizontal lines (board y = Origin.Y + k x Grid lies at pixel row -y / 1000).
+        for (long k = -100; k <= 100; ++k) {
+            const double y = o.Y + k * g;
+            const int py = int(std::lround(-y / 1000));
+            if (py < 2 || py > kH - 3)
+                continue;
+            const bool marked = ((k % 5) + 5) % 5 == 0;
+            int column = -1;
+            for (int x = 2; x < kW - 2 && column < 0; ++x) {
+                int lit = 0;
+                for (int yy = 0; yy < kH; ++yy)
+                    lit += image.pixel(x, yy) != qRgb(0, 0, 0);
+                if (lit < kH / 3)
+                    column = x;
+            }
+            ASSERT_GE(column, 0) << what;
+            int width = 0;
+            for (int yy = py - 2; yy <= py + 2; ++yy)
+                width += image.pixel(column, yy) != qRgb(0, 0, 0);
+            EXPECT_EQ(width, marked ? 2 : 1) << what << ": row at " << y;
+            ++checked;
+        }
+        EXPECT_GT(checked, 25) << what;
+    }
+}
+
+// Dot grid: a one-pixel dot at each grid point, a small cross where two
+// marked lines meet, in the dot colour.
+TEST_F(GridTest, DotGridMarksCrossingsOfMarkedLines)
+{
+    const double g = 12700;
+    const TPoint o{-38600, 26000};
+    const QImage image = Draw(g, 0.001, o, TGridStyle{true, 4});
+    int crosses = 0, dots = 0;
+    for (long i = -10; i <= 30; ++i)
+        for (long j = -30; j <= 10; ++j) {
+            const double x = o.X + i * g, y = o.Y + j * g;
+            const int px = int(std::lround(x / 1000)), py = int(std::lround(-y / 1000));
+            if (px < 3 || py < 3 || px > kW - 4 || py > kH - 4)
+                continue;
+            const bool marked = ((i % 4) + 4) % 4 == 0 && ((j % 4) + 4) % 4 == 0;
+            // A dot is one pixel; a cross has arms of two pixels each way.
+            int lit = 0;
+            QPoint any;
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -3; dx <= 3; ++dx)
+                    if (image.pixel(px + dx, py + dy) != qRgb(0, 0, 0)) {
+                        ++lit;
+                        any = QPoint(px + dx, py + dy);
+                    }
+            if (marked)
+                EXPECT_GE(lit, 8) << "grid point " << i << ", " << j;
+            else
+                EXPECT_EQ(lit, 1) << "grid point " << i << ", " << j;
+            if (lit > 0)
+                EXPECT_EQ(ToColor(image.pixel(any)), CurrentColorScheme[SlotGridDots]);
+            (marked ? crosses : dots)++;
+        }
+    EXPECT_GT(crosses, 1);
+    EXPECT_GT(dots, 50);
+}
+
+TEST(GridMarking, CountsFromTheOriginOnBothSides)
+{
+    struct Case {
+        long long index, origin;
+        int interval;
+        bool marked;
+    } cases[] = {
+        {0, 0, 5, true},   {5, 0, 5, true},    {3, 0, 5, false},  {-5, 0, 5, true},
+        {2, -3, 5, true},  {-8, -3, 5, true},  {-7, -3, 5, false}, {7, 2, 5, true},
+        {4, 4, 0, false},  {4, 4, -2, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsMarkedGridLine(c.index, c.origin, c.interval), c.marked)
+            << c.index << " from " << c.origin << " every " << c.interval;
+}
+
+}  // namespace
