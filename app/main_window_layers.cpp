@@ -269,9 +269,7 @@ void TForm1::SetViewLayer(int layer)
 {
     if (!ValidLayer(layer))
         return;
-    for (int i = 0; i < ObjectList->Count(); ++i)
-        if ((*ObjectList)[i]->Layer == layer && (*ObjectList)[i]->Selected)
-            SelectObjectAndMates(i, false);
+    DeselectLayer(layer);
     QToolButton* button = Button(this, kViewButtons[std::size_t(layer)]);
     if (!button)
         return;
