@@ -3,7 +3,7 @@
 // only" and "hide scan" while held, the blink timer, the grid menu and the
 // area outside the board.
 
-#include "tests/support/qt_app.h"
+#include "tests/app/shown_form_fixture.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -25,33 +25,13 @@
 
 namespace {
 
-void runEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-class LayerStripTest : public ::testing::Test {
+class LayerStripTest : public ShownFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        ResetCommonState();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
-        form_->resize(1000, 700);
-        form_->show();
-        runEvents(150);
+        ShownFormTest::SetUp();
         form_->SetZoom(0, 0, 0.001);
         form_->Rastersichtbar1->setChecked(false);
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
 
     QToolButton* Button(const char* name) { return form_->findChild<QToolButton*>(QLatin1String(name)); }
@@ -68,9 +48,6 @@ protected:
     }
     TColor Pixel(int x, int y) { return ToColor(form_->View.Surface.pixel(x, y)); }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
 };
 
 TEST_F(LayerStripTest, VisibilityButtonsHideOtherLayersButNeverTheActiveOne)

@@ -76,6 +76,29 @@ TEST_F(GridTest, LeftOutWhenPointsWouldBeSixPixelsOrCloser)
         }
 }
 
+bool Dark(const QImage& image, int x, int y) { return image.pixel(x, y) == qRgb(0, 0, 0); }
+
+// Width in pixels of the grid line through column (vertical) or row `at`,
+// measured across it on a row (column) that no crossing line covers.
+int LineWidth(const QImage& image, int at, bool vertical)
+{
+    const int length = vertical ? image.height() : image.width();
+    const int across = vertical ? image.width() : image.height();
+    auto lit = [&](int along, int a) { return vertical ? !Dark(image, a, along) : !Dark(image, along, a); };
+    for (int along = 2; along < length - 2; ++along) {
+        int count = 0;
+        for (int a = 0; a < across; ++a)
+            count += lit(along, a);
+        if (count >= across / 3)
+            continue;  // a crossing line
+        int width = 0;
+        for (int a = at - 2; a <= at + 2; ++a)
+            width += lit(along, a);
+        return width;
+    }
+    return -1;
+}
+
 // Every line of the view lies at Origin + k x Grid; with marking 5 the lines
 // at k = 5m are two pixels wide, the others one, also with the origin left
 // of or above the board.
@@ -91,56 +114,28 @@ TEST_F(GridTest, EveryFifthLineFromTheOriginIsHeavier)
     for (const TPoint o : origins) {
         const QImage image = Draw(g, 0.001, o, TGridStyle{false, 5});
         const std::string what = std::to_string(o.X) + ", " + std::to_string(o.Y);
-        auto gridUnits = [g](double d) { return std::lround(d / g); };
         int checked = 0;
-        // Vertical lines, probed on a row between the horizontal ones.
-        for (long k = -20; k <= 40; ++k) {
-            const double x = o.X + k * g;
-            const int px = int(std::lround(x / 1000));
-            if (px < 2 || px > kW - 3)
-                continue;
-            const long steps = gridUnits(x - o.X);
-            const bool marked = ((steps % 5) + 5) % 5 == 0;
-            // A row where no horizontal line lies: half a grid off the first one.
-            int row = -1;
-            for (int y = 2; y < kH - 2 && row < 0; ++y) {
-                int lit = 0;
-                for (int xx = 0; xx < kW; ++xx)
-                    lit += image.pixel(xx, y) != qRgb(0, 0, 0);
-                if (lit < kW / 3)
-                    row = y;
-            }
-            ASSERT_GE(row, 0) << what;
-            int width = 0;
-            for (int xx = px - 2; xx <= px + 2; ++xx)
-                width += image.pixel(xx, row) != qRgb(0, 0, 0);
-            EXPECT_EQ(width, marked ? 2 : 1) << what << ": column at " << x;
-            EXPECT_EQ(ToColor(image.pixel(px, row)), CurrentColorScheme[SlotGridLines]) << what;
-            ++checked;
-        }
-        // Horizontal lines (board y = Origin.Y + k x Grid lies at pixel row -y / 1000).
         for (long k = -100; k <= 100; ++k) {
-            const double y = o.Y + k * g;
-            const int py = int(std::lround(-y / 1000));
-            if (py < 2 || py > kH - 3)
-                continue;
             const bool marked = ((k % 5) + 5) % 5 == 0;
-            int column = -1;
-            for (int x = 2; x < kW - 2 && column < 0; ++x) {
-                int lit = 0;
-                for (int yy = 0; yy < kH; ++yy)
-                    lit += image.pixel(x, yy) != qRgb(0, 0, 0);
-                if (lit < kH / 3)
-                    column = x;
+            // Board x = Origin.X + k x Grid lies at pixel column x / 1000, board
+            // y = Origin.Y + k x Grid at pixel row -y / 1000.
+            const int column = int(std::lround((o.X + k * g) / 1000));
+            const int row = int(std::lround(-(o.Y + k * g) / 1000));
+            if (column >= 2 && column <= kW - 3) {
+                EXPECT_EQ(LineWidth(image, column, true), marked ? 2 : 1) << what << ": column " << k;
+                ++checked;
             }
-            ASSERT_GE(column, 0) << what;
-            int width = 0;
-            for (int yy = py - 2; yy <= py + 2; ++yy)
-                width += image.pixel(column, yy) != qRgb(0, 0, 0);
-            EXPECT_EQ(width, marked ? 2 : 1) << what << ": row at " << y;
-            ++checked;
+            if (row >= 2 && row <= kH - 3) {
+                EXPECT_EQ(LineWidth(image, row, false), marked ? 2 : 1) << what << ": row " << k;
+                ++checked;
+            }
         }
         EXPECT_GT(checked, 25) << what;
+        int otherColours = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                otherColours += !Dark(image, x, y) && ToColor(image.pixel(x, y)) != CurrentColorScheme[SlotGridLines];
+        EXPECT_EQ(otherColours, 0) << what << ": lines in the grid line colour";
     }
 }
 

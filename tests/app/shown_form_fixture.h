@@ -1,0 +1,49 @@
+#pragma once
+// A main window started and shown like the program does it, with its own
+// empty settings folder, for the tests that work in the running window.
+
+#include "tests/support/qt_app.h"
+#include "app/main_window.h"
+#include "model/common.h"
+#include "model/document.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Lets the event loop run for a while.
+inline void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class ShownFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        ResetCommonState();
+        DocumentFileName.clear();
+        form_ = std::make_unique<TForm1>();
+        form_->resize(1000, 700);
+        form_->show();
+        runEvents(150);
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+
+    QTemporaryDir dir_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+};
