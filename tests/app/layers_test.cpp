@@ -71,6 +71,34 @@ TEST_F(LayerStripTest, VisibilityButtonsHideOtherLayersButNeverTheActiveOne)
     EXPECT_EQ(Pixel(60, 50), CurrentColorScheme[SlotC1]);
 }
 
+// Each board keeps its active layer, visible layers and planes; switching
+// boards brings the radio buttons, the glyphs and the plane controls in line.
+TEST_F(LayerStripTest, BoardSwitchBringsTheStripInLine)
+{
+    auto struckThrough = [this](const char* name) {
+        const QImage glyph = Button(name)->icon().pixmap(QSize(22, 16)).toImage();
+        return ToColor(glyph.pixel(5, 13)) == CurrentContrastColor;
+    };
+    Button("RB_K1")->click();
+    form_->SB_AutoMasse->click();
+    Button("SB_B2")->click();
+    ASSERT_TRUE(struckThrough("SB_B2"));
+    ASSERT_FALSE(struckThrough("SB_B1"));
+
+    AddBoard("Board 2", 1000000, 800000);
+    EXPECT_TRUE(Button("RB_K2")->isChecked());
+    EXPECT_FALSE(Button("RB_K1")->isChecked());
+    EXPECT_TRUE(form_->SE_FreistanzOffset->isHidden());
+    EXPECT_FALSE(struckThrough("SB_B2"));
+
+    SelectBoardTab(0);
+    EXPECT_TRUE(Button("RB_K1")->isChecked());
+    EXPECT_FALSE(Button("RB_K2")->isChecked());
+    EXPECT_EQ(AutoGroundPlane[LayerC1], 1);
+    EXPECT_FALSE(form_->SE_FreistanzOffset->isHidden());
+    EXPECT_TRUE(struckThrough("SB_B2"));
+}
+
 TEST_F(LayerStripTest, RadioButtonMakesALayerActiveAndShowsIt)
 {
     TObjekt* cutout = AddTrack(LayerC1);
