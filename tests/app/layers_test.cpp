@@ -154,6 +154,23 @@ TEST_F(LayerStripTest, GroundPlaneButtonAndItsControls)
     EXPECT_EQ(Pixel(300, 300), CurrentColorScheme[SlotBackground]);
 }
 
+// Transparent layers add up where they overlap (on the dark background).
+TEST_F(LayerStripTest, TransparencyButtonBlendsTheLayers)
+{
+    AddTrack(LayerC1);
+    AddTrack(LayerC2);
+    form_->RedrawBoard();
+    ASSERT_EQ(Pixel(60, 50), CurrentColorScheme[SlotC2]);
+    form_->TB_Transparent->click();
+    EXPECT_EQ(TransparentLayers, 1);
+    const TColor mixed = Pixel(60, 50);
+    EXPECT_NE(mixed, CurrentColorScheme[SlotC1]);
+    EXPECT_NE(mixed, CurrentColorScheme[SlotC2]);
+    form_->TB_Transparent->click();
+    EXPECT_EQ(TransparentLayers, 0);
+    EXPECT_EQ(Pixel(60, 50), CurrentColorScheme[SlotC2]);
+}
+
 // "Scan only" paints once without any layer and puts the layers back at
 // once: another repaint while the button is held shows the elements again.
 TEST_F(LayerStripTest, ScanOnlyWhileHeld)
