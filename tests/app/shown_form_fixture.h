@@ -8,7 +8,6 @@
 #include "model/document.h"
 
 #include <QEventLoop>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -28,8 +27,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         ResetCommonState();
         DocumentFileName.clear();
         form_ = std::make_unique<TForm1>();
@@ -37,13 +34,8 @@ protected:
         form_->show();
         runEvents(150);
     }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
-    }
+    void TearDown() override { form_.reset(); }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
+    ScopedConfigHome dir_;  // the settings folder and the test's files
     std::unique_ptr<TForm1> form_;
 };

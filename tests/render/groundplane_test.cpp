@@ -3,7 +3,7 @@
 // the monochrome mask, and thermal spokes where the spoke routine the Gerber
 // writer uses puts them.
 
-#include "tests/support/qt_app.h"
+#include "tests/render/board_fixture.h"
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -30,12 +30,7 @@ class GroundPlaneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ResetCommonState();
-        ResetAggState();
-        ResetDocumentState();
-        AddBoard("Planes", kSize * 1000, kSize * 1000);
-        CurrentBoardRecord()->LayerVisible.fill(1);
+        StartWithOneBoard("Planes", kSize * 1000, kSize * 1000);
         Zoom = 0.001;
         DarkenGroundPlane = 1;
         AggTargetSize = [](std::uint8_t) { return QSize(kSize, kSize); };
