@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWhatsThis>
 
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kHelpTopic = 8;
-constexpr int kRowHeight = 88;
+constexpr int kRowHeight = 84;
 constexpr int kRowTop = 8;
 
 // The name sample, row by row: '#' is dark.
@@ -166,6 +167,10 @@ TLayerInfo::TLayerInfo(QWidget* owner) : QDialog(owner)
     setFixedSize(383, 468);
     BuildRows();
     BuildLegend();
+    auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    ok->setGeometry(383 - 8 - 80, 468 - 8 - 24, 80, 24);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     qApp->installEventFilter(this);
@@ -236,7 +241,7 @@ void TLayerInfo::BuildRows()
 void TLayerInfo::BuildLegend()
 {
     auto* legend = Named(new QWidget(this), "Panel5");
-    legend->setGeometry(8, kRowTop + 4 * kRowHeight + 4, 367, 100);
+    legend->setGeometry(8, kRowTop + 4 * kRowHeight + 4, 367, 90);
     legend->setAutoFillBackground(true);
     struct Bar {
         const char *shape, *label, *text;
