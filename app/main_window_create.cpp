@@ -302,6 +302,7 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachImportCommands();
 }
 
 void TForm1::ShowBoardTabs()

@@ -26,7 +26,7 @@ struct NoteTexts {
     const char* Text[3];  // German, English, French
 };
 
-constexpr std::array<NoteTexts, 20> Texts = {{
+constexpr std::array<NoteTexts, 22> Texts = {{
     {CamNote::FileTooLarge,
      {"Die Datei ist zu groß.", "The file is too large.", "Le fichier est trop grand."}},
     {CamNote::FileUnreadable,
@@ -82,6 +82,12 @@ constexpr std::array<NoteTexts, 20> Texts = {{
     {CamNote::ToolNumber,
      {"Werkzeugnummer außerhalb 1..200, übersprungen.", "Tool number outside 1..200, skipped.",
       "Numéro d'outil hors de 1..200, ignoré."}},
+    {CamNote::HitBeforeTool,
+     {"Bohrung vor der ersten Werkzeugwahl, Rest der Datei übersprungen.",
+      "Drill hit before the first tool selection, the rest of the file skipped.",
+      "Perçage avant le premier choix d'outil, le reste du fichier ignoré."}},
+    {CamNote::NothingFound,
+     {"Die Datei ergibt keine Elemente.", "The file gives no elements.", "Le fichier ne donne aucun élément."}},
 }};
 
 }  // namespace

@@ -34,6 +34,8 @@ enum class CamNote : std::uint8_t {
     PrimitiveTooLarge,   // too many vertices, points or rings in one flash
     TooManyElements,     // the file would create more elements than kept
     ToolNumber,          // Excellon: a tool number outside 1..200
+    HitBeforeTool,       // Excellon: a hit before any tool was selected ends the read
+    NothingFound,        // the file gives no elements
 };
 
 struct CamReadEntry {

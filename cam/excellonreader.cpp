@@ -138,6 +138,7 @@ private:
     GridIndex tracks_;
     int nextOrder_ = 0;
     std::int32_t radius_ = -1;
+    int hits_ = 0;
     std::unordered_set<const TObjekt*> removed_;
 };
 
@@ -257,10 +258,15 @@ void HitReader::Run(const std::vector<TExcellonLine>& lines)
             continue;
         }
         current = FloatPoint(x, y);
-        if (radius_ <= 0)
-            break;  // hits before the first tool end the read
+        if (radius_ <= 0) {
+            log_.Note(l.Line, CamNote::HitBeforeTool);  // hits before the first tool end the read
+            break;
+        }
         hit(current);
+        ++hits_;
     }
+    if (hits_ == 0 && log_.Count() == 0)
+        log_.Note(0, CamNote::NothingFound);
     finish();
 }
 

@@ -115,6 +115,7 @@ public:
     void ReadMacros();
     void ReadApertures();
     void Run();
+    int Created() const { return created_; }
 
 private:
     // ---- conversions ----
@@ -1058,6 +1059,8 @@ bool ImportGerberText(std::string_view text, std::uint8_t layer, TObjectList& ta
             if (!log.Failed()) {
                 DropCloseZonePoints(target);
                 OctagonZonesToPads(target);
+                if (reader.Created() == 0 && log.Count() == 0)
+                    log.Note(0, CamNote::NothingFound);
             }
         }
     }

@@ -220,7 +220,7 @@ TEST_F(ExcellonReaderTest, ReadingEndsAndSkips)
         CamNote note;
     } cases[] = {
         // hits before the first tool end the read
-        {"no_tool", "T1C1.0\nX01000Y01000\nT1\nX02000Y02000\n", 0, 0, CamNote::BadCoordinate},
+        {"no_tool", "T1C1.0\nX01000Y01000\nT1\nX02000Y02000\n", 0, 2, CamNote::HitBeforeTool},
         // tool 0 selects nothing, the earlier tool stays
         {"tool_zero", "T1C1.0\nT1\nX01000Y01000\nT0\nX02000Y02000\n", 2, 0, CamNote::BadCoordinate},
         {"tool_201", "T1C1.0\nT1\nT201\nX01000Y01000\n", 1, 3, CamNote::ToolNumber},

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +100,39 @@ inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double
     e.InitSmdPad(centre, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), layer);
     for (TFloatPoint& p : e.Points)
         p = RotatePoint(p, centre, -angle);
+}
+
+// gerbv, the independent reader the file tests check against.
+inline bool HaveGerbv()
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return false;
+    std::string dirs = path;
+    std::size_t pos = 0;
+    while (pos <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', pos), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(pos, end - pos)) / "gerbv";
+        std::error_code ec;
+        if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec))
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+// Runs a command; its stdout and stderr go to log. Returns the exit code.
+inline int RunCommand(const std::string& command, const std::string& log)
+{
+    const int rc = std::system((command + " >'" + log + "' 2>&1").c_str());
+    return rc == -1 ? -1 : WEXITSTATUS(rc);
+}
+
+inline std::string Num(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
 }
 
 }  // namespace gerber_test
