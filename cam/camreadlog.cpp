@@ -101,6 +101,15 @@ std::string CamNoteText(CamNote note)
     return {};
 }
 
+std::string_view TrimCamText(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
 std::string CamEntryText(const CamReadEntry& entry)
 {
     if (entry.Line <= 0)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The kinds of notes, each with a text in German, English and French.
@@ -67,5 +68,7 @@ private:
 
 // The text of a note in the current language.
 std::string CamNoteText(CamNote note);
+// The text without blanks and control characters at both ends.
+std::string_view TrimCamText(std::string_view s);
 // "Line 12: text" (the whole file: only the text).
 std::string CamEntryText(const CamReadEntry& entry);

@@ -27,14 +27,7 @@ constexpr double CellSize = 1024.0;
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return TrimCamText(s); }
 
 double unitFactor(bool inch) { return inch ? 254000.0 : 10000.0; }
 
@@ -272,19 +265,8 @@ void HitReader::Run(const std::vector<TExcellonLine>& lines)
 
 void HitReader::finish()
 {
-    if (removed_.empty())
-        return;
-    std::vector<std::unique_ptr<TObjekt>> all;
-    all.reserve(static_cast<std::size_t>(target_.Count()));
-    while (target_.Count() > 0)
-        all.push_back(target_.Extract(target_.Count() - 1));
-    std::reverse(all.begin(), all.end());
-    for (auto& e : all) {
-        if (removed_.count(e.get()))
-            e->FreeLists();
-        else
-            target_.Add(std::move(e));
-    }
+    if (!removed_.empty())
+        RemoveElementsIf(target_, [&](const TObjekt* e, std::size_t) { return removed_.count(e) > 0; });
 }
 
 }  // namespace

@@ -225,18 +225,9 @@ void joinArcs(TObjectList& list, std::vector<char>& mark)
 // stays selected.
 void removeMarked(TObjectList& list, std::vector<char>& mark)
 {
-    std::vector<std::unique_ptr<TObjekt>> all;
-    all.reserve(static_cast<std::size_t>(list.Count()));
-    while (list.Count() > 0)
-        all.push_back(list.Extract(list.Count() - 1));
-    std::reverse(all.begin(), all.end());
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        all[k]->Selected = 0;
-        if (mark[k])
-            all[k]->FreeLists();
-        else
-            list.Add(std::move(all[k]));
-    }
+    for (TObjekt* e : list)
+        e->Selected = 0;
+    RemoveElementsIf(list, [&](const TObjekt*, std::size_t k) { return mark[k] != 0; });
     mark.assign(static_cast<std::size_t>(list.Count()), 0);
 }
 

@@ -33,14 +33,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool contains(std::string_view s, std::string_view what) { return s.find(what) != std::string_view::npos; }
 
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
-        s.remove_suffix(1);
-    return s;
-}
+std::string_view trim(std::string_view s) { return TrimCamText(s); }
 
 // What can be read of a decimal number at the start of s ("1.5abc" gives
 // 1.5, "abc" 0); never throws, never overflows to infinity.
@@ -763,39 +756,8 @@ void GerberReader::Run()
             continue;
         }
 
-        if (hasX || hasY) {
-            if (arc) {
-                if (draw && dark) {
-                    double i = 0, j = 0;
-                    bool hasI = false, hasJ = false;
-                    if (!readCoordinate(line, 'I', f.XInteger, f.XDecimals, hasI, i) ||
-                        !readCoordinate(line, 'J', f.YInteger, f.YDecimals, hasJ, j)) {
-                        log_.Note(c.Line, CamNote::BadCoordinate);
-                        continue;
-                    }
-                    addArc(c.Line, curX, curY, newX, newY, hasI ? i : 0.0, hasJ ? j : 0.0);
-                }
-            } else if (!flashes) {
-                if (inRegion) {
-                    if (draw) {
-                        if (static_cast<int>(region.size()) < GerberMaxRegionPoints)
-                            region.emplace_back(newX, newY);
-                        else
-                            regionOverflow = true;
-                    } else if (region.size() == 1) {
-                        region[0] = {newX, newY};
-                    }
-                } else if (draw && dark) {
-                    if (const Aperture* a = aperture(c.Line)) {
-                        TFloatPoint p1, p2;
-                        toPoint(curX, curY, p1);
-                        toPoint(newX, newY, p2);
-                        addTrack(c.Line, *a, p1, p2, a->Parameters[0]);
-                    }
-                }
-            }
-        } else if (arc && draw && dark && hasIJ) {
-            // A full circle: I and J without an end point.
+        if (arc && draw && dark && (hasX || hasY || hasIJ)) {
+            // Without an end point, I and J alone give a full circle.
             double i = 0, j = 0;
             bool hasI = false, hasJ = false;
             if (!readCoordinate(line, 'I', f.XInteger, f.XDecimals, hasI, i) ||
@@ -803,7 +765,25 @@ void GerberReader::Run()
                 log_.Note(c.Line, CamNote::BadCoordinate);
                 continue;
             }
-            addArc(c.Line, curX, curY, curX, curY, hasI ? i : 0.0, hasJ ? j : 0.0);
+            addArc(c.Line, curX, curY, newX, newY, hasI ? i : 0.0, hasJ ? j : 0.0);
+        } else if ((hasX || hasY) && !arc && !flashes) {
+            if (inRegion) {
+                if (draw) {
+                    if (static_cast<int>(region.size()) < GerberMaxRegionPoints)
+                        region.emplace_back(newX, newY);
+                    else
+                        regionOverflow = true;
+                } else if (region.size() == 1) {
+                    region[0] = {newX, newY};
+                }
+            } else if (draw && dark) {
+                if (const Aperture* a = aperture(c.Line)) {
+                    TFloatPoint p1, p2;
+                    toPoint(curX, curY, p1);
+                    toPoint(newX, newY, p2);
+                    addTrack(c.Line, *a, p1, p2, a->Parameters[0]);
+                }
+            }
         }
 
         // Aperture selection: D10 .. D9999.
@@ -821,22 +801,6 @@ void GerberReader::Run()
             flash(c.Line, newX, newY);
         curX = newX;
         curY = newY;
-    }
-}
-
-// Removes the elements whose flag is set, keeping the order of the rest.
-void removeFlagged(TObjectList& list, const std::vector<char>& remove)
-{
-    std::vector<std::unique_ptr<TObjekt>> all;
-    all.reserve(static_cast<std::size_t>(list.Count()));
-    while (list.Count() > 0)
-        all.push_back(list.Extract(list.Count() - 1));
-    std::reverse(all.begin(), all.end());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i < remove.size() && remove[i])
-            all[i]->FreeLists();
-        else
-            list.Add(std::move(all[i]));
     }
 }
 
@@ -1099,6 +1063,21 @@ void DropCloseZonePoints(TObjectList& list)
     }
 }
 
+void RemoveElementsIf(TObjectList& list, const std::function<bool(const TObjekt*, std::size_t)>& remove)
+{
+    std::vector<std::unique_ptr<TObjekt>> all;
+    all.reserve(static_cast<std::size_t>(list.Count()));
+    while (list.Count() > 0)
+        all.push_back(list.Extract(list.Count() - 1));
+    std::reverse(all.begin(), all.end());
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if (remove(all[k].get(), k))
+            all[k]->FreeLists();
+        else
+            list.Add(std::move(all[k]));
+    }
+}
+
 void OctagonZonesToPads(TObjectList& list)
 {
     std::vector<char> remove(static_cast<std::size_t>(list.Count()), 0);
@@ -1133,7 +1112,7 @@ void OctagonZonesToPads(TObjectList& list)
     for (int idx = 0; idx < list.Count(); ++idx)
         if (remove[static_cast<std::size_t>(idx)])
             layers.push_back(list[idx]->Layer);
-    removeFlagged(list, remove);
+    RemoveElementsIf(list, [&](const TObjekt*, std::size_t k) { return remove[k] != 0; });
     ScopedValue<double> angle(RotationAngle);
     for (std::size_t k = 0; k < pads.size(); ++k) {
         TObjekt* pad = list.Add();

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,9 @@ bool ImportGerberFile(const std::string& fileName, std::uint8_t layer, CamReadLo
 // point before go, and so does a last point near the first; zones of eight
 // equal edges become octagon pads.
 void DropCloseZonePoints(TObjectList& list);
+// Frees the elements for which remove(element, position) holds, keeping
+// the order of the rest; one pass however many go.
+void RemoveElementsIf(TObjectList& list, const std::function<bool(const TObjekt*, std::size_t)>& remove);
 void OctagonZonesToPads(TObjectList& list);
 
 // Reads a whole file as text; false when it cannot be opened or reaches
