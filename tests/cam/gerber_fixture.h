@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +29,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("gerber_") + info->test_suite_name() + "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
+        // Test runs of other checkouts may share the temp dir.
+        name += "_" + std::to_string(::getpid());
         path_ = std::filesystem::path(::testing::TempDir()) / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
@@ -83,26 +86,6 @@ inline int IndexOf(const std::vector<std::string>& lines, const std::string& lin
     return -1;
 }
 
-// A coordinate line "X..Y..D0n*" as the writer puts it.
-inline std::string CoordLine(std::int32_t x, std::int32_t y, const char* code)
-{
-    std::string line = "X";
-    line += std::to_string(x);
-    line += 'Y';
-    line += std::to_string(y);
-    line += code;
-    return line;
-}
-
-// An SMD pad of the given size turned clockwise by angle degrees about centre.
-inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double angle, std::uint8_t layer)
-{
-    e.InitSmdPad(centre, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), layer);
-    for (TFloatPoint& p : e.Points)
-        p = RotatePoint(p, centre, -angle);
-}
-
-// gerbv, the independent reader the file tests check against.
 inline bool HaveGerbv()
 {
     const char* path = std::getenv("PATH");
@@ -128,6 +111,26 @@ inline int RunCommand(const std::string& command, const std::string& log)
     return rc == -1 ? -1 : WEXITSTATUS(rc);
 }
 
+// A coordinate line "X..Y..D0n*" as the writer puts it.
+inline std::string CoordLine(std::int32_t x, std::int32_t y, const char* code)
+{
+    std::string line = "X";
+    line += std::to_string(x);
+    line += 'Y';
+    line += std::to_string(y);
+    line += code;
+    return line;
+}
+
+// An SMD pad of the given size turned clockwise by angle degrees about centre.
+inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double angle, std::uint8_t layer)
+{
+    e.InitSmdPad(centre, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), layer);
+    for (TFloatPoint& p : e.Points)
+        p = RotatePoint(p, centre, -angle);
+}
+
+// A number for a command line, "." as separator.
 inline std::string Num(double v)
 {
     char buf[32];

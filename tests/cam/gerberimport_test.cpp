@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/excellon.h"
 #include "cam/excellonreader.h"
 #include "cam/gerber_layers.h"
 #include "cam/gerberreader.h"
@@ -247,38 +248,6 @@ void BuildCopperBoard()
     BuildTextStrokes(*text, false);
 }
 
-// The drill file as our Excellon writer lays it out: millimetres 3.2,
-// zero-padded, the lower-left board corner as zero point.
-std::string DrillFileOf(const TObjectList& list)
-{
-    std::map<std::int32_t, std::vector<const TObjekt*>> tools;
-    for (const TObjekt* e : list)
-        if (e->Kind == KindPad && RoundHalfEven(2.0 * e->Size.Y) > 0)
-            tools[RoundHalfEven(2.0 * e->Size.Y)].push_back(e);
-    const auto number = [](double v) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%05d", RoundHalfEven(v / 100));
-        return std::string(buf);
-    };
-    std::string s = "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC\r\n";
-    int t = 0;
-    for (const auto& [d, pads] : tools) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "T%02dC%g\r\n", ++t, d / 10000.0);
-        s += buf;
-    }
-    s += "%\r\nG05\r\nG90\r\n";
-    t = 0;
-    for (const auto& [d, pads] : tools) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "T%02d\r\n", ++t);
-        s += buf;
-        for (const TObjekt* p : pads)
-            s += "X" + number(p->Pos.X) + "Y" + number(p->Pos.Y + H) + "\r\n";
-    }
-    return s + "M30\r\n";
-}
-
 QImage RenderWithGerbv(const std::string& gerber)
 {
     const double margin = 1.0;
@@ -327,40 +296,62 @@ TEST_F(GerberImportTest, OwnCopperAndDrillsReadBackToTheSameCopper)
     const std::string first = dir.File("first.gbr"), drill = dir.File("first.drl"), second = dir.File("second.gbr");
     TGerberOutputWriter writer;
     writer.WriteOutputs({{GerberCopperTop, first}});
-    std::ofstream(drill, std::ios::binary) << DrillFileOf(*ObjectList);
     int drilled = 0;
     for (const TObjekt* e : *ObjectList)
         drilled += e->Kind == KindPad && e->Size.Y > 0;
 
-    // Read back: the drill file is detected as our own zero-padded format.
-    TImportFiles files;
-    files[0] = first;
-    files[ImportDrillSlot - 1] = drill;
-    ExcellonSettings.Inch = ExcellonFileIsInch(drill);
-    ExcellonSettings.ZeroMode = ExcellonFileSuppression(drill, true);
-    ExcellonSettings.IntegerDigits = 3;
-    ExcellonSettings.DecimalDigits = 2;
-    ExcellonSettings.CreateVias = false;
-    EXPECT_FALSE(ExcellonSettings.Inch);
-    EXPECT_EQ(ExcellonSettings.ZeroMode, ExcellonNoSuppression);
+    // Our drill file in three of its formats; the reader detects unit and
+    // zero suppression, the digits are those of the format.
+    const struct {
+        TExcellonFormat format;
+        bool deleteZeros, point;
+        int integer, decimals, mode;
+    } formats[] = {
+        {TExcellonFormat::Mm32, false, false, 3, 2, ExcellonNoSuppression},
+        {TExcellonFormat::Inch, true, false, 2, 4, ExcellonLeadingSuppressed},
+        {TExcellonFormat::Mm33, false, true, 3, 3, ExcellonDecimalPoint},
+    };
     TObjectList imported;
-    std::vector<TImportFileLog> logs;
-    ASSERT_TRUE(ImportFileSet(files, imported, logs)) << ImportFailureText(logs);
-    EXPECT_EQ(ImportNotesText(logs), "");
-    // Every hole comes back where it was, with its diameter; where the pad's
-    // copper came back as a zone or SMD pad, as a bare hole.
-    int holes = 0;
-    for (const TObjekt* e : imported)
-        holes += e->Kind == KindPad && e->Size.Y > 0;
-    EXPECT_EQ(holes, drilled);
-    for (const TObjekt* original : *ObjectList) {
-        if (original->Kind != KindPad || !(original->Size.Y > 0))
-            continue;
-        const TFloatPoint at = FloatPoint(original->Pos.X, original->Pos.Y + H);
-        const bool found = std::any_of(imported.begin(), imported.end(), [&](const TObjekt* e) {
-            return e->Kind == KindPad && FloatPointsNear(e->Pos, at, 100) && std::abs(e->Size.Y - original->Size.Y) < 1;
-        });
-        EXPECT_TRUE(found) << "hole at " << at.X << ", " << at.Y;
+    for (const auto& f : formats) {
+        SCOPED_TRACE(static_cast<int>(f.format));
+        TExcellonOptions o;
+        o.Format = f.format;
+        o.DeleteLeadingZeros = f.deleteZeros;
+        o.DecimalPoint = f.point;
+        WriteExcellonFile(drill, o);
+        TImportFiles files;
+        files[0] = first;
+        files[ImportDrillSlot - 1] = drill;
+        ExcellonSettings.Inch = ExcellonFileIsInch(drill);
+        ExcellonSettings.ZeroMode = ExcellonFileSuppression(drill, true);
+        ExcellonSettings.IntegerDigits = f.integer;
+        ExcellonSettings.DecimalDigits = f.decimals;
+        ExcellonSettings.CreateVias = false;
+        EXPECT_EQ(ExcellonSettings.Inch, f.format == TExcellonFormat::Inch);
+        EXPECT_EQ(ExcellonSettings.ZeroMode, f.mode);
+        imported.Clear();
+        std::vector<TImportFileLog> logs;
+        ASSERT_TRUE(ImportFileSet(files, imported, logs)) << ImportFailureText(logs);
+        EXPECT_EQ(ImportNotesText(logs), "");
+        // Every hole comes back where it was, with its diameter; where the
+        // pad's copper came back as a zone or SMD pad, as a bare hole.
+        int holes = 0;
+        for (const TObjekt* e : imported)
+            holes += e->Kind == KindPad && e->Size.Y > 0;
+        EXPECT_EQ(holes, drilled);
+        // positions to 0.001 in or 0.01 mm, diameters to 0.0001 in or 0.001 mm
+        const bool inch = f.format == TExcellonFormat::Inch;
+        const double near = inch ? 130 : 50, tolerance = inch ? 13 : 1;
+        for (const TObjekt* original : *ObjectList) {
+            if (original->Kind != KindPad || !(original->Size.Y > 0))
+                continue;
+            const TFloatPoint at = FloatPoint(original->Pos.X, original->Pos.Y + H);
+            const bool found = std::any_of(imported.begin(), imported.end(), [&](const TObjekt* e) {
+                return e->Kind == KindPad && FloatPointsNear(e->Pos, at, near) &&
+                       std::abs(e->Size.Y - original->Size.Y) <= tolerance;
+            });
+            EXPECT_TRUE(found) << "hole at " << at.X << ", " << at.Y << " format " << static_cast<int>(f.format);
+        }
     }
 
     // The imported copper on a board of its own, written again.
