@@ -18,10 +18,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "cam/excellonreader.h"
@@ -30,6 +31,7 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "platform/messagebox.h"
+#include "ui/ziz_spinedit.h"
 
 namespace {
 
@@ -69,6 +71,8 @@ const SlotCaption SlotCaptions[ImportSlotCount - 1] = {
 
 QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
+int digitCount(REzuDuroVave* edit) { return std::clamp(static_cast<int>(std::lround(edit->GetValue())), 0, 9); }
+
 bool fileExists(const std::string& name)
 {
     std::error_code ec;
@@ -80,7 +84,7 @@ class PreviewBox : public QWidget {
 public:
     explicit PreviewBox(TGerberImport_Dlg* dialog) : QWidget(dialog), dialog_(dialog)
     {
-        setMinimumSize(260, 200);
+        setMinimumSize(380, 380);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -157,12 +161,12 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
     drill->addWidget(GB_Einheit, 1, 1, 1, 3);
     GB_Format = named(new QGroupBox(this), "GB_Format");
     auto* format = new QHBoxLayout(GB_Format);
-    SE_VK = named(new QSpinBox(this), "SE_VK");
-    SE_NK = named(new QSpinBox(this), "SE_NK");
-    for (QSpinBox* s : {SE_VK, SE_NK})
-        s->setRange(0, 9);
-    SE_VK->setValue(2);
-    SE_NK->setValue(4);
+    SE_VK = named(new REzuDuroVave(this), "SE_VK");
+    SE_NK = named(new REzuDuroVave(this), "SE_NK");
+    for (REzuDuroVave* s : {SE_VK, SE_NK})
+        s->SetRange(0, 9, 1, 0);
+    SE_VK->SetValue(2);
+    SE_NK->SetValue(4);
     CB_Suppression = named(new QComboBox(this), "CB_Suppression");
     for (int i = 0; i < 4; ++i)
         CB_Suppression->addItem(QString());
@@ -211,15 +215,15 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
     preview->addWidget(L_Size);
     preview->addWidget(L_Click);
     root->addWidget(P_Vorschau, 1);
-    resize(820, 640);
+    resize(980, 680);
 
     connect(B_AutoEinheit, &QPushButton::clicked, this, [this] { B_AutoEinheitClick(); });
     connect(B_AutoSuppression, &QPushButton::clicked, this, [this] { B_AutoSuppressionClick(); });
     connect(RB_Inch, &QRadioButton::clicked, this, [this] { RB_InchClick(); });
     connect(RB_MM, &QRadioButton::clicked, this, [this] { RB_InchClick(); });
     connect(CB_Suppression, &QComboBox::currentIndexChanged, this, [this] { CB_SuppressionChange(); });
-    connect(SE_VK, &QSpinBox::valueChanged, this, [this] { SE_VKChange(); });
-    connect(SE_NK, &QSpinBox::valueChanged, this, [this] { SE_VKChange(); });
+    connect(SE_VK, &REzuDuroVave::OnEditChange, this, [this] { SE_VKChange(); });
+    connect(SE_NK, &REzuDuroVave::OnEditChange, this, [this] { SE_VKChange(); });
     connect(CB_CreateVias, &QCheckBox::toggled, this, [this] { ApplyDrillSettings(); });
     connect(OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
     connect(CancelBtn, &QPushButton::clicked, this, [this] { reject(); });
@@ -409,15 +413,15 @@ void TGerberImport_Dlg::UpdateFormatSample()
     const int item = std::max(0, CB_Suppression->currentIndex());
     SE_VK->setEnabled(IntegerDigitsUsed(item));
     SE_NK->setEnabled(DecimalDigitsUsed(item));
-    L_ZFormat->setText(QString::fromStdString(DrillFormatSample(SE_VK->value(), SE_NK->value(), item)));
+    L_ZFormat->setText(QString::fromStdString(DrillFormatSample(digitCount(SE_VK), digitCount(SE_NK), item)));
     ApplyDrillSettings();
 }
 
 void TGerberImport_Dlg::ApplyDrillSettings()
 {
     ExcellonSettings.Inch = RB_Inch->isChecked();
-    ExcellonSettings.IntegerDigits = SE_VK->value();
-    ExcellonSettings.DecimalDigits = SE_NK->value();
+    ExcellonSettings.IntegerDigits = digitCount(SE_VK);
+    ExcellonSettings.DecimalDigits = digitCount(SE_NK);
     ExcellonSettings.ZeroMode = std::max(0, CB_Suppression->currentIndex());
     ExcellonSettings.CreateVias = CB_CreateVias->isChecked();
 }

@@ -23,7 +23,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QSpinBox;
+class REzuDuroVave;
 class QToolButton;
 class QWidget;
 
@@ -86,8 +86,8 @@ public:
     QRadioButton* RB_Inch = nullptr;
     QRadioButton* RB_MM = nullptr;
     QPushButton* B_AutoEinheit = nullptr;
-    QSpinBox* SE_VK = nullptr;
-    QSpinBox* SE_NK = nullptr;
+    REzuDuroVave* SE_VK = nullptr;  // plain digit counts 0..9, no unit
+    REzuDuroVave* SE_NK = nullptr;
     QComboBox* CB_Suppression = nullptr;
     QLabel* L_ZFormat = nullptr;
     QPushButton* B_AutoSuppression = nullptr;

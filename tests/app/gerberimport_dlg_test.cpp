@@ -24,7 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QSpinBox>
+#include "ui/ziz_spinedit.h"
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -289,7 +289,8 @@ TEST_F(GerberImportWindowTest, PreviewFormatSampleAndHelp)
     EXPECT_TRUE(d.CombinedPreview.empty());
 
     // the format sample and the inputs it enables follow the suppression item
-    d.SE_NK->setValue(3);
+    d.SE_NK->SetValue(3);
+    d.SE_VKChange();
     d.CB_Suppression->setCurrentIndex(ExcellonLeadingSuppressed);
     EXPECT_EQ(d.L_ZFormat->text(), "...,123");
     EXPECT_FALSE(d.SE_VK->isEnabled());
