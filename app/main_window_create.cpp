@@ -46,6 +46,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusLine();
     BuildBoardView();
+    BuildLayerControls();
     FormCreate();
     CreateCamDialogs();
 }
@@ -136,6 +137,7 @@ void TForm1::FormCreate()
     SE_FreistanzOffset->setValue(0.0);
     AutoGroundPlane.fill(0);
     CurrentClearance = DefaultClearance;
+    SyncLayerControls();
 
     RealView = 0;
     ForceColor = 0;
@@ -287,6 +289,7 @@ void TForm1::AttachDocumentHooks()
     AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
+    AttachLayerHooks();
 }
 
 void TForm1::ShowBoardTabs()
