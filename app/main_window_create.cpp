@@ -288,6 +288,7 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
     AttachLayerHooks();
