@@ -145,20 +145,17 @@ std::vector<QPoint> thinLinePixels(const QPolygonF& poly, bool closed, const std
     // x and y run monotonously with i, so the pixels inside keep are one
     // run of i.
     std::int64_t from = 0, to = steps;
-    if (dx >= 0) {
-      from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return x(i) >= keep.left(); }));
-      to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return x(i) > keep.right(); }));
-    } else {
-      from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return x(i) <= keep.right(); }));
-      to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return x(i) < keep.left(); }));
-    }
-    if (dy >= 0) {
-      from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return y(i) >= keep.top(); }));
-      to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return y(i) > keep.bottom(); }));
-    } else {
-      from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return y(i) <= keep.bottom(); }));
-      to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return y(i) < keep.top(); }));
-    }
+    auto narrow = [&](auto coord, std::int64_t delta, int low, int high) {
+      if (delta >= 0) {
+        from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) >= low; }));
+        to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) > high; }));
+      } else {
+        from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) <= high; }));
+        to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) < low; }));
+      }
+    };
+    narrow(x, dx, keep.left(), keep.right());
+    narrow(y, dy, keep.top(), keep.bottom());
     if (from >= to) {
       skip(steps);
       continue;
