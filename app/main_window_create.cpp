@@ -41,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CommandLine = QCoreApplication::arguments().mid(1);
     BuildMenus();
     BuildCamMenus();
+    BuildMillingMenu();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
@@ -48,6 +49,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardView();
     FormCreate();
     CreateCamDialogs();
+    CreateMillingDialogs();
 }
 
 TForm1::~TForm1()
