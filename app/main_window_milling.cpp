@@ -139,16 +139,12 @@ void TForm1::CreateMillingDialogs()
 
 std::string TForm1::PltLastFolder() const
 {
-    return EqualDirMode ? LayoutFolder : DialogFolder(FolderKind::Plt).last;
+    return OutputStartFolder(FolderKind::Plt);
 }
 
 void TForm1::RememberPltFolder(const std::string& folder)
 {
-    const std::string f = WithTrailingSlash(folder);
-    if (EqualDirMode)
-        LayoutFolder = f;
-    else
-        DialogFolder(FolderKind::Plt).last = f;
+    RememberOutputFolder(FolderKind::Plt, folder);
 }
 
 bool TForm1::ConfirmMillingOverwrite(const std::string& path)

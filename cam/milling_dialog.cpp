@@ -368,23 +368,11 @@ TUmrissDlg::TUmrissDlg(QWidget* parent) : QDialog(parent)
     right->addWidget(CB_GetrennteDateien);
     columns->addLayout(right);
 
-    auto* buttons = new QHBoxLayout;
-    HelpBtn = NamedControl(new QPushButton(this), "HelpBtn");
-    Button1 = NamedControl(new QPushButton(this), "Button1");
-    Button2 = NamedControl(new QPushButton(this), "Button2");
-    HelpBtn->setAutoDefault(false);
-    Button1->setDefault(true);
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    top->addLayout(buttons);
+    const TDialogButtons buttons = AddDialogButtons(this, top, "HelpBtn", "Button1", "Button2", kMillingHelpTopic);
+    HelpBtn = buttons.Help;
+    Button1 = buttons.Ok;
+    Button2 = buttons.Cancel;
 
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    const auto help = [] { CallHook(Shell.ShowHelpTopic, kMillingHelpTopic); };
-    connect(HelpBtn, &QPushButton::clicked, this, help);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, help);
     connect(CB_K1, &QCheckBox::clicked, this, [this] { CB_K1Click(); });
     connect(CB_K2, &QCheckBox::clicked, this, [this] { CB_K1Click(); });
     connect(CB_NurMarkierte, &QCheckBox::clicked, this, [this] { UpdateEnabledState(); });
@@ -444,16 +432,8 @@ void TUmrissDlg::FormCreate()
 
 void TUmrissDlg::SetLanguageCaptions()
 {
-    for (const MillingCaption& c : kCaptions) {
-        QObject* target = findChild<QObject*>(QLatin1String(c.Name));
-        const QString text = Text3(c.German, c.English, c.French);
-        if (auto* box = qobject_cast<QGroupBox*>(target))
-            box->setTitle(text);
-        else if (auto* button = qobject_cast<QAbstractButton*>(target))
-            button->setText(text);
-        else if (auto* label = qobject_cast<QLabel*>(target))
-            label->setText(text);
-    }
+    for (const MillingCaption& c : kCaptions)
+        SetControlCaption(this, c.Name, Text3(c.German, c.English, c.French));
     setWindowTitle(Text3("Isolationsfr\xC3\xA4sen", "Isolation milling", "Isolation fraisage"));
     const QString mirror[3] = {
         Text3("Nicht spiegeln", "No mirroring", "Aucun miroir"),

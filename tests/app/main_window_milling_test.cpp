@@ -5,6 +5,7 @@
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "tests/app/modal_answer.h"
 #include "cam/hpgl_milling.h"
 #include "cam/milling_dialog.h"
 #include "model/boards.h"
@@ -80,22 +81,7 @@ protected:
     // Runs the menu item and answers the milling dialog.
     bool RunMilling(const std::function<void(TUmrissDlg&)>& answer)
     {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TUmrissDlg*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answered = true;
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        QAction* action = form_->findChild<QAction*>(QStringLiteral("UmrissHPGLplt1"));
-        EXPECT_NE(action, nullptr);
-        if (!action)
-            return false;
-        action->trigger();
-        return answered;
+        return TriggerAndAnswer<TUmrissDlg>(form_->findChild<QAction*>(QStringLiteral("UmrissHPGLplt1")), answer);
     }
 
     QTemporaryDir out_;
