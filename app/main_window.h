@@ -4,6 +4,7 @@
 // settings it reads and writes. Member functions are spread over
 // main_window_*.cpp by topic.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -14,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "edit/boardcontroller.h"
 #include "render/boardview.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
+class QButtonGroup;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -33,6 +36,9 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class QImage;
+class TFortschrittDlg;
+class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
@@ -121,18 +127,32 @@ public:
     void Rastermarkierung1Click(QAction* item);
     void Rastersichtbar1Click();
     void R_PunkteClick(QAction* item);
-    // Rulers, overview map and overlays are drawn by their own parts; until
-    // they exist these do nothing.
+    // Rulers and the overview map are drawn by their own parts; until they
+    // exist these do nothing. EraseXorOverlays takes the editing engine's
+    // overlays (frame, crosshair, name hint) off the screen.
     void RepaintRulers(bool /*horizontal*/) {}
     void UpdateOverviewViewport() {}
     void LayoutOverviewMap() {}
-    void EraseXorOverlays() {}
+    void EraseXorOverlays();
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
     void ShowBoardTabs();
+
+    // ---- Gerber and Excellon import (main_window_import.cpp) ----
+    void AttachImportCommands();
+    void GerberImportieren1Click();
+    void ImportGerber();
+    // The import dialog's preview callback: the combined preview fitted into the image.
+    void ShowImportPreview(TGerberImport_Dlg& dialog, QImage& image);
+    TGerberImport_Dlg* GerberImport_Dlg = nullptr;  // created on first use, kept for the run
+    TFortschrittDlg* FortschrittDlg = nullptr;
+    // Runs the import dialog and gives its result; tests answer it here
+    // (unset: the dialog is shown modally).
+    std::function<int(TGerberImport_Dlg&)> RunImportDialog;
+    QAction* GerberImportieren1 = nullptr;
 
     // ---- tool windows ----
     void SB_MakrofensterClick();
@@ -234,8 +254,92 @@ public:
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
-    void UpdateHelpLine() {}
+    void UpdateHelpLine();
     void PageScroller1Resize() {}
+
+    // ---- tools and the board's mouse (main_window_tools.cpp,
+    //      main_window_mouse.cpp) ----
+    std::unique_ptr<TBoardController> Controller;
+    void BuildEditing();
+    void ApplyCrosshairOptions();
+    void SetTool(std::uint8_t mode);
+    void SB_StandardClick();
+    void SB_ZoomClick();
+    void SB_LineClick();
+    void SB_CircleClick();
+    void SB_SMDPadClick();
+    void SB_RingClick();
+    void SB_RechteckClick();
+    void SB_POLYGONClick();
+    void SB_VieleckClick();
+    void SB_LineTextClick();
+    void SB_LoetstoppClick();
+    void SB_ConnectClick();
+    void SB_AutoRouteClick();
+    void SB_TestClick();
+    void SB_MessenClick();
+    void SB_RealAnsichtClick();
+    void ModusTimerTimer();
+    // Shows a tool's button pressed.
+    void ShowToolButton(std::uint8_t mode);
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1MouseMove(TShiftState shift, int x, int y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1DblClick(TShiftState shift, int x, int y);
+    void PaintBox1MouseEnter();
+    void PaintBox1MouseLeave();
+    void VistaAltFix1YourOwnIdle();
+    void AttachBoardMouse();
+    QWidget* FlowPanel1 = nullptr;
+    QButtonGroup* ToolButtonGroup = nullptr;
+    QTimer* ModusTimer = nullptr;
+    QLabel* L_Key_Leer3 = nullptr;
+    QWidget* P_ExtraKoordinaten = nullptr;
+    QString ApplicationHint;  // long hint of the control under the mouse
+    // ---- layers and view switches (main_window_layers.cpp) ----
+    // The layer strip, the ground-plane panel, the scanned-copy buttons, the
+    // transparency and anti-aliasing switches and the blink timer.
+    void BuildLayerControls();
+    void AttachLayerHooks();
+    // Brings the radio buttons, the visibility glyphs and the ground-plane
+    // controls in line with the active board.
+    void SyncLayerControls();
+    void SB_K1Click(int layer);          // visibility button of a layer
+    void RB_K1Click(int layer);          // radio button of a layer
+    void SB_AutoMasseMouseDown();
+    void UpdateGroundPlaneControls();
+    bool HasAutoGroundPlane(int layer) const;
+    void SetActiveLayer(int layer);
+    void SetViewLayer(int layer);
+    void DeselectCutouts();
+    void TB_TransparentClick();
+    void CB_AntialiasClick();
+    void SB_HideVorlageMouseDown();
+    void SB_HideVorlageMouseUp();
+    void SB_NurVorlageMouseDown();
+    void SB_NurVorlageMouseUp();
+    void UpdateScannedCopyButtons();
+    void BlinkTimerTimer();
+    void CreateLayerButtonGlyphs();
+    void CreateSplitterBrushes();
+    void SB_LayerInfoClick();
+    // The scanned-copy dialog's side of the view switches; set once that
+    // dialog exists. Sides are 1 (top) and 2 (bottom).
+    struct ScannedCopyAccess {
+        std::function<bool(int side)> Loaded;                // a copy is loaded
+        std::function<bool(int side)> Shown;                 // its show box
+        std::function<void(int side, bool shown)> SetShown;  // sets the box, repaints nothing
+    } ScannedCopies;
+    // The element selector highlights its results; set once it exists.
+    std::function<bool()> SelectorHighlightOn;
+    std::uint8_t BlinkPhase = 0;
+    QTimer* BlinkTimer = nullptr;
+    QCheckBox* CB_Antialias = nullptr;
+    QWidget* P_AutoMasse = nullptr;
+    QToolButton* SB_AutoMasse = nullptr;
+    QToolButton* SB_NurVorlage = nullptr;
+    QToolButton* SB_HideVorlage = nullptr;
+    QImage SplitterBrushV, SplitterBrushH;
 
     // ---- state owned by the main window ----
     int GridMarking = 4;              // every n-th grid line marked

@@ -47,6 +47,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildSidePanels();
     BuildStatusLine();
     BuildBoardView();
+    BuildLayerControls();
+    BuildEditing();
     FormCreate();
     CreateCamDialogs();
     CreateMillingDialogs();
@@ -129,6 +131,7 @@ void TForm1::FormCreate()
     // drop-down menus and its four callbacks.
 
     ReadSettings();
+    ApplyCrosshairOptions();
 
     Origin = OriginAtTop ? TPoint{0, 0} : TPoint{0, -BoardHeight};
     CurrentContrastColor = InvertColor(CurrentColorScheme[SlotBackground]);
@@ -138,6 +141,7 @@ void TForm1::FormCreate()
     SE_FreistanzOffset->setValue(0.0);
     AutoGroundPlane.fill(0);
     CurrentClearance = DefaultClearance;
+    SyncLayerControls();
 
     RealView = 0;
     ForceColor = 0;
@@ -286,8 +290,10 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
+    AttachLayerHooks();
 }
 
 void TForm1::ShowBoardTabs()
