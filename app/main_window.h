@@ -45,7 +45,6 @@ class TGerberDlg;
 class TLochDlg;
 class TUmrissDlg;
 class TF_VAnzeige;
-class TFortschrittDlg;
 class QPixmap;
 class QUrl;
 class TInfoDlg;
@@ -207,7 +206,6 @@ public:
         AskHpglFileName;
     TUmrissDlg* UmrissDlg = nullptr;
     TF_VAnzeige* F_VAnzeige = nullptr;
-    TFortschrittDlg* FortschrittDlg = nullptr;
     QWidget* P_Umriss = nullptr;
     QToolButton* SB_UmrissHaarlinie = nullptr;
     QToolButton* SB_UmrisseEntfernen = nullptr;

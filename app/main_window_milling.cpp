@@ -110,7 +110,6 @@ void TForm1::CreateMillingDialogs()
 {
     UmrissDlg = new TUmrissDlg(this);
     F_VAnzeige = new TF_VAnzeige(this);
-    FortschrittDlg = new TFortschrittDlg(this);
     RegisterCloseSave(CloseSavePlace::Milling, [this] {
         if (UmrissDlg)
             UmrissDlg->SaveSettings();

@@ -3,13 +3,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
-#include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QVBoxLayout>
 
 #include "cam/dialog_captions.h"
 #include "model/common.h"
@@ -182,62 +179,3 @@ void TF_VAnzeige::closeEvent(QCloseEvent* event)
     if (!FormCloseQuery())
         event->ignore();
 }
-
-// ---------------------------------------------------------------------------
-
-TFortschrittDlg::TFortschrittDlg(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("FortschrittDlg"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowModality(Qt::ApplicationModal);
-    setFixedSize(431, 75);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    Bevel = NamedControl(new QFrame(this), "Bevel1");
-    Bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    outer->addWidget(Bevel);
-    auto* box = new QVBoxLayout(Bevel);
-    box->setContentsMargins(9, 4, 9, 4);
-    Label1 = NamedControl(new QLabel(Bevel), "Label1");
-    ProgressBar = NamedControl(new QProgressBar(Bevel), "ProgressBar");
-    ProgressBar->setFixedWidth(413);
-    ProgressBar->setTextVisible(false);
-    Label2 = NamedControl(new QLabel(Bevel), "Label2");
-    box->addWidget(Label1);
-    box->addWidget(ProgressBar);
-    box->addWidget(Label2);
-}
-
-void TFortschrittDlg::ProcessMessages() { QCoreApplication::processEvents(); }
-
-void TFortschrittDlg::reject()
-{
-    escape_ = true;
-    ::EscapePressed = 1;
-}
-
-void TFortschrittDlg::showEvent(QShowEvent* event)
-{
-    escape_ = false;
-    CentreOn(this);
-    qApp->installEventFilter(this);
-    QDialog::showEvent(event);
-}
-
-void TFortschrittDlg::hideEvent(QHideEvent* event)
-{
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(event);
-}
-
-bool TFortschrittDlg::eventFilter(QObject* watched, QEvent* event)
-{
-    // Escape anywhere in the program while the bar is shown.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        reject();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFortschrittDlg::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -1,8 +1,6 @@
 #pragma once
-// The two progress windows of long computations that run on the GUI thread:
-// the six-step window of the isolation outlines, which cannot be closed or
-// cancelled, and the plain bar of the track joining after an import, whose
-// caller stops when the user presses Escape. While either is shown the rest
+// The six-step progress window of the isolation outlines, which run on the
+// GUI thread. It cannot be closed or cancelled; while it is shown the rest
 // of the program takes no input.
 
 #include <QDialog>
@@ -13,7 +11,6 @@
 
 #include "model/progress.h"
 
-class QFrame;
 class QLabel;
 class QProgressBar;
 
@@ -66,32 +63,4 @@ private:
     void SetMarker(int step, Marker marker);
     std::array<Marker, 6> markers_{};
     bool blinkVisible_ = false;
-};
-
-class TFortschrittDlg : public QDialog {
-    Q_OBJECT
-public:
-    explicit TFortschrittDlg(QWidget* parent = nullptr);
-
-    QFrame* Bevel = nullptr;
-    QLabel* Label1 = nullptr;        // what is being done
-    QProgressBar* ProgressBar = nullptr;
-    QLabel* Label2 = nullptr;        // how to cancel
-
-    // Escape was pressed since the window was last shown (the caller polls
-    // it after letting the window repaint).
-    bool Cancelled() const { return escape_; }
-    void ProcessMessages();
-
-public slots:
-    void reject() override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    bool escape_ = false;
 };

@@ -347,24 +347,4 @@ TEST_F(ProgressWindowTest, BlinksOnlyAfterHalfASecondAndStepsLeaveDoneMarkers)
     window_->hide();
 }
 
-TEST(TrackJoiningProgressTest, EscapeAnywhereIsReportedToThePollingCaller)
-{
-    EnsureTestApplication();
-    TFortschrittDlg dlg;
-    EXPECT_EQ(dlg.size(), QSize(431, 75));
-    EXPECT_EQ(dlg.ProgressBar->width(), 413);
-    dlg.show();
-    EXPECT_FALSE(dlg.Cancelled());
-    QWidget other;
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&other, &escape);
-    EXPECT_TRUE(dlg.Cancelled());
-    EXPECT_TRUE(dlg.isVisible());
-    EXPECT_FALSE(dlg.close());
-    dlg.hide();
-    dlg.show();
-    EXPECT_FALSE(dlg.Cancelled());
-    dlg.hide();
-}
-
 }  // namespace
