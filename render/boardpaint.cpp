@@ -18,6 +18,7 @@
 #include "render/handles.h"
 #include "render/myagg.h"
 #include "render/painters.h"
+#include "render/parallelpaint.h"
 
 BoardPaintHooks PaintHooks;
 std::function<void(TObjekt&, GdiCanvas&)> PaintElement = DrawObject;
@@ -31,6 +32,14 @@ void call(const Fn& fn, Args&&... args)
     if (fn)
         fn(std::forward<Args>(args)...);
 }
+
+// Band passes: the fewest elements and rows per band worth handing to the
+// workers, and how far beyond its extent an element may draw (strokes are
+// never thinner than a pixel).
+constexpr std::size_t kLeastBandElements = 64;
+constexpr int kLeastBandRows = 24;
+constexpr int kBandsPerThread = 2;
+constexpr double kBandMargin = 2;
 
 QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -66,10 +75,16 @@ private:
     void drawComponentMarkers();
     void drawOriginMarker();
     void paint(TObjekt* e) { call(PaintElement, *e, canvas_); }
+    // The element passes of the anti-aliased frame, from the layers to the
+    // drill holes, over the elements of candidates().
+    void drawElementPasses();
+    // The same passes in horizontal bands on the view's worker threads;
+    // false when this pass is not one for bands (nothing drawn then).
+    bool drawElementPassesInBands();
     // The elements the layer passes look at: for the board view only those
     // that meet the clip rectangle (found once per run, in list order),
     // for the other targets the whole list.
-    const std::vector<TObjekt*>& candidates() const { return candidates_; }
+    const std::vector<TObjekt*>& candidates() const { return *elements_; }
     void findCandidates();
     bool photoView() const { return RealView != 0; }
 
@@ -79,6 +94,7 @@ private:
     std::array<std::uint8_t, 7> order_{};
     TIntRect clip_{};
     std::vector<TObjekt*> candidates_;
+    const std::vector<TObjekt*>* elements_ = &candidates_;  // a band's share, or all candidates
 };
 
 void LayerRenderer::findCandidates()
@@ -412,6 +428,23 @@ void LayerRenderer::renderFrame()
         call(PaintHooks.DrawScannedCopy, canvas_);
     if (context_.GridVisible && !photoView())
         drawFrameGrid();
+    if (!drawElementPassesInBands())
+        drawElementPasses();
+    drawSingleSelectionHandles();
+    drawComponentMarkers();
+    if (!photoView())
+        call(PaintHooks.DrawConnections, canvas_, list_);
+    if (DrawTarget == DrawTargetBoard) {
+        call(PaintHooks.DrawMillingContours);
+        drawOriginMarker();
+    }
+    copyFrameOut();
+    if (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport)
+        SetBoardMapping(canvas_);
+}
+
+void LayerRenderer::drawElementPasses()
+{
     const bool transparent = TransparentLayers && !photoView();
     if (transparent)
         AggSelectBlender(AggBlenderTransparent);
@@ -425,17 +458,71 @@ void LayerRenderer::renderFrame()
     if (SolderMaskView)
         drawSolderMaskObjects(0);
     drawDrillHoles();
-    drawSingleSelectionHandles();
-    drawComponentMarkers();
-    if (!photoView())
-        call(PaintHooks.DrawConnections, canvas_, list_);
-    if (DrawTarget == DrawTargetBoard) {
-        call(PaintHooks.DrawMillingContours);
-        drawOriginMarker();
+}
+
+bool LayerRenderer::drawElementPassesInBands()
+{
+    TBandPainter* pool = context_.Bands;
+    const auto* painter = PaintElement.target<void (*)(TObjekt&, GdiCanvas&)>();
+    // Printing-only growths, a photo view (whose layer sequence batches
+    // across elements) and painters other than the normal one keep to one
+    // thread; so do passes too small to be worth the hand-over.
+    if (!pool || pool->ThreadCount() < 2 || DrawTarget != DrawTargetBoard || photoView() || MaskPrint ||
+        !AggImmediate || !painter || *painter != &DrawObject || candidates_.size() < kLeastBandElements)
+        return false;
+    const AggFrameSettings frame = AggCurrentFrameSettings();
+    if (!frame.bits || frame.height < 2 * kLeastBandRows)
+        return false;
+    // The frame rows of each element's extent, widened by a few pixels for
+    // the strokes' least width. Labels are drawn on the target canvas, not
+    // into the frame: this thread draws them.
+    std::vector<TObjekt*> inFrame, labels;
+    std::vector<std::pair<int, int>> rows;
+    inFrame.reserve(candidates_.size());
+    rows.reserve(candidates_.size());
+    const double lowest = -kBandMargin - 1, highest = frame.height + kBandMargin + 1;
+    for (TObjekt* e : candidates_) {
+        if (e->Kind == KindLabel) {
+            labels.push_back(e);
+            continue;
+        }
+        PrepareConcurrentPaint(*e);
+        const TIntRect r = e->GetExtent();
+        const double a = BoardToScreenY(r.Top), b = BoardToScreenY(r.Bottom);
+        const double first = std::floor(std::min(a, b)) - kBandMargin, last = std::ceil(std::max(a, b)) + kBandMargin;
+        inFrame.push_back(e);
+        rows.emplace_back(int(std::clamp(first, lowest, highest)), int(std::clamp(last, lowest, highest)));
     }
-    copyFrameOut();
-    if (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport)
-        SetBoardMapping(canvas_);
+    const std::vector<int> tops =
+        BalancedBandTops(rows, frame.height, kBandsPerThread * pool->ThreadCount(), kLeastBandRows);
+    const int bands = int(tops.size()) - 1;
+    // Each band gets, in list order, the elements that meet its rows.
+    std::vector<std::vector<TObjekt*>> shares(static_cast<std::size_t>(bands));
+    for (std::size_t i = 0; i < inFrame.size(); ++i) {
+        const auto [first, last] = rows[i];
+        for (int band = int(std::upper_bound(tops.begin() + 1, tops.end() - 1, first) - tops.begin()) - 1;
+             band < bands && tops[std::size_t(band)] <= last; ++band)
+            shares[std::size_t(band)].push_back(inFrame[i]);
+    }
+    const CanvasPen pen = canvas_.pen;
+    const CanvasBrush brush = canvas_.brush;
+    const CanvasFont font = canvas_.font;
+    pool->Run(bands, [&](int band, int slot) {
+        const AggBandScope scope(pool->Memory(slot), frame, tops[std::size_t(band)], tops[std::size_t(band) + 1]);
+        GdiCanvas& canvas = pool->Canvas(slot);
+        canvas.pen = pen;
+        canvas.brush = brush;
+        canvas.font = font;
+        LayerRenderer part(canvas, list_, context_);
+        part.order_ = order_;
+        part.clip_ = clip_;
+        part.elements_ = &shares[std::size_t(band)];
+        part.drawElementPasses();
+    });
+    elements_ = &labels;
+    drawElementPasses();
+    elements_ = &candidates_;
+    return true;
 }
 
 void LayerRenderer::runPlain()
@@ -556,6 +643,11 @@ void PaintBoardView(TBoardView& view, const QRegion& region, BoardPaintContext c
         return;
     context.TargetRegion = board;
     context.BoardViewCanvas = true;
+    if (Antialias && !context.Bands) {
+        if (!view.BandPainter)
+            view.BandPainter = std::make_shared<TBandPainter>();
+        context.Bands = view.BandPainter.get();
+    }
     GdiCanvas& canvas = view.Canvas;
     if (Antialias) {
         canvas.setClipRect(board.boundingRect());

@@ -11,6 +11,10 @@
 #include <agg_scanline_u.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <memory>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -25,7 +29,9 @@ AggBlenderKind transparentKind{AggComposition::Minus};
 AggBlenderKind minusKind{AggComposition::Minus};
 AggBlenderKind plusKind{AggComposition::Plus};
 
-TAggBlender selectedBlender = &normalKind;
+// Each thread that draws into the frame keeps its own blender and frame
+// state; the worker threads of a band pass take the GUI thread's.
+thread_local TAggBlender selectedBlender = &normalKind;
 
 // Adds the source to the frame (plus) or takes it away (minus), channel by
 // channel, weighted by alpha and coverage and kept within 0..255; the
@@ -82,9 +88,13 @@ struct FrameState {
   AggPath none;
   agg::conv_stroke<AggPath> stroke{none};
   const unsigned char* attached = nullptr;
+  // A band of a band pass renders only the rows top .. bottom - 1, with its
+  // rows attached by the pass; the frame's own state renders all rows.
+  bool band = false;
+  int top = 0, bottom = 0;
 };
 
-FrameState* frame = nullptr;  // set while a frame is open
+thread_local FrameState* frame = nullptr;  // set while a frame (or band) is open
 
 FrameState& frameStorage() {
   static FrameState state;
@@ -94,6 +104,7 @@ FrameState& frameStorage() {
 // Points the rendering buffer at the frame's pixels; done before every
 // sweep, since the picture may have been reallocated in between.
 bool attachRows() {
+  if (frame && frame->band) return true;
   if (!frame || FrameBitmap.isNull()) return false;
   unsigned char* bits = FrameBitmap.bits();
   if (bits != frame->attached) {
@@ -110,7 +121,17 @@ void sweep(FrameState& f, const agg::rgba8& color) {
   agg::renderer_base<PixFmt> base(pf);
   agg::renderer_scanline_aa_solid<agg::renderer_base<PixFmt>> solid(base);
   solid.color(color);
-  agg::render_scanlines(f.ras, f.sl, solid);
+  if (!f.band) {
+    agg::render_scanlines(f.ras, f.sl, solid);
+    return;
+  }
+  // The shape's coverage is worked out whole, exactly as on the full
+  // frame, and only the rows of the band are blended.
+  if (!f.ras.rewind_scanlines() || f.ras.max_y() < f.top || f.ras.min_y() >= f.bottom) return;
+  if (f.top > f.ras.min_y() && !f.ras.navigate_scanline(f.top)) return;
+  f.sl.reset(f.ras.min_x(), f.ras.max_x());
+  solid.prepare();
+  while (f.ras.sweep_scanline(f.sl) && f.sl.y() < f.bottom) solid.render(f.sl);
 }
 
 // Renders the rasteriser's content in one colour with the selected blender
@@ -132,20 +153,26 @@ void renderIfImmediate(TColor color) {
   if (AggImmediate) renderRaw(AggColor(color, 255));
 }
 
-// Cosine and sine of the n angles k / n * 2 pi of a circle of n vertices,
-// worked out once for every n that occurs.
-const std::vector<std::pair<double, double>>& unitCircle(unsigned n) {
-  static std::vector<std::vector<std::pair<double, double>>> tables;
-  if (n >= tables.size()) tables.resize(n + 1);
-  std::vector<std::pair<double, double>>& t = tables[n];
-  if (t.empty() && n > 0) {
-    t.reserve(n);
-    for (unsigned k = 0; k < n; ++k) {
-      const double angle = double(k) / double(n) * 2.0 * agg::pi;
-      t.emplace_back(std::cos(angle), std::sin(angle));
-    }
+using UnitCircleTable = std::vector<std::pair<double, double>>;
+constexpr unsigned kMaxTableVertices = 4096;
+
+// Cosine and sine of the n angles k / n * 2 pi of a circle of n vertices
+// (n <= kMaxTableVertices), worked out once for every n that occurs. Band
+// threads look tables up at the same time; a table is published whole, and
+// of two threads making the same one at once the second drops its own.
+const UnitCircleTable& unitCircle(unsigned n) {
+  static std::array<std::atomic<const UnitCircleTable*>, kMaxTableVertices + 1> tables{};
+  std::atomic<const UnitCircleTable*>& slot = tables[n];
+  if (const UnitCircleTable* t = slot.load(std::memory_order_acquire)) return *t;
+  auto made = std::make_unique<UnitCircleTable>();
+  made->reserve(n);
+  for (unsigned k = 0; k < n; ++k) {
+    const double angle = double(k) / double(n) * 2.0 * agg::pi;
+    made->emplace_back(std::cos(angle), std::sin(angle));
   }
-  return t;
+  const UnitCircleTable* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+  return *expected;
 }
 
 // A circle as AGG's ellipse makes it (vertex count, vertices, closing
@@ -159,7 +186,7 @@ class Circle {
     const double da = std::acos(ra / (ra + 0.125 / 4.0)) * 2;
     const unsigned n = agg::uround(2 * agg::pi / da);
     // Past a few thousand vertices the table would cost more than it saves.
-    if (n <= 4096) {
+    if (n <= kMaxTableVertices) {
       table_ = &unitCircle(n);
       n_ = n;
     } else {
@@ -187,7 +214,7 @@ class Circle {
 
  private:
   double cx_, cy_, r_;
-  const std::vector<std::pair<double, double>>* table_ = nullptr;
+  const UnitCircleTable* table_ = nullptr;
   unsigned n_ = 0, step_ = 0;
   agg::ellipse ellipse_;
 };
@@ -213,8 +240,8 @@ const TAggBlender AggBlenderPlus = &plusKind;
 
 QImage FrameBitmap;
 QImage LayerBitmap;
-std::uint8_t AggImmediate = 1;
-std::uint8_t AggInvertColors = 0;
+thread_local std::uint8_t AggImmediate = 1;
+thread_local std::uint8_t AggInvertColors = 0;
 std::uint8_t AggFrameOpen = 0;
 std::function<QSize(std::uint8_t)> AggTargetSize;
 
@@ -384,4 +411,51 @@ void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, d
   path.move_to(a.X, a.Y);
   path.line_to(b.X, b.Y);
   AggStrokePath(path, color, width);
+}
+
+struct AggBandState {
+  FrameState state;
+};
+
+AggBandMemory::AggBandMemory() : state_(std::make_unique<AggBandState>()) {}
+AggBandMemory::~AggBandMemory() = default;
+
+AggFrameSettings AggCurrentFrameSettings() {
+  AggFrameSettings s;
+  if (frame && !FrameBitmap.isNull()) {
+    s.bits = FrameBitmap.bits();
+    s.width = FrameBitmap.width();
+    s.height = FrameBitmap.height();
+    s.stride = int(FrameBitmap.bytesPerLine());
+  }
+  s.blender = selectedBlender;
+  s.invertColors = AggInvertColors;
+  s.immediate = AggImmediate;
+  return s;
+}
+
+AggBandScope::AggBandScope(AggBandMemory& memory, const AggFrameSettings& settings, int top, int bottom)
+    : saved_{frame, selectedBlender, AggInvertColors, AggImmediate}, memory_(memory) {
+  FrameState& f = memory_.state_->state;
+  f.band = true;
+  f.top = top;
+  f.bottom = bottom;
+  f.rows.attach(settings.bits, unsigned(settings.width), unsigned(settings.height), settings.stride);
+  f.attached = settings.bits;
+  f.ras.reset();
+  f.ras.reset_clipping();
+  f.ras.clip_box(0, 0, settings.width, settings.height);
+  f.ras.filling_rule(agg::fill_non_zero);
+  frame = settings.bits ? &f : nullptr;
+  selectedBlender = settings.blender ? settings.blender : AggBlenderNormal;
+  AggInvertColors = settings.invertColors;
+  AggImmediate = settings.immediate;
+}
+
+AggBandScope::~AggBandScope() {
+  memory_.state_->state.ras.reset();
+  frame = static_cast<FrameState*>(saved_.frame);
+  selectedBlender = saved_.blender;
+  AggInvertColors = saved_.invertColors;
+  AggImmediate = saved_.immediate;
 }

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <agg_path_storage.h>
@@ -85,8 +86,9 @@ extern const TAggBlender AggBlenderPlus;
 extern QImage FrameBitmap;
 extern QImage LayerBitmap;
 
-extern std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
-extern std::uint8_t AggInvertColors;  // set by AggSelectBlender
+// Both belong to the drawing thread (see AggBandScope).
+extern thread_local std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
+extern thread_local std::uint8_t AggInvertColors;  // set by AggSelectBlender
 extern std::uint8_t AggFrameOpen;     // 1 between AggBeginFrame and AggEndFrame
 
 // Size of the frame for a draw target (0 board view: its visible part,
@@ -127,3 +129,52 @@ void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r);
 void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor innerColor, double r);
 void AggDrawDrillMark(TFloatPoint centre, TColor ringColor, TColor fillColor, TColor crossColor, double r);
 void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, double width);
+
+// ---- band passes ----
+// Several threads may draw into the open frame at once, each into its own
+// horizontal band of rows. The GUI thread takes the frame's settings while
+// the frame is open; each drawing thread then opens a band with them.
+// Inside a band every operation above works as on the whole frame, with the
+// thread's own rasteriser, scanline and stroker and the blender and batch
+// switch the GUI thread had, but changes only the band's rows. A shape's
+// coverage is worked out whole as on the frame, so the band's pixels are
+// exactly those the whole frame would get.
+struct AggFrameSettings {
+  unsigned char* bits = nullptr;
+  int width = 0, height = 0, stride = 0;
+  TAggBlender blender = nullptr;
+  std::uint8_t invertColors = 0;
+  std::uint8_t immediate = 1;
+};
+AggFrameSettings AggCurrentFrameSettings();
+
+// The drawing memory of one thread of band passes, kept from pass to pass.
+class AggBandMemory {
+ public:
+  AggBandMemory();
+  ~AggBandMemory();
+  AggBandMemory(const AggBandMemory&) = delete;
+  AggBandMemory& operator=(const AggBandMemory&) = delete;
+
+ private:
+  friend class AggBandScope;
+  std::unique_ptr<struct AggBandState> state_;
+};
+
+// While it lives, the calling thread draws into rows top .. bottom - 1 of
+// the frame; afterwards the thread's earlier drawing state is back.
+class AggBandScope {
+ public:
+  AggBandScope(AggBandMemory& memory, const AggFrameSettings& frame, int top, int bottom);
+  ~AggBandScope();
+  AggBandScope(const AggBandScope&) = delete;
+  AggBandScope& operator=(const AggBandScope&) = delete;
+
+ private:
+  struct Saved {
+    void* frame;
+    TAggBlender blender;
+    std::uint8_t invertColors, immediate;
+  } saved_;
+  AggBandMemory& memory_;
+};

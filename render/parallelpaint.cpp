@@ -1,0 +1,151 @@
+#include "render/parallelpaint.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "render/myagg.h"
+
+namespace {
+
+constexpr int kMostThreads = 16;
+
+}  // namespace
+
+std::vector<int> BalancedBandTops(const std::vector<std::pair<int, int>>& rows, int height, int bands,
+                                  int leastRows)
+{
+    leastRows = std::max(leastRows, 1);
+    bands = std::clamp(bands, 1, std::max(1, height / leastRows));
+    std::vector<std::int64_t> below(std::size_t(std::max(height, 0)) + 1, 0);  // elements with middle < row
+    for (const auto& [first, last] : rows) {
+        const std::int64_t middle = (std::int64_t(first) + last) / 2;
+        below[std::size_t(std::clamp<std::int64_t>(middle, 0, std::max(height - 1, 0))) + 1] += 1;
+    }
+    for (std::size_t y = 1; y < below.size(); ++y)
+        below[y] += below[y - 1];
+    const std::int64_t total = below.back();
+    std::vector<int> tops{0};
+    for (int k = 1; k < bands; ++k) {
+        const std::int64_t wanted = total * k / bands;
+        int top = int(std::lower_bound(below.begin(), below.end(), wanted) - below.begin());
+        top = std::clamp(top, tops.back() + leastRows, height - (bands - k) * leastRows);
+        tops.push_back(top);
+    }
+    tops.push_back(std::max(height, 0));
+    return tops;
+}
+
+struct TBandPainter::Impl {
+    struct Slot {
+        AggBandMemory memory;
+        GdiCanvas canvas;
+    };
+
+    std::vector<std::unique_ptr<Slot>> places;
+    std::vector<std::thread> workers;
+
+    std::mutex mutex;
+    std::condition_variable wake, finished;
+    std::uint64_t generation = 0;  // counts the runs; a worker wakes for each
+    bool stopping = false;
+    const std::function<void(int, int)>* job = nullptr;
+    int bands = 0;
+    int busy = 0;  // workers not yet done with the present run
+    std::atomic<int> next{0};
+    std::exception_ptr error;
+
+    // Takes bands until none is left.
+    void work(int slot)
+    {
+        for (int band = next.fetch_add(1); band < bands; band = next.fetch_add(1)) {
+            try {
+                (*job)(band, slot);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!error)
+                    error = std::current_exception();
+            }
+        }
+    }
+
+    void workerLoop(int slot)
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [&] { return stopping || generation != seen; });
+                if (stopping)
+                    return;
+                seen = generation;
+            }
+            work(slot);
+            const std::lock_guard<std::mutex> lock(mutex);
+            if (--busy == 0)
+                finished.notify_one();
+        }
+    }
+};
+
+TBandPainter::TBandPainter(int threads) : impl_(std::make_unique<Impl>())
+{
+    if (threads <= 0)
+        threads = int(std::thread::hardware_concurrency());
+    threads = std::clamp(threads, 1, kMostThreads);
+    for (int i = 0; i < threads; ++i)
+        impl_->places.push_back(std::make_unique<Impl::Slot>());
+    for (int slot = 1; slot < threads; ++slot)
+        impl_->workers.emplace_back([impl = impl_.get(), slot] { impl->workerLoop(slot); });
+}
+
+TBandPainter::~TBandPainter()
+{
+    {
+        const std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    for (std::thread& t : impl_->workers)
+        t.join();
+}
+
+int TBandPainter::ThreadCount() const { return int(impl_->places.size()); }
+
+std::uint64_t TBandPainter::RunCount() const { return impl_->generation; }
+
+AggBandMemory& TBandPainter::Memory(int slot) { return impl_->places.at(std::size_t(slot))->memory; }
+
+GdiCanvas& TBandPainter::Canvas(int slot) { return impl_->places.at(std::size_t(slot))->canvas; }
+
+void TBandPainter::Run(int bands, const std::function<void(int band, int slot)>& job)
+{
+    Impl& d = *impl_;
+    {
+        const std::lock_guard<std::mutex> lock(d.mutex);
+        d.job = &job;
+        d.bands = bands;
+        d.next = 0;
+        d.error = nullptr;
+        d.busy = int(d.workers.size());
+        ++d.generation;
+    }
+    d.wake.notify_all();
+    d.work(0);
+    std::exception_ptr error;
+    {
+        std::unique_lock<std::mutex> lock(d.mutex);
+        d.finished.wait(lock, [&] { return d.busy == 0; });
+        d.job = nullptr;
+        error = d.error;
+        d.error = nullptr;
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
