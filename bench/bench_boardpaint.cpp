@@ -69,11 +69,11 @@ void BM_PaintWholeBoard(benchmark::State& state) { PaintView(state, 0.001); }
 void BM_PaintTenthOfBoard(benchmark::State& state) { PaintView(state, 0.001 * std::sqrt(10.0)); }
 
 BENCHMARK(BM_PaintWholeBoard)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
     ->ArgNames({"elements", "threads"})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTenthOfBoard)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})
     ->ArgNames({"elements", "threads"})
     ->Unit(benchmark::kMillisecond);
 

@@ -33,15 +33,47 @@ void call(const Fn& fn, Args&&... args)
         fn(std::forward<Args>(args)...);
 }
 
-// Band passes: the fewest elements and rows per band worth handing to the
-// workers, and how far beyond its extent an element may draw (strokes are
-// never thinner than a pixel).
+// Band passes: the fewest elements worth handing to the workers, the
+// fewest rows of a band, and how many bands and runs of recorded jobs each
+// drawing thread gets (more than one, so that a slow thread holds up less).
 constexpr std::size_t kLeastBandElements = 64;
 constexpr int kLeastBandRows = 24;
 constexpr int kBandsPerThread = 2;
-constexpr double kBandMargin = 2;
+constexpr int kRunsPerThread = 4;
 
 QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The anti-aliased hole of a pad that has one, in the hole colour.
+void DrawDrillHoleAntialiased(TObjekt& e, TColor hole)
+{
+    const double drill = e.Size.Y, outer = e.Size.X;
+    const bool bare = e.IsBareHole();
+    TColor outline = hole;
+    if (bare)
+        outline = CurrentContrastColor;
+    if (e.Selected)
+        outline = CurrentHighlightColor;
+    double r = drill * Zoom;
+    if (RealView) {
+        AggDrawPadDisc(e.Pos, false, 0, 0x000000, std::max(r, 0.5));
+    } else if (bare) {
+        const TColor cross = e.Selected ? CurrentHighlightColor : GetLayerColor(e.Layer);
+        AggDrawDrillMark(e.Pos, outline, hole, cross, r);
+    } else {
+        if (outer * Zoom - r < 1)
+            r = outer * Zoom - 1;
+        AggDrawPadDisc(e.Pos, false, 0, hole, r);
+    }
+}
+
+// What the band pass paints into the frame: an element in its normal
+// colours, or the hole of a pad, with the blender selected at the time.
+struct PaintJob {
+    TObjekt* element;
+    TAggBlender blender;
+    TColor hole;
+    bool drill;
+};
 
 // The layer passes of one renderer run: they share its canvas, element
 // list and clip rectangle.
@@ -74,7 +106,15 @@ private:
     void drawDrillHoles();
     void drawComponentMarkers();
     void drawOriginMarker();
-    void paint(TObjekt* e) { call(PaintElement, *e, canvas_); }
+    // Paints an element, or makes it a job of the band pass. Labels are
+    // drawn on the target canvas, not into the frame: always at once.
+    void paint(TObjekt* e)
+    {
+        if (jobs_ && e->Kind != KindLabel)
+            jobs_->push_back(PaintJob{e, AggSelectedBlender(), 0, false});
+        else
+            call(PaintElement, *e, canvas_);
+    }
     // The element passes of the anti-aliased frame, from the layers to the
     // drill holes, over the elements of candidates().
     void drawElementPasses();
@@ -84,7 +124,7 @@ private:
     // The elements the layer passes look at: for the board view only those
     // that meet the clip rectangle (found once per run, in list order),
     // for the other targets the whole list.
-    const std::vector<TObjekt*>& candidates() const { return *elements_; }
+    const std::vector<TObjekt*>& candidates() const { return candidates_; }
     void findCandidates();
     bool photoView() const { return RealView != 0; }
 
@@ -94,7 +134,7 @@ private:
     std::array<std::uint8_t, 7> order_{};
     TIntRect clip_{};
     std::vector<TObjekt*> candidates_;
-    const std::vector<TObjekt*>* elements_ = &candidates_;  // a band's share, or all candidates
+    std::vector<PaintJob>* jobs_ = nullptr;  // set while the passes hand out band jobs
 };
 
 void LayerRenderer::findCandidates()
@@ -208,29 +248,22 @@ void LayerRenderer::drawDrillHoles()
             continue;
         if (!IsObjectShown(e) && DrawTarget != DrawTargetMacro)
             continue;
-        const double drill = e->Size.Y, outer = e->Size.X;
+        const double drill = e->Size.Y;
         if (!(drill > 0) || !objectInClip(e))
             continue;
+        if (Antialias) {
+            if (jobs_)
+                jobs_->push_back(PaintJob{e, AggSelectedBlender(), hole, true});
+            else
+                DrawDrillHoleAntialiased(*e, hole);
+            continue;
+        }
         const bool bare = e->IsBareHole();
         TColor outline = hole;
         if (bare)
             outline = CurrentContrastColor;
         if (e->Selected)
             outline = CurrentHighlightColor;
-        if (Antialias) {
-            double r = drill * Zoom;
-            if (photoView()) {
-                AggDrawPadDisc(e->Pos, false, 0, 0x000000, std::max(r, 0.5));
-            } else if (bare) {
-                const TColor cross = e->Selected ? CurrentHighlightColor : GetLayerColor(e->Layer);
-                AggDrawDrillMark(e->Pos, outline, hole, cross, r);
-            } else {
-                if (outer * Zoom - r < 1)
-                    r = outer * Zoom - 1;
-                AggDrawPadDisc(e->Pos, false, 0, hole, r);
-            }
-            continue;
-        }
         const double p = 1 / Zoom, d = drill;
         const double x = e->Pos.X, y = e->Pos.Y;
         canvas_.pen.color = outline;
@@ -473,55 +506,54 @@ bool LayerRenderer::drawElementPassesInBands()
     const AggFrameSettings frame = AggCurrentFrameSettings();
     if (!frame.bits || frame.height < 2 * kLeastBandRows)
         return false;
-    // The frame rows of each element's extent, widened by a few pixels for
-    // the strokes' least width. Labels are drawn on the target canvas, not
-    // into the frame: this thread draws them.
-    std::vector<TObjekt*> inFrame, labels;
-    std::vector<std::pair<int, int>> rows;
-    inFrame.reserve(candidates_.size());
-    rows.reserve(candidates_.size());
-    const double lowest = -kBandMargin - 1, highest = frame.height + kBandMargin + 1;
-    for (TObjekt* e : candidates_) {
-        if (e->Kind == KindLabel) {
-            labels.push_back(e);
-            continue;
-        }
-        PrepareConcurrentPaint(*e);
-        const TIntRect r = e->GetExtent();
-        const double a = BoardToScreenY(r.Top), b = BoardToScreenY(r.Bottom);
-        const double first = std::floor(std::min(a, b)) - kBandMargin, last = std::ceil(std::max(a, b)) + kBandMargin;
-        inFrame.push_back(e);
-        rows.emplace_back(int(std::clamp(first, lowest, highest)), int(std::clamp(last, lowest, highest)));
-    }
-    const std::vector<int> tops =
-        BalancedBandTops(rows, frame.height, kBandsPerThread * pool->ThreadCount(), kLeastBandRows);
-    const int bands = int(tops.size()) - 1;
-    // Each band gets, in list order, the elements that meet its rows.
-    std::vector<std::vector<TObjekt*>> shares(static_cast<std::size_t>(bands));
-    for (std::size_t i = 0; i < inFrame.size(); ++i) {
-        const auto [first, last] = rows[i];
-        for (int band = int(std::upper_bound(tops.begin() + 1, tops.end() - 1, first) - tops.begin()) - 1;
-             band < bands && tops[std::size_t(band)] <= last; ++band)
-            shares[std::size_t(band)].push_back(inFrame[i]);
-    }
+    // The passes run as always on this thread, but hand out what they would
+    // paint into the frame as jobs, each with the blender of its moment.
+    std::vector<PaintJob> jobs;
+    jobs.reserve(candidates_.size() + candidates_.size() / 4);
+    jobs_ = &jobs;
+    drawElementPasses();
+    jobs_ = nullptr;
+    for (const PaintJob& job : jobs)
+        PrepareConcurrentPaint(*job.element);
+
+    // Step one: runs of jobs are recorded on the workers, in any order.
+    const int threads = pool->ThreadCount();
+    const std::size_t runs = std::min<std::size_t>(jobs.size(), std::size_t(kRunsPerThread * threads));
+    std::vector<AggCoverageRecord>& records = pool->Records();
+    if (records.size() < runs)
+        records.resize(runs);
     const CanvasPen pen = canvas_.pen;
     const CanvasBrush brush = canvas_.brush;
     const CanvasFont font = canvas_.font;
-    pool->Run(bands, [&](int band, int slot) {
-        const AggBandScope scope(pool->Memory(slot), frame, tops[std::size_t(band)], tops[std::size_t(band) + 1]);
+    pool->Run(int(runs), [&](int run, int slot) {
+        AggCoverageRecord& record = records[std::size_t(run)];
+        record.Clear();
+        const AggRecordScope scope(pool->Memory(slot), record, frame);
         GdiCanvas& canvas = pool->Canvas(slot);
         canvas.pen = pen;
         canvas.brush = brush;
         canvas.font = font;
-        LayerRenderer part(canvas, list_, context_);
-        part.order_ = order_;
-        part.clip_ = clip_;
-        part.elements_ = &shares[std::size_t(band)];
-        part.drawElementPasses();
+        const std::size_t first = jobs.size() * std::size_t(run) / runs, end = jobs.size() * std::size_t(run + 1) / runs;
+        for (std::size_t i = first; i < end; ++i) {
+            const PaintJob& job = jobs[i];
+            AggSelectBlender(job.blender);
+            if (job.drill)
+                DrawDrillHoleAntialiased(*job.element, job.hole);
+            else
+                DrawObject(*job.element, canvas);
+        }
     });
-    elements_ = &labels;
-    drawElementPasses();
-    elements_ = &candidates_;
+
+    // Step two: every band blends all records in order into its rows.
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(jobs.size());
+    for (std::size_t run = 0; run < runs; ++run)
+        records[run].AddRows(rows);
+    const std::vector<int> tops = BalancedBandTops(rows, frame.height, kBandsPerThread * threads, kLeastBandRows);
+    pool->Run(int(tops.size()) - 1, [&](int band, int) {
+        for (std::size_t run = 0; run < runs; ++run)
+            records[run].Replay(frame, tops[std::size_t(band)], tops[std::size_t(band) + 1]);
+    });
     return true;
 }
 

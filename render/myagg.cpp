@@ -30,7 +30,7 @@ AggBlenderKind minusKind{AggComposition::Minus};
 AggBlenderKind plusKind{AggComposition::Plus};
 
 // Each thread that draws into the frame keeps its own blender and frame
-// state; the worker threads of a band pass take the GUI thread's.
+// state (the worker threads of a band pass record their elements).
 thread_local TAggBlender selectedBlender = &normalKind;
 
 // Adds the source to the frame (plus) or takes it away (minus), channel by
@@ -88,13 +88,11 @@ struct FrameState {
   AggPath none;
   agg::conv_stroke<AggPath> stroke{none};
   const unsigned char* attached = nullptr;
-  // A band of a band pass renders only the rows top .. bottom - 1, with its
-  // rows attached by the pass; the frame's own state renders all rows.
-  bool band = false;
-  int top = 0, bottom = 0;
+  // Set while the thread records its renderings instead of blending them.
+  AggCoverageRecord* record = nullptr;
 };
 
-thread_local FrameState* frame = nullptr;  // set while a frame (or band) is open
+thread_local FrameState* frame = nullptr;  // set while a frame is open or recorded
 
 FrameState& frameStorage() {
   static FrameState state;
@@ -104,7 +102,7 @@ FrameState& frameStorage() {
 // Points the rendering buffer at the frame's pixels; done before every
 // sweep, since the picture may have been reallocated in between.
 bool attachRows() {
-  if (frame && frame->band) return true;
+  if (frame && frame->record) return true;
   if (!frame || FrameBitmap.isNull()) return false;
   unsigned char* bits = FrameBitmap.bits();
   if (bits != frame->attached) {
@@ -121,17 +119,7 @@ void sweep(FrameState& f, const agg::rgba8& color) {
   agg::renderer_base<PixFmt> base(pf);
   agg::renderer_scanline_aa_solid<agg::renderer_base<PixFmt>> solid(base);
   solid.color(color);
-  if (!f.band) {
-    agg::render_scanlines(f.ras, f.sl, solid);
-    return;
-  }
-  // The shape's coverage is worked out whole, exactly as on the full
-  // frame, and only the rows of the band are blended.
-  if (!f.ras.rewind_scanlines() || f.ras.max_y() < f.top || f.ras.min_y() >= f.bottom) return;
-  if (f.top > f.ras.min_y() && !f.ras.navigate_scanline(f.top)) return;
-  f.sl.reset(f.ras.min_x(), f.ras.max_x());
-  solid.prepare();
-  while (f.ras.sweep_scanline(f.sl) && f.sl.y() < f.bottom) solid.render(f.sl);
+  agg::render_scanlines(f.ras, f.sl, solid);
 }
 
 // Renders the rasteriser's content in one colour with the selected blender
@@ -140,6 +128,11 @@ void renderRaw(const AggRgba8& c) {
   if (!frame) return;
   if (attachRows()) {
     const agg::rgba8 color(c.r, c.g, c.b, c.a);
+    if (frame->record) {
+      frame->record->add(frame->ras, frame->sl, selectedBlender->composition, color);
+      frame->ras.reset();
+      return;
+    }
     switch (selectedBlender->composition) {
       case AggComposition::Normal: sweep<PixfmtNormal>(*frame, color); break;
       case AggComposition::Plus: sweep<PixfmtPlus>(*frame, color); break;
@@ -434,14 +427,70 @@ AggFrameSettings AggCurrentFrameSettings() {
   return s;
 }
 
-AggBandScope::AggBandScope(AggBandMemory& memory, const AggFrameSettings& settings, int top, int bottom)
+void AggCoverageRecord::AddRows(std::vector<std::pair<int, int>>& rows) const {
+  for (const Render& r : renders_) rows.emplace_back(r.top, r.bottom - 1);
+}
+
+void AggCoverageRecord::Clear() {
+  renders_.clear();
+  spans_.clear();
+  covers_.clear();
+}
+
+// Takes the rasteriser's coverage scanline by scanline as the solid renderer
+// would blend it: every span with its own covers.
+template <class Rasterizer, class Scanline>
+void AggCoverageRecord::add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color) {
+  if (!ras.rewind_scanlines()) return;
+  sl.reset(ras.min_x(), ras.max_x());
+  Render r;
+  r.composition = composition;
+  r.color = {color.r, color.g, color.b, color.a};
+  r.firstSpan = spans_.size();
+  while (ras.sweep_scanline(sl)) {
+    const int y = sl.y();
+    unsigned n = sl.num_spans();
+    for (auto span = sl.begin(); n; --n, ++span) {
+      spans_.push_back(Span{y, span->x, span->len, std::uint32_t(covers_.size())});
+      covers_.insert(covers_.end(), span->covers, span->covers + span->len);
+    }
+  }
+  r.endSpan = spans_.size();
+  if (r.endSpan == r.firstSpan) return;
+  r.top = spans_[r.firstSpan].y;
+  r.bottom = spans_[r.endSpan - 1].y + 1;
+  renders_.push_back(r);
+}
+
+template <class PixFmt>
+void AggCoverageRecord::replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const {
+  PixFmt pf(rows);
+  agg::renderer_base<PixFmt> base(pf);
+  const agg::rgba8 color(r.color.r, r.color.g, r.color.b, r.color.a);
+  // Spans come row by row, top row first.
+  auto span = std::lower_bound(spans_.begin() + std::ptrdiff_t(r.firstSpan), spans_.begin() + std::ptrdiff_t(r.endSpan),
+                               top, [](const Span& s, int y) { return s.y < y; });
+  for (const auto end = spans_.begin() + std::ptrdiff_t(r.endSpan); span != end && span->y < bottom; ++span)
+    base.blend_solid_hspan(span->x, span->y, unsigned(span->len), color, covers_.data() + span->cover);
+}
+
+void AggCoverageRecord::Replay(const AggFrameSettings& frame, int top, int bottom) const {
+  if (!frame.bits) return;
+  agg::rendering_buffer rows(frame.bits, unsigned(frame.width), unsigned(frame.height), frame.stride);
+  for (const Render& r : renders_) {
+    if (r.bottom <= top || r.top >= bottom) continue;
+    switch (r.composition) {
+      case AggComposition::Normal: replay<PixfmtNormal>(rows, r, top, bottom); break;
+      case AggComposition::Plus: replay<PixfmtPlus>(rows, r, top, bottom); break;
+      case AggComposition::Minus: replay<PixfmtMinus>(rows, r, top, bottom); break;
+    }
+  }
+}
+
+AggRecordScope::AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record, const AggFrameSettings& settings)
     : saved_{frame, selectedBlender, AggInvertColors, AggImmediate}, memory_(memory) {
   FrameState& f = memory_.state_->state;
-  f.band = true;
-  f.top = top;
-  f.bottom = bottom;
-  f.rows.attach(settings.bits, unsigned(settings.width), unsigned(settings.height), settings.stride);
-  f.attached = settings.bits;
+  f.record = &record;
   f.ras.reset();
   f.ras.reset_clipping();
   f.ras.clip_box(0, 0, settings.width, settings.height);
@@ -452,8 +501,10 @@ AggBandScope::AggBandScope(AggBandMemory& memory, const AggFrameSettings& settin
   AggImmediate = settings.immediate;
 }
 
-AggBandScope::~AggBandScope() {
-  memory_.state_->state.ras.reset();
+AggRecordScope::~AggRecordScope() {
+  FrameState& f = memory_.state_->state;
+  f.ras.reset();
+  f.record = nullptr;
   frame = static_cast<FrameState*>(saved_.frame);
   selectedBlender = saved_.blender;
   AggInvertColors = saved_.invertColors;

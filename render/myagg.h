@@ -18,9 +18,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <agg_color_rgba.h>
 #include <agg_path_storage.h>
+#include <agg_rendering_buffer.h>
 
 #include "model/types.h"
 
@@ -86,7 +89,7 @@ extern const TAggBlender AggBlenderPlus;
 extern QImage FrameBitmap;
 extern QImage LayerBitmap;
 
-// Both belong to the drawing thread (see AggBandScope).
+// Both belong to the drawing thread (see AggRecordScope).
 extern thread_local std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
 extern thread_local std::uint8_t AggInvertColors;  // set by AggSelectBlender
 extern std::uint8_t AggFrameOpen;     // 1 between AggBeginFrame and AggEndFrame
@@ -131,14 +134,12 @@ void AggDrawDrillMark(TFloatPoint centre, TColor ringColor, TColor fillColor, TC
 void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, double width);
 
 // ---- band passes ----
-// Several threads may draw into the open frame at once, each into its own
-// horizontal band of rows. The GUI thread takes the frame's settings while
-// the frame is open; each drawing thread then opens a band with them.
-// Inside a band every operation above works as on the whole frame, with the
-// thread's own rasteriser, scanline and stroker and the blender and batch
-// switch the GUI thread had, but changes only the band's rows. A shape's
-// coverage is worked out whole as on the frame, so the band's pixels are
-// exactly those the whole frame would get.
+// The board view's band pass works in two steps: worker threads record
+// what rendering their share of the elements would blend into the frame
+// (each rendering's coverage, composition and colour), then they replay
+// all records in order, each thread into its own horizontal band of rows.
+// A coverage is worked out once, whole, as on the frame, and replaying it
+// blends exactly what rendering it would have blended.
 struct AggFrameSettings {
   unsigned char* bits = nullptr;
   int width = 0, height = 0, stride = 0;
@@ -146,7 +147,43 @@ struct AggFrameSettings {
   std::uint8_t invertColors = 0;
   std::uint8_t immediate = 1;
 };
+// The open frame and the calling thread's blender and batch switch.
 AggFrameSettings AggCurrentFrameSettings();
+
+// The renderings of a run of drawing operations.
+// Aligned to a cache line: neighbouring records are filled by different threads.
+class alignas(64) AggCoverageRecord {
+ public:
+  void Clear();
+  bool Empty() const { return renders_.empty(); }
+  // Appends the first and last row of each rendering.
+  void AddRows(std::vector<std::pair<int, int>>& rows) const;
+  // Blends the renderings, in order, into rows top .. bottom - 1 of the frame.
+  void Replay(const AggFrameSettings& frame, int top, int bottom) const;
+
+ private:
+  struct Render {
+    AggComposition composition;
+    AggRgba8 color;
+    std::size_t firstSpan, endSpan;
+    int top, bottom;  // rows top .. bottom - 1
+  };
+  struct Span {
+    std::int32_t y, x, len;
+    std::uint32_t cover;  // first cover in covers_
+  };
+ public:
+  // Takes the coverage in the rasteriser (used by the drawing operations).
+  template <class Rasterizer, class Scanline>
+  void add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color);
+
+ private:
+  template <class PixFmt>
+  void replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const;
+  std::vector<Render> renders_;
+  std::vector<Span> spans_;
+  std::vector<std::uint8_t> covers_;
+};
 
 // The drawing memory of one thread of band passes, kept from pass to pass.
 class AggBandMemory {
@@ -157,18 +194,19 @@ class AggBandMemory {
   AggBandMemory& operator=(const AggBandMemory&) = delete;
 
  private:
-  friend class AggBandScope;
+  friend class AggRecordScope;
   std::unique_ptr<struct AggBandState> state_;
 };
 
-// While it lives, the calling thread draws into rows top .. bottom - 1 of
-// the frame; afterwards the thread's earlier drawing state is back.
-class AggBandScope {
+// While it lives, the calling thread draws with its own rasteriser memory
+// and the frame's blender and batch switch, and records every rendering
+// instead of blending it; afterwards its earlier drawing state is back.
+class AggRecordScope {
  public:
-  AggBandScope(AggBandMemory& memory, const AggFrameSettings& frame, int top, int bottom);
-  ~AggBandScope();
-  AggBandScope(const AggBandScope&) = delete;
-  AggBandScope& operator=(const AggBandScope&) = delete;
+  AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record, const AggFrameSettings& frame);
+  ~AggRecordScope();
+  AggRecordScope(const AggRecordScope&) = delete;
+  AggRecordScope& operator=(const AggRecordScope&) = delete;
 
  private:
   struct Saved {

@@ -43,53 +43,76 @@ std::vector<int> BalancedBandTops(const std::vector<std::pair<int, int>>& rows, 
 }
 
 struct TBandPainter::Impl {
-    struct Slot {
+    // Each on cache lines of its own: every thread writes to its slot all the time.
+    struct alignas(64) Slot {
         AggBandMemory memory;
         GdiCanvas canvas;
     };
 
     std::vector<std::unique_ptr<Slot>> places;
     std::vector<std::thread> workers;
+    std::vector<AggCoverageRecord> records;
 
     std::mutex mutex;
     std::condition_variable wake, finished;
-    std::uint64_t generation = 0;  // counts the runs; a worker wakes for each
+    // The present run: its number, job and band count change only under
+    // the mutex and while no band of the run before is left undone.
+    std::uint32_t generation = 0;
     bool stopping = false;
     const std::function<void(int, int)>* job = nullptr;
     int bands = 0;
-    int busy = 0;  // workers not yet done with the present run
-    std::atomic<int> next{0};
+    // Run number (high half) and next band to take (low half): a thread
+    // takes a band only of the run it woke for, so one that wakes late finds
+    // nothing left and does not hold the caller up.
+    std::atomic<std::uint64_t> ticket{0};
+    std::atomic<int> done{0};
     std::exception_ptr error;
 
-    // Takes bands until none is left.
-    void work(int slot)
+    // Takes bands of run `run` until none is left.
+    void work(std::uint32_t run, const std::function<void(int, int)>& fn, int count, int slot)
     {
-        for (int band = next.fetch_add(1); band < bands; band = next.fetch_add(1)) {
+        for (;;) {
+            std::uint64_t t = ticket.load(std::memory_order_acquire);
+            int band = -1;
+            while (std::uint32_t(t >> 32) == run && int(std::uint32_t(t)) < count) {
+                if (ticket.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) {
+                    band = int(std::uint32_t(t));
+                    break;
+                }
+            }
+            if (band < 0)
+                return;
             try {
-                (*job)(band, slot);
+                fn(band, slot);
             } catch (...) {
                 const std::lock_guard<std::mutex> lock(mutex);
                 if (!error)
                     error = std::current_exception();
+            }
+            if (done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                finished.notify_all();
             }
         }
     }
 
     void workerLoop(int slot)
     {
-        std::uint64_t seen = 0;
+        std::uint32_t seen = 0;
         for (;;) {
+            const std::function<void(int, int)>* fn = nullptr;
+            int count = 0;
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [&] { return stopping || generation != seen; });
                 if (stopping)
                     return;
                 seen = generation;
+                fn = job;
+                count = bands;
             }
-            work(slot);
-            const std::lock_guard<std::mutex> lock(mutex);
-            if (--busy == 0)
-                finished.notify_one();
+            if (fn)
+                work(seen, *fn, count, slot);
         }
     }
 };
@@ -122,26 +145,31 @@ std::uint64_t TBandPainter::RunCount() const { return impl_->generation; }
 
 AggBandMemory& TBandPainter::Memory(int slot) { return impl_->places.at(std::size_t(slot))->memory; }
 
+std::vector<AggCoverageRecord>& TBandPainter::Records() { return impl_->records; }
+
 GdiCanvas& TBandPainter::Canvas(int slot) { return impl_->places.at(std::size_t(slot))->canvas; }
 
 void TBandPainter::Run(int bands, const std::function<void(int band, int slot)>& job)
 {
     Impl& d = *impl_;
+    if (bands <= 0)
+        return;
+    std::uint32_t run = 0;
     {
         const std::lock_guard<std::mutex> lock(d.mutex);
+        run = ++d.generation;
         d.job = &job;
         d.bands = bands;
-        d.next = 0;
         d.error = nullptr;
-        d.busy = int(d.workers.size());
-        ++d.generation;
+        d.done.store(0, std::memory_order_relaxed);
+        d.ticket.store(std::uint64_t(run) << 32, std::memory_order_release);
     }
     d.wake.notify_all();
-    d.work(0);
+    d.work(run, job, bands, 0);
     std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(d.mutex);
-        d.finished.wait(lock, [&] { return d.busy == 0; });
+        d.finished.wait(lock, [&] { return d.done.load(std::memory_order_acquire) == bands; });
         d.job = nullptr;
         error = d.error;
         d.error = nullptr;

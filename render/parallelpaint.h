@@ -11,6 +11,7 @@
 #include <vector>
 
 class AggBandMemory;
+class AggCoverageRecord;
 class GdiCanvas;
 
 // Splits the rows 0 .. height - 1 of a frame into bands for elements
@@ -42,6 +43,9 @@ public:
     void Run(int bands, const std::function<void(int band, int slot)>& job);
 
     AggBandMemory& Memory(int slot);
+    // Records of the anti-aliased band pass, kept for their memory; for the
+    // calling thread between runs.
+    std::vector<AggCoverageRecord>& Records();
     GdiCanvas& Canvas(int slot);
 
 private:
