@@ -90,6 +90,18 @@ struct FrameState {
   const unsigned char* attached = nullptr;
   // Set while the thread records its renderings instead of blending them.
   AggCoverageRecord* record = nullptr;
+  int width = 0, height = 0;  // of the frame: the rasteriser's clip box
+  bool pending = false;       // the rasteriser holds shapes not yet rendered
+
+  template <class VertexSource>
+  void add(VertexSource& shape) {
+    ras.add_path(shape);
+    pending = true;
+  }
+  void clear() {
+    ras.reset();
+    pending = false;
+  }
 };
 
 thread_local FrameState* frame = nullptr;  // set while a frame is open or recorded
@@ -130,7 +142,7 @@ void renderRaw(const AggRgba8& c) {
     const agg::rgba8 color(c.r, c.g, c.b, c.a);
     if (frame->record) {
       frame->record->add(frame->ras, frame->sl, selectedBlender->composition, color);
-      frame->ras.reset();
+      frame->clear();
       return;
     }
     switch (selectedBlender->composition) {
@@ -139,7 +151,89 @@ void renderRaw(const AggRgba8& c) {
       case AggComposition::Minus: sweep<PixfmtMinus>(*frame, color); break;
     }
   }
-  frame->ras.reset();
+  frame->clear();
+}
+
+template <class PixFmt>
+void blendPixel(FrameState& f, const agg::rgba8& color, int x, int y, agg::int8u cover) {
+  PixFmt pf(f.rows);
+  agg::renderer_base<PixFmt> base(pf);
+  base.blend_solid_hspan(x, y, 1, color, &cover);
+}
+
+// A filled shape whose vertices all lie within one pixel of the frame
+// covers that pixel alone. Its coverage is worked out here as the
+// rasteriser would work it out, from the same vertices in 1/256 pixel:
+// twice the signed area of the closed outlines within the cell, turned
+// into a cover by the rasteriser's own rule. The pixel is then blended as
+// a rendering of one pixel, without the rasteriser's cells, sorting and
+// sweep. Gives false, having drawn nothing, for any other shape or while
+// the rasteriser holds shapes.
+template <class VertexSource>
+bool fillWithinOnePixel(VertexSource& shape, const AggRgba8& c) {
+  FrameState& f = *frame;
+  if (f.pending) return false;
+  enum { None, Moved, Lined } status = None;
+  int cellX = 0, cellY = 0, startX = 0, startY = 0, lastX = 0, lastY = 0;
+  bool first = true;
+  int area = 0;
+  auto toCell = [&](double x, double y, int& ix, int& iy) {
+    ix = agg::iround(x * double(agg::poly_subpixel_scale));
+    iy = agg::iround(y * double(agg::poly_subpixel_scale));
+    if (!(ix >= 0 && iy >= 0 && ix < f.width * agg::poly_subpixel_scale && iy < f.height * agg::poly_subpixel_scale))
+      return false;
+    const int cx = ix >> agg::poly_subpixel_shift, cy = iy >> agg::poly_subpixel_shift;
+    if (first) {
+      first = false;
+      cellX = cx;
+      cellY = cy;
+    }
+    return cx == cellX && cy == cellY;
+  };
+  auto edgeTo = [&](int x, int y) {
+    area += ((lastX & agg::poly_subpixel_mask) + (x & agg::poly_subpixel_mask)) * (y - lastY);
+    lastX = x;
+    lastY = y;
+  };
+  auto close = [&] {
+    if (status == Lined) edgeTo(startX, startY);
+    if (status != None) status = Moved;
+  };
+  shape.rewind(0);
+  double x = 0, y = 0;
+  for (unsigned cmd; !agg::is_stop(cmd = shape.vertex(&x, &y));) {
+    int ix = 0, iy = 0;
+    if (agg::is_move_to(cmd)) {
+      close();
+      if (!toCell(x, y, ix, iy)) return false;
+      startX = lastX = ix;
+      startY = lastY = iy;
+      status = Moved;
+    } else if (agg::is_vertex(cmd)) {
+      if (status == None || !toCell(x, y, ix, iy)) return false;
+      edgeTo(ix, iy);
+      status = Lined;
+    } else if (agg::is_close(cmd)) {
+      close();
+    }
+  }
+  close();
+  // The outlines are closed: the cell's cover adds up to nothing.
+  const unsigned alpha = area ? f.ras.calculate_alpha(-area) : 0;
+  if (alpha == 0) return true;
+  const agg::rgba8 color(c.r, c.g, c.b, c.a);
+  const AggComposition composition = selectedBlender->composition;
+  if (f.record) {
+    f.record->addPixel(composition, color, cellX, cellY, agg::int8u(alpha));
+    return true;
+  }
+  if (!attachRows()) return true;
+  switch (composition) {
+    case AggComposition::Normal: blendPixel<PixfmtNormal>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+    case AggComposition::Plus: blendPixel<PixfmtPlus>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+    case AggComposition::Minus: blendPixel<PixfmtMinus>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+  }
+  return true;
 }
 
 void renderIfImmediate(TColor color) {
@@ -214,7 +308,7 @@ class Circle {
 
 void addDisc(double cx, double cy, double r) {
   Circle c(cx, cy, r);
-  frame->ras.add_path(c);
+  frame->add(c);
 }
 
 void strokeCircle(double cx, double cy, double r, TColor color, double width) {
@@ -262,16 +356,18 @@ void AggBeginFrame() {
   frame = &frameStorage();
   frame->attached = nullptr;
   attachRows();
-  frame->ras.reset();
+  frame->clear();
   frame->ras.reset_clipping();
   frame->ras.clip_box(0, 0, FrameBitmap.width(), FrameBitmap.height());
+  frame->width = FrameBitmap.width();
+  frame->height = FrameBitmap.height();
   frame->ras.filling_rule(agg::fill_non_zero);
   AggCanvas.attach(&FrameBitmap);
   AggFrameOpen = 1;
 }
 
 void AggEndFrame() {
-  if (frame) frame->ras.reset();
+  if (frame) frame->clear();
   frame = nullptr;
   AggFrameOpen = 0;
 }
@@ -324,14 +420,15 @@ void AggStrokePath(AggPath& path, TColor color, double width) {
   stroke.width(width);
   stroke.line_cap(agg::round_cap);
   stroke.line_join(agg::round_join);
-  frame->ras.add_path(stroke);
+  frame->add(stroke);
   stroke.attach(frame->none);
   renderIfImmediate(color);
 }
 
 void AggFillPath(AggPath& path, TColor color) {
   if (!frame) return;
-  frame->ras.add_path(path);
+  if (AggImmediate && fillWithinOnePixel(path, AggColor(color, 255))) return;
+  frame->add(path);
   renderIfImmediate(color);
 }
 
@@ -339,6 +436,14 @@ void AggRenderBatch(TColor color) { renderRaw(AggColor(color, 255)); }
 
 void AggAddDisc(double cx, double cy, double r) {
   if (frame) addDisc(cx, cy, r);
+}
+
+void AggFillDisc(double cx, double cy, double r, TColor color) {
+  if (!frame) return;
+  Circle c(cx, cy, r);
+  if (AggImmediate && fillWithinOnePixel(c, AggColor(color, 255))) return;
+  frame->add(c);
+  renderIfImmediate(color);
 }
 
 void AggSetEvenOdd(bool evenOdd) {
@@ -353,7 +458,7 @@ void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r) 
     strokeCircle(centre.X, centre.Y, r, 0xFFFFFF, 2.0);
   } else {
     // Fixed colours: no ghost alpha, no inversion, whatever the batch says.
-    frame->ras.reset();
+    frame->clear();
     addDisc(centre.X, centre.Y, r);
     renderRaw(AggRgba8{255, 255, 255, 255});
     addDisc(centre.X, centre.Y, r >= 3 ? r - 1.5 : r - 1.4);
@@ -366,14 +471,16 @@ void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor in
   const double x = BoardToScreenX(centre.X);
   const double y = BoardToScreenY(centre.Y);
   if (outer && r > 1) {
-    frame->ras.reset();
+    frame->clear();
     addDisc(x, y, r);
     AggRenderBatch(outerColor);
     r = r > 3 ? r - 1.5 : r - 1;
   }
   if (r > 0.3) {
-    frame->ras.reset();
-    addDisc(x, y, r);
+    frame->clear();
+    Circle c(x, y, r);
+    if (fillWithinOnePixel(c, AggColor(innerColor, 255))) return;
+    frame->add(c);
     AggRenderBatch(innerColor);
   }
 }
@@ -462,6 +569,20 @@ void AggCoverageRecord::add(Rasterizer& ras, Scanline& sl, AggComposition compos
   renders_.push_back(r);
 }
 
+void AggCoverageRecord::addPixel(AggComposition composition, const agg::rgba8& color, int x, int y,
+                                 std::uint8_t cover) {
+  Render r;
+  r.composition = composition;
+  r.color = {color.r, color.g, color.b, color.a};
+  r.firstSpan = spans_.size();
+  spans_.push_back(Span{y, x, 1, std::uint32_t(covers_.size())});
+  covers_.push_back(cover);
+  r.endSpan = spans_.size();
+  r.top = y;
+  r.bottom = y + 1;
+  renders_.push_back(r);
+}
+
 template <class PixFmt>
 void AggCoverageRecord::replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const {
   PixFmt pf(rows);
@@ -491,9 +612,11 @@ AggRecordScope::AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record,
     : saved_{frame, selectedBlender, AggInvertColors, AggImmediate}, memory_(memory) {
   FrameState& f = memory_.state_->state;
   f.record = &record;
-  f.ras.reset();
+  f.clear();
   f.ras.reset_clipping();
   f.ras.clip_box(0, 0, settings.width, settings.height);
+  f.width = settings.width;
+  f.height = settings.height;
   f.ras.filling_rule(agg::fill_non_zero);
   frame = settings.bits ? &f : nullptr;
   selectedBlender = settings.blender ? settings.blender : AggBlenderNormal;
@@ -503,7 +626,7 @@ AggRecordScope::AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record,
 
 AggRecordScope::~AggRecordScope() {
   FrameState& f = memory_.state_->state;
-  f.ras.reset();
+  f.clear();
   f.record = nullptr;
   frame = static_cast<FrameState*>(saved_.frame);
   selectedBlender = saved_.blender;

@@ -125,6 +125,8 @@ void AggFillPath(AggPath& path, TColor color);
 void AggRenderBatch(TColor color);
 // Adds a disc to the rasteriser without rendering it.
 void AggAddDisc(double cx, double cy, double r);
+// Fills a disc: AggAddDisc, then rendered in the colour unless in batch mode.
+void AggFillDisc(double cx, double cy, double r, TColor color);
 // Switches the rasteriser between the even-odd and the non-zero rule.
 void AggSetEvenOdd(bool evenOdd);
 
@@ -176,6 +178,8 @@ class alignas(64) AggCoverageRecord {
   // Takes the coverage in the rasteriser (used by the drawing operations).
   template <class Rasterizer, class Scanline>
   void add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color);
+  // A rendering of one pixel.
+  void addPixel(AggComposition composition, const agg::rgba8& color, int x, int y, std::uint8_t cover);
 
  private:
   template <class PixFmt>

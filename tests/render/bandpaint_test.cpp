@@ -231,7 +231,8 @@ TEST_F(BandPaintTest, EveryKindWithGroundPlanesEqualsTheOneThreadFrame)
         TransparentLayers = m.transparent;
         SolderMaskView = m.mask;
         CurrentColorScheme[SlotBackground] = m.background;
-        for (double zoom : {0.0016, 0.004, 0.01}) {
+        // From elements below a pixel to elements of many rows.
+        for (double zoom : {0.0002, 0.0016, 0.004, 0.01}) {
             const std::string what = std::string(m.name) + " at zoom " + std::to_string(zoom);
             const QImage serial = PaintFrame(zoom, false);
             const std::uint64_t runs = pool_.RunCount();
@@ -240,6 +241,43 @@ TEST_F(BandPaintTest, EveryKindWithGroundPlanesEqualsTheOneThreadFrame)
             ExpectSameFrames(serial, bands, what);
         }
     }
+}
+
+// The paint handler of the view paints in bands with workers the view
+// keeps from paint to paint; a region repaint changes just the region, to
+// the pixels of a whole one-thread frame; suspended painting does nothing.
+TEST_F(BandPaintTest, BoardViewKeepsItsWorkersAndRepaintsOnlyTheRegion)
+{
+    BuildBenchBoard(10000);
+    const QImage serial = PaintFrame(0.001, false);
+    const QRect all = view_.PaintBoxClientRect();
+    PaintBoardView(view_, QRegion(all), BoardPaintContext{});
+    ASSERT_TRUE(view_.BandPainter);
+    TBandPainter* workers = view_.BandPainter.get();
+    const std::uint64_t runs = workers->RunCount();
+    EXPECT_GT(runs, 0u);
+    ExpectSameFrames(serial, view_.Surface.copy(all), "whole view");
+
+    const QRgb marker = qRgb(0x12, 0x34, 0x56);
+    view_.Surface.fill(marker);
+    const QRect part(100, 150, 500, 300);
+    PaintBoardView(view_, QRegion(part), BoardPaintContext{});
+    EXPECT_EQ(view_.BandPainter.get(), workers);
+    EXPECT_GT(workers->RunCount(), runs);
+    int wrong = 0;
+    for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x)
+            wrong += view_.Surface.pixel(x, y) != (part.contains(x, y) ? serial.pixel(x, y) : marker);
+    EXPECT_EQ(wrong, 0);
+    for (TObjekt* e : *ObjectList)
+        ASSERT_EQ(e->InView, -1);
+
+    const QImage before = view_.Surface.copy();
+    const std::uint64_t runsBefore = workers->RunCount();
+    PaintingSuspended = 1;
+    PaintBoardView(view_, QRegion(all), BoardPaintContext{});
+    EXPECT_EQ(view_.Surface, before);
+    EXPECT_EQ(workers->RunCount(), runsBefore);
 }
 
 }  // namespace
