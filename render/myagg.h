@@ -152,16 +152,21 @@ struct AggFrameSettings {
 // The open frame and the calling thread's blender and batch switch.
 AggFrameSettings AggCurrentFrameSettings();
 
-// The renderings of a run of drawing operations.
-// Aligned to a cache line: neighbouring records are filled by different threads.
+// The renderings of a run of drawing operations. Aligned to a cache line:
+// neighbouring records are filled by different threads.
 class alignas(64) AggCoverageRecord {
  public:
   void Clear();
-  bool Empty() const { return renders_.empty(); }
   // Appends the first and last row of each rendering.
   void AddRows(std::vector<std::pair<int, int>>& rows) const;
   // Blends the renderings, in order, into rows top .. bottom - 1 of the frame.
   void Replay(const AggFrameSettings& frame, int top, int bottom) const;
+
+  // Filled by the drawing operations: the coverage in the rasteriser, or a
+  // rendering of a single pixel.
+  template <class Rasterizer, class Scanline>
+  void add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color);
+  void addPixel(AggComposition composition, const agg::rgba8& color, int x, int y, std::uint8_t cover);
 
  private:
   struct Render {
@@ -174,16 +179,9 @@ class alignas(64) AggCoverageRecord {
     std::int32_t y, x, len;
     std::uint32_t cover;  // first cover in covers_
   };
- public:
-  // Takes the coverage in the rasteriser (used by the drawing operations).
-  template <class Rasterizer, class Scanline>
-  void add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color);
-  // A rendering of one pixel.
-  void addPixel(AggComposition composition, const agg::rgba8& color, int x, int y, std::uint8_t cover);
-
- private:
   template <class PixFmt>
   void replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const;
+
   std::vector<Render> renders_;
   std::vector<Span> spans_;
   std::vector<std::uint8_t> covers_;
