@@ -40,6 +40,7 @@ constexpr std::size_t kLeastBandElements = 64;
 constexpr int kLeastBandRows = 24;
 constexpr int kBandsPerThread = 2;
 constexpr int kRunsPerThread = 4;
+constexpr std::size_t kLeastParallelList = 4096;
 
 QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -141,6 +142,19 @@ void LayerRenderer::findCandidates()
 {
     candidates_.clear();
     candidates_.reserve(static_cast<std::size_t>(list_.Count()));
+    // On a long list the view's workers work out which elements meet the
+    // clip rectangle, each for a run of the list (one element's clip cache
+    // is written by one thread only).
+    TBandPainter* pool = context_.Bands;
+    const std::size_t count = static_cast<std::size_t>(list_.Count());
+    if (pool && pool->ThreadCount() > 1 && Antialias && DrawTarget == DrawTargetBoard && count >= kLeastParallelList) {
+        const std::size_t runs = std::size_t(kRunsPerThread * pool->ThreadCount());
+        pool->Run(int(runs), [&](int run, int) {
+            const std::size_t end = count * std::size_t(run + 1) / runs;
+            for (std::size_t i = count * std::size_t(run) / runs; i < end; ++i)
+                objectInClip(list_[int(i)]);
+        });
+    }
     for (TObjekt* e : list_)
         if (objectInClip(e))
             candidates_.push_back(e);

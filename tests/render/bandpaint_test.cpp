@@ -207,7 +207,7 @@ TEST_F(BandPaintTest, BenchBoardsEqualTheOneThreadFrame)
             const std::uint64_t runs = pool_.RunCount();
             const QImage bands = PaintFrame(zoom, true);
             if (zoom < 0.02 || n == 100000) {
-                EXPECT_EQ(pool_.RunCount(), runs + 2) << what;
+                EXPECT_GE(pool_.RunCount(), runs + 2) << what;
             }
             ExpectSameFrames(serial, bands, what);
         }
@@ -237,7 +237,7 @@ TEST_F(BandPaintTest, EveryKindWithGroundPlanesEqualsTheOneThreadFrame)
             const QImage serial = PaintFrame(zoom, false);
             const std::uint64_t runs = pool_.RunCount();
             const QImage bands = PaintFrame(zoom, true);
-            EXPECT_EQ(pool_.RunCount(), runs + 2) << what;
+            EXPECT_GE(pool_.RunCount(), runs + 2) << what;
             ExpectSameFrames(serial, bands, what);
         }
     }
