@@ -47,6 +47,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardView();
     FormCreate();
     CreateCamDialogs();
+    BuildConnectionCommands();
 }
 
 TForm1::~TForm1()
