@@ -85,6 +85,31 @@ void BM_SelectConnectedCopper(benchmark::State& state)
 }
 BENCHMARK(BM_SelectConnectedCopper)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The parts of one search: the picture of one layer, and a fill over a
+// whole empty picture.
+void BM_BuildConnectivityBitmap(benchmark::State& state)
+{
+    BuildBoard(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildConnectivityBitmap(LayerC1));
+    ResetDocumentState();
+}
+BENCHMARK(BM_BuildConnectivityBitmap)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_FloodFillWholePicture(benchmark::State& state)
+{
+    ConnectivityBitmap bitmap(5000, 3125, 1600000, 1000000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x)
+                bitmap.SetPixel(x, y, true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(bitmap.FloodFill(0, 0));
+    }
+}
+BENCHMARK(BM_FloodFillWholePicture)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 
 #include "model/common.h"
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr int kLongSide = 5000;
-constexpr TColor kWhite = 0xFFFFFF;
 
 // The mapping of board points onto the picture: anisotropic, window extent
 // (BoardWidth, -BoardHeight), viewport extent (width, height), origins 0.
@@ -73,6 +74,22 @@ void ConnectivityBitmap::SetPixel(int x, int y, bool white)
 
 void ConnectivityBitmap::TakeImage(const QImage& source)
 {
+    if (source.format() == QImage::Format_MonoLSB && source.width() == width_ && source.height() == height_) {
+        // Same bit order: copy the rows, white where the pixel's colour is.
+        const bool oneIsWhite = source.colorCount() < 2 || qGray(source.color(1)) >= 128;
+        const std::size_t rowBytes = static_cast<std::size_t>((width_ + 7) / 8);
+        for (int y = 0; y < height_; ++y) {
+            std::uint64_t* out = &bits_[static_cast<std::size_t>(y) * words_];
+            std::memcpy(out, source.constScanLine(y), rowBytes);
+            auto* bytes = reinterpret_cast<std::uint8_t*>(out);
+            if (!oneIsWhite)
+                for (std::size_t i = 0; i < rowBytes; ++i)
+                    bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+            if (width_ & 7)  // nothing beyond the width is white
+                bytes[rowBytes - 1] &= static_cast<std::uint8_t>((1u << (width_ & 7)) - 1);
+        }
+        return;
+    }
     const QImage image = source.format() == QImage::Format_Grayscale8
                              ? source
                              : source.convertToFormat(QImage::Format_Grayscale8);
@@ -80,43 +97,86 @@ void ConnectivityBitmap::TakeImage(const QImage& source)
     std::fill(bits_.begin(), bits_.end(), 0);
     for (int y = 0; y < h; ++y) {
         const uchar* row = image.constScanLine(y);
-        std::uint64_t* out = &bits_[static_cast<std::size_t>(y) * words_];
-        for (int x = 0; x < w; ++x)
+        auto* out = reinterpret_cast<std::uint8_t*>(&bits_[static_cast<std::size_t>(y) * words_]);
+        int x = 0;
+        // Eight pixels at a time: the top bit of each grey byte, gathered
+        // into one byte (pixel k into bit k).
+        for (; x + 8 <= w; x += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, row + x, 8);
+            v &= 0x8080808080808080ull;
+            out[x >> 3] = static_cast<std::uint8_t>((v * 0x0002040810204081ull) >> 56);
+        }
+        for (; x < w; ++x)
             if (row[x] >= 128)
-                out[x >> 6] |= std::uint64_t(1) << (x & 63);
+                SetPixel(x, y, true);
     }
 }
 
+namespace {
+
+int Ctz(std::uint64_t v) { return std::countr_zero(v); }
+int TopBit(std::uint64_t v) { return 63 - std::countl_zero(v); }
+
+// Bits lo..hi (inclusive, 0..63) of a word.
+std::uint64_t BitRange(int lo, int hi)
+{
+    const std::uint64_t upTo = hi == 63 ? ~0ull : (std::uint64_t(1) << (hi + 1)) - 1;
+    return upTo & (~0ull << lo);
+}
+
+}  // namespace
+
 std::int64_t ConnectivityBitmap::FloodFill(int x, int y)
 {
-    // Scan-line fill with its own stack of seeds: each seed fills its run
-    // and looks for new runs in the rows above and below.
+    // Scan-line fill with its own stack of seeds, a word of 64 pixels at a
+    // time: each seed fills its whole run and leaves one seed per white run
+    // that touches it in the rows above and below.
     if (!IsWhite(x, y))
         return 0;
     std::int64_t filled = 0;
     std::vector<std::pair<int, int>> seeds{{x, y}};
     while (!seeds.empty()) {
-        auto [sx, sy] = seeds.back();
+        const auto [sx, sy] = seeds.back();
         seeds.pop_back();
         if (!IsWhite(sx, sy))
             continue;
-        int left = sx, right = sx;
-        while (left > 0 && IsWhite(left - 1, sy))
-            --left;
-        while (right + 1 < width_ && IsWhite(right + 1, sy))
-            ++right;
-        for (int i = left; i <= right; ++i)
-            SetPixel(i, sy, false);
+        std::uint64_t* row = &bits_[static_cast<std::size_t>(sy) * words_];
+
+        // The run's ends: the nearest black pixel on either side (pixels
+        // beyond the width are never white).
+        int w = sx >> 6;
+        std::uint64_t black = ~row[w] & BitRange(0, sx & 63);
+        while (!black && w > 0)
+            black = ~row[--w];
+        const int left = black ? w * 64 + TopBit(black) + 1 : 0;
+        w = sx >> 6;
+        black = ~row[w] & BitRange(sx & 63, 63);
+        while (!black && w + 1 < words_)
+            black = ~row[++w];
+        const int right = std::min(width_ - 1, black ? w * 64 + Ctz(black) - 1 : words_ * 64 - 1);
+
+        const int w1 = left >> 6, w2 = right >> 6;
+        auto rangeMask = [&](int word) {
+            return BitRange(word == w1 ? left & 63 : 0, word == w2 ? right & 63 : 63);
+        };
+        for (int k = w1; k <= w2; ++k)
+            row[k] &= ~rangeMask(k);
         filled += right - left + 1;
+
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height_)
                 continue;
-            bool inRun = false;
-            for (int i = left; i <= right; ++i) {
-                const bool white = IsWhite(i, ny);
-                if (white && !inRun)
-                    seeds.emplace_back(i, ny);
-                inRun = white;
+            const std::uint64_t* next = &bits_[static_cast<std::size_t>(ny) * words_];
+            std::uint64_t carry = 0;
+            for (int k = w1; k <= w2; ++k) {
+                const std::uint64_t m = next[k] & rangeMask(k);
+                std::uint64_t starts = m & ~((m << 1) | carry);
+                carry = m >> 63;
+                while (starts) {
+                    seeds.emplace_back(k * 64 + Ctz(starts), ny);
+                    starts &= starts - 1;
+                }
             }
         }
     }
@@ -149,19 +209,19 @@ std::unique_ptr<ConnectivityBitmap> BuildConnectivityBitmap(std::uint8_t layer)
     const TPoint size = ConnectivityBitmapSize(BoardWidth, BoardHeight);
     auto bitmap = std::make_unique<ConnectivityBitmap>(size.X, size.Y, BoardWidth, BoardHeight);
 
-    // Drawn in grey levels (black 0, white 255) and packed into bits after.
+    // Drawn in grey levels (black 0, white 255), which the painter fills
+    // much faster than single bits, and packed into bits after.
     QImage image(bitmap->Width(), bitmap->Height(), QImage::Format_Grayscale8);
-    image.fill(0);
     {
         GdiCanvas canvas(&image);
         canvas.begin();
         ApplyPictureMapping(canvas, bitmap->Width(), bitmap->Height(), BoardWidth, BoardHeight);
         ScopedValue<std::uint8_t> mono(MonochromeMask, 1);
 
-        // The whole board is ground plane.
-        canvas.brush.style = BrushStyle::Solid;
-        canvas.brush.color = kWhite;
-        canvas.fillRect(0, 0, BoardWidth + 1, -BoardHeight - 1);
+        // The whole board is ground plane: the rectangle (0, 0) to
+        // (BoardWidth + 1, -BoardHeight - 1) covers every pixel, so the
+        // picture starts white.
+        image.fill(255);
 
         TObjectList& list = *ObjectList;
         for (TObjekt* e : list) {
