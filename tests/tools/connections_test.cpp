@@ -52,6 +52,19 @@ protected:
         return t;
     }
 
+    // Two pads and the autorouted track that replaced their connection.
+    struct Routed {
+        TObjekt *a, *b, *track;
+    };
+    static Routed routed()
+    {
+        Routed r{pad(0, 0), pad(100000, 0), nullptr};
+        r.track = track({0, 0}, {100000, 0});
+        r.track->Autorouted = 1;
+        r.track->SetRoutePads(r.a, r.b);
+        return r;
+    }
+
     ConnectionHover hover_;
     int repaints_ = 0;
 };
@@ -165,11 +178,7 @@ TEST_F(ConnectionsTest, TheAutorouteToolFindsAnAutoroutedTrackUnderTheCursor)
 
 TEST_F(ConnectionsTest, ResolvingRestoresTheConnectionAndFreesTheTrack)
 {
-    TObjekt* a = pad(0, 0);
-    TObjekt* b = pad(100000, 0);
-    TObjekt* t = track({0, 0}, {100000, 0});
-    t->Autorouted = 1;
-    t->SetRoutePads(a, b);
+    auto [a, b, t] = routed();
     EXPECT_EQ(ResolveAutoroute(*ObjectList), ResolveOutcome::Nothing);  // not selected
     t->Selected = 1;
     EXPECT_EQ(ResolveAutoroute(*ObjectList), ResolveOutcome::Resolved);
@@ -182,12 +191,8 @@ TEST_F(ConnectionsTest, ResolvingRestoresTheConnectionAndFreesTheTrack)
 
 TEST_F(ConnectionsTest, ATrackWhosePadWasDeletedOnlyLosesItsMark)
 {
-    TObjekt* a = pad(0, 0);
-    TObjekt* b = pad(100000, 0);
-    TObjekt* t = track({0, 0}, {100000, 0});
-    t->Autorouted = 1;
+    auto [a, b, t] = routed();
     t->Selected = 1;
-    t->SetRoutePads(a, b);
     ObjectList->Remove(b);
     // New elements may take the freed pad's memory; the link must not
     // mistake any of them for the deleted pad.
@@ -209,11 +214,7 @@ TEST_F(ConnectionsTest, ATrackWhosePadWasDeletedOnlyLosesItsMark)
 
 TEST_F(ConnectionsTest, UndoSnapshotsKeepTheTrackLinkedToTheCopiedPads)
 {
-    TObjekt* a = pad(0, 0);
-    TObjekt* b = pad(100000, 0);
-    TObjekt* t = track({0, 0}, {100000, 0});
-    t->Autorouted = 1;
-    t->SetRoutePads(a, b);
+    routed();
     TObjectList copy;
     CopyObjectList(copy, *ObjectList);
     copy[2]->Selected = 1;
