@@ -4,6 +4,7 @@
 // settings it reads and writes. Member functions are spread over
 // main_window_*.cpp by topic.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -14,11 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/boardcontroller.h"
 #include "render/boardview.h"
 #include "tools/connections.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
+class QButtonGroup;
 class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
@@ -34,10 +37,17 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class QImage;
+class TFortschrittDlg;
+class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
 class TLochDlg;
+class QPixmap;
+class QUrl;
+class TInfoDlg;
+class TObjectList;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -115,18 +125,32 @@ public:
     void Rastermarkierung1Click(QAction* item);
     void Rastersichtbar1Click();
     void R_PunkteClick(QAction* item);
-    // Rulers, overview map and overlays are drawn by their own parts; until
-    // they exist these do nothing.
+    // Rulers and the overview map are drawn by their own parts; until they
+    // exist these do nothing. EraseXorOverlays takes the editing engine's
+    // overlays (frame, crosshair, name hint) off the screen.
     void RepaintRulers(bool /*horizontal*/) {}
     void UpdateOverviewViewport() {}
     void LayoutOverviewMap() {}
-    void EraseXorOverlays() {}
+    void EraseXorOverlays();
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
     void ShowBoardTabs();
+
+    // ---- Gerber and Excellon import (main_window_import.cpp) ----
+    void AttachImportCommands();
+    void GerberImportieren1Click();
+    void ImportGerber();
+    // The import dialog's preview callback: the combined preview fitted into the image.
+    void ShowImportPreview(TGerberImport_Dlg& dialog, QImage& image);
+    TGerberImport_Dlg* GerberImport_Dlg = nullptr;  // created on first use, kept for the run
+    TFortschrittDlg* FortschrittDlg = nullptr;
+    // Runs the import dialog and gives its result; tests answer it here
+    // (unset: the dialog is shown modally).
+    std::function<int(TGerberImport_Dlg&)> RunImportDialog;
+    QAction* GerberImportieren1 = nullptr;
 
     // ---- tool windows ----
     void SB_MakrofensterClick();
@@ -163,8 +187,8 @@ public:
     void Export_TextIOClick();
     void Import_TextIOClick();
     void TB_ClearConnectionsClick();
-    // Hover test of the connection and autoroute tools at a board-view
-    // pixel: 0 nothing, 1 connection highlighted, 2 autorouted track selected.
+    // Hover test of the connection and autoroute tools at a paint-box pixel:
+    // 0 nothing, 1 connection highlighted, 2 autorouted track selected.
     int HitTestConnection(int x, int y);
     void SetConnectionHighlight(TObjekt* a, TObjekt* b, bool on);
     void ClearConnectionHover();
@@ -181,12 +205,135 @@ public:
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;
+    // ---- help, about box and splash (main_window_help.cpp) ----
+    void AttachHelp();
+    // A dialog's help button or F1: the help at the dialog's topic.
+    void WMHelpTopic(int topic);
+    void Index1Click();   // help contents
+    void Info2Click();    // about box
+    void ShowSplash();
+    void FreeSplash();
+    // Shows a help page; the default opens the help window, tests look on.
+    std::function<void(const QUrl& page)> ShowHelpPage;
+    // The title picture of the about box and the splash; a null picture
+    // leaves them without one.
+    std::function<QPixmap()> TitlePicture;
+    TInfoDlg* Splash = nullptr;   // from FormCreate to the splash tick
+
+    // ---- recent files and autosave (main_window_recent.cpp) ----
+    void AttachRecentFiles();
+    void Datei1Click();
+    void MRUListClick(const std::string& path);
+    void RebuildRecentMenu();
+    void AutoSaveTimerTimer();
+    void Autospeichern1Click();
+    // The autosave copy of a document, "" when it gets none.
+    static std::string AutoSaveFileName(const std::string& documentName);
+    // A recent-file entry as the menu shows it: at most 35 characters.
+    static QString RecentMenuText(const std::string& path);
+    // Opens the options dialog at a page (set by the options dialog).
+    std::function<void(int page)> OpenOptionsPage;
+
+    // ---- close (main_window_shutdown.cpp) ----
+    // Writes the macro shown in the macro panel back to its file when it was
+    // changed; a failure is reported and the close goes on.
+    void WriteBackChangedMacro();
+    // File of the macro the macro panel shows ("" for none).
+    std::string ShownMacroPath;
+    // The macro writer of the close; tests put in their own.
+    std::function<bool(const std::string& path, const std::string& line1, TObjectList& list,
+                       const std::string& line2)>
+        MacroWriter;
 
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
-    void UpdateHelpLine() {}
+    void UpdateHelpLine();
     void PageScroller1Resize() {}
+
+    // ---- tools and the board's mouse (main_window_tools.cpp,
+    //      main_window_mouse.cpp) ----
+    std::unique_ptr<TBoardController> Controller;
+    void BuildEditing();
+    void ApplyCrosshairOptions();
+    void SetTool(std::uint8_t mode);
+    void SB_StandardClick();
+    void SB_ZoomClick();
+    void SB_LineClick();
+    void SB_CircleClick();
+    void SB_SMDPadClick();
+    void SB_RingClick();
+    void SB_RechteckClick();
+    void SB_POLYGONClick();
+    void SB_VieleckClick();
+    void SB_LineTextClick();
+    void SB_LoetstoppClick();
+    void SB_ConnectClick();
+    void SB_AutoRouteClick();
+    void SB_TestClick();
+    void SB_MessenClick();
+    void SB_RealAnsichtClick();
+    void ModusTimerTimer();
+    // Shows a tool's button pressed.
+    void ShowToolButton(std::uint8_t mode);
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1MouseMove(TShiftState shift, int x, int y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1DblClick(TShiftState shift, int x, int y);
+    void PaintBox1MouseEnter();
+    void PaintBox1MouseLeave();
+    void VistaAltFix1YourOwnIdle();
+    void AttachBoardMouse();
+    QWidget* FlowPanel1 = nullptr;
+    QButtonGroup* ToolButtonGroup = nullptr;
+    QTimer* ModusTimer = nullptr;
+    QLabel* L_Key_Leer3 = nullptr;
+    QWidget* P_ExtraKoordinaten = nullptr;
+    QString ApplicationHint;  // long hint of the control under the mouse
+    // ---- layers and view switches (main_window_layers.cpp) ----
+    // The layer strip, the ground-plane panel, the scanned-copy buttons, the
+    // transparency and anti-aliasing switches and the blink timer.
+    void BuildLayerControls();
+    void AttachLayerHooks();
+    // Brings the radio buttons, the visibility glyphs and the ground-plane
+    // controls in line with the active board.
+    void SyncLayerControls();
+    void SB_K1Click(int layer);          // visibility button of a layer
+    void RB_K1Click(int layer);          // radio button of a layer
+    void SB_AutoMasseMouseDown();
+    void UpdateGroundPlaneControls();
+    bool HasAutoGroundPlane(int layer) const;
+    void SetActiveLayer(int layer);
+    void SetViewLayer(int layer);
+    void DeselectCutouts();
+    void TB_TransparentClick();
+    void CB_AntialiasClick();
+    void SB_HideVorlageMouseDown();
+    void SB_HideVorlageMouseUp();
+    void SB_NurVorlageMouseDown();
+    void SB_NurVorlageMouseUp();
+    void UpdateScannedCopyButtons();
+    void BlinkTimerTimer();
+    void CreateLayerButtonGlyphs();
+    void CreateSplitterBrushes();
+    void SB_LayerInfoClick();
+    // The scanned-copy dialog's side of the view switches; set once that
+    // dialog exists. Sides are 1 (top) and 2 (bottom).
+    struct ScannedCopyAccess {
+        std::function<bool(int side)> Loaded;                // a copy is loaded
+        std::function<bool(int side)> Shown;                 // its show box
+        std::function<void(int side, bool shown)> SetShown;  // sets the box, repaints nothing
+    } ScannedCopies;
+    // The element selector highlights its results; set once it exists.
+    std::function<bool()> SelectorHighlightOn;
+    std::uint8_t BlinkPhase = 0;
+    QTimer* BlinkTimer = nullptr;
+    QCheckBox* CB_Antialias = nullptr;
+    QWidget* P_AutoMasse = nullptr;
+    QToolButton* SB_AutoMasse = nullptr;
+    QToolButton* SB_NurVorlage = nullptr;
+    QToolButton* SB_HideVorlage = nullptr;
+    QImage SplitterBrushV, SplitterBrushH;
 
     // ---- state owned by the main window ----
     int GridMarking = 4;              // every n-th grid line marked
@@ -232,6 +379,9 @@ public:
     QMenu* LA_Popup = nullptr;
     QMenu* SMD_Popup = nullptr;
     QAction* Beenden1 = nullptr;
+    QAction* Autospeichern1 = nullptr;
+    QAction* Index1 = nullptr;
+    QAction* Info2 = nullptr;
     QAction* Rastersichtbar1 = nullptr;
     QAction* R_Linien = nullptr;
     QAction* R_Punkte = nullptr;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
 #include "app/settings.h"
+#include "model/closesave.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -73,6 +74,14 @@ void TForm1::CreateCamDialogs()
     GerberDlg->LastFolder = [this] { return CamLastFolder(); };
     GerberDlg->RememberFolder = [this](const std::string& folder) { RememberCamFolder(folder); };
     LochDlg = new TLochDlg(this);
+    RegisterCloseSave(CloseSavePlace::DrillFile, [this] {
+        if (LochDlg)
+            LochDlg->SaveSettings();
+    });
+    RegisterCloseSave(CloseSavePlace::Gerber, [this] {
+        if (GerberDlg)
+            GerberDlg->SaveSettings();
+    });
 }
 
 void TForm1::SaveCamDialogSettings()

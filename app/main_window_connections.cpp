@@ -18,12 +18,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "edit/boardcontroller.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
 #include "model/textformat.h"
-#include "model/undo.h"
 #include "platform/messagebox.h"
 #include "tools/connectivity.h"
 
@@ -99,8 +99,15 @@ void TForm1::BuildConnectionCommands()
         NormalizeRect(r);
         View.InvalidateBoardRect(r, 2);
     };
-    // The element picker of the editing engine fills Hover.PickObjectAt; until
-    // then no autorouted track is found under the cursor.
+    // The hover test works in client pixels of the view, the picker in
+    // paint-box pixels.
+    Hover.PickObjectAt = [this](TPoint client) {
+        if (!Controller)
+            return -1;
+        return Controller->PickObjectAt({static_cast<std::int32_t>(client.X + View.ScrollX()),
+                                         static_cast<std::int32_t>(client.Y + View.ScrollY())},
+                                        false, false);
+    };
 
     DesignHooks.ClearConnectionHover = [this] { ClearConnectionHover(); };
     InstallConnectivityBitmaps();
@@ -186,8 +193,7 @@ void TForm1::Import_TextIOClick()
 
 void TForm1::TB_ClearConnectionsClick()
 {
-    PushUndo();
-    CallHook(DesignHooks.MarkSelectorOutdated);
+    Controller->BeforeChange();
     ConnectionCounts counts;
     {
         WaitCursor wait;
@@ -202,7 +208,9 @@ void TForm1::TB_ClearConnectionsClick()
 
 int TForm1::HitTestConnection(int x, int y)
 {
-    const int result = Hover.HitTest(*ObjectList, {x, y}, Zoom, Tool);
+    // The cursor relative to the visible part of the board.
+    const TPoint client{static_cast<std::int32_t>(x - View.ScrollX()), static_cast<std::int32_t>(y - View.ScrollY())};
+    const int result = Hover.HitTest(*ObjectList, client, Zoom, Tool);
     View.Update();
     return result;
 }
@@ -215,8 +223,7 @@ void TForm1::ResolveAutoroute()
 {
     if (FirstSelectedAutorouteTrack(*ObjectList) < 0)
         return;
-    PushUndo();
-    CallHook(DesignHooks.MarkSelectorOutdated);
+    Controller->BeforeChange();
     const ResolveOutcome outcome = ::ResolveAutoroute(*ObjectList);
     View.Update();
     const std::string status = ResolveStatusText(outcome);
