@@ -30,6 +30,16 @@ void ApplyPictureMapping(GdiCanvas& canvas, int width, int height, std::int32_t 
     canvas.setViewportOrg(0, 0);
 }
 
+// The grey drawing buffer is kept while pictures are alive, so that the
+// pictures of further layers in the same search draw into memory that is
+// already there; it goes with the last picture.
+int g_pictures = 0;
+QImage& DrawingBuffer()
+{
+    static QImage buffer;
+    return buffer;
+}
+
 }  // namespace
 
 TPoint ConnectivityBitmapSize(std::int32_t boardWidth, std::int32_t boardHeight)
@@ -46,14 +56,31 @@ ConnectivityBitmap::ConnectivityBitmap(int width, int height, std::int32_t board
       boardHeight_(boardHeight),
       bits_(static_cast<std::size_t>(words_) * height_, 0)
 {
+    ++g_pictures;
+}
+
+ConnectivityBitmap::~ConnectivityBitmap()
+{
+    if (--g_pictures == 0)
+        DrawingBuffer() = QImage();
 }
 
 TPoint ConnectivityBitmap::PixelOf(TPoint board) const
 {
-    GdiCanvas mapping;
-    ApplyPictureMapping(mapping, width_, height_, boardWidth_, boardHeight_);
-    const QPoint d = mapping.toDevice(QPoint(board.X, board.Y));
-    return {d.x(), d.y()};
+    // The canvas mapping's arithmetic: round(v x viewport / window), halves
+    // towards +infinity.
+    auto scale = [](std::int64_t v, std::int64_t num, std::int64_t den) {
+        std::int64_t n = 2 * v * num + den, d = 2 * den;
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
+        std::int64_t q = n / d;
+        if (n % d != 0 && n < 0)
+            --q;
+        return static_cast<std::int32_t>(q);
+    };
+    return {scale(board.X, width_, std::max(1, boardWidth_)), scale(board.Y, height_, -std::max(1, boardHeight_))};
 }
 
 bool ConnectivityBitmap::IsWhite(int x, int y) const
@@ -211,7 +238,9 @@ std::unique_ptr<ConnectivityBitmap> BuildConnectivityBitmap(std::uint8_t layer)
 
     // Drawn in grey levels (black 0, white 255), which the painter fills
     // much faster than single bits, and packed into bits after.
-    QImage image(bitmap->Width(), bitmap->Height(), QImage::Format_Grayscale8);
+    QImage& image = DrawingBuffer();
+    if (image.width() != bitmap->Width() || image.height() != bitmap->Height())
+        image = QImage(bitmap->Width(), bitmap->Height(), QImage::Format_Grayscale8);
     {
         GdiCanvas canvas(&image);
         canvas.begin();

@@ -20,6 +20,9 @@ class QImage;
 class ConnectivityBitmap : public TConnectivityBitmap {
 public:
     ConnectivityBitmap(int width, int height, std::int32_t boardWidth, std::int32_t boardHeight);
+    ~ConnectivityBitmap() override;
+    ConnectivityBitmap(const ConnectivityBitmap&) = delete;
+    ConnectivityBitmap& operator=(const ConnectivityBitmap&) = delete;
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -11,6 +11,7 @@
 #include "model/connectedcopper.h"
 #include "model/document.h"
 #include "model/objekt.h"
+#include "platform/canvas.h"
 #include "tests/support/qt_app.h"
 #include "tools/connectivity.h"
 
@@ -65,6 +66,16 @@ TEST_F(ConnectivityTest, TheLongerBoardSideIs5000Pixels)
     EXPECT_EQ(bitmap->PixelOf({0, 0}), (TPoint{0, 0}));
     EXPECT_EQ(bitmap->PixelOf({1600000, -1000000}), (TPoint{5000, 3125}));
     EXPECT_TRUE(bitmap->IsWhite(2500, 1500));  // an empty board is all plane
+
+    // Reading a point lands on the pixel the painters drew it at.
+    GdiCanvas mapping;
+    mapping.setMapMode(MapMode::Anisotropic);
+    mapping.setWindowExt(1600000, -1000000);
+    mapping.setViewportExt(5000, 3125);
+    for (TPoint p : {TPoint{160, -160}, TPoint{161, -479}, TPoint{799999, -500001}, TPoint{-321, 321}}) {
+        const QPoint d = mapping.toDevice(QPoint(p.X, p.Y));
+        EXPECT_EQ(bitmap->PixelOf(p), (TPoint{d.x(), d.y()})) << p.X << "," << p.Y;
+    }
 }
 
 TEST_F(ConnectivityTest, ThermalPadsAreJoinedAndAClearanceRingIsolates)
