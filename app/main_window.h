@@ -17,6 +17,7 @@
 
 #include "edit/boardcontroller.h"
 #include "render/boardview.h"
+#include "tools/connections.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
@@ -183,6 +184,26 @@ public:
     // The save dialog of the drill file (start folder, proposed name); the
     // chosen path, nothing on Cancel. Tests replace it.
     std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskDrillFileName;
+    // ---- element text and connections (main_window_connections.cpp) ----
+    void BuildConnectionCommands();
+    void Export_TextIOClick();
+    void Import_TextIOClick();
+    void TB_ClearConnectionsClick();
+    // Hover test of the connection and autoroute tools at a paint-box pixel:
+    // 0 nothing, 1 connection highlighted, 2 autorouted track selected.
+    int HitTestConnection(int x, int y);
+    void SetConnectionHighlight(TObjekt* a, TObjekt* b, bool on);
+    void ClearConnectionHover();
+    void ResolveAutoroute();
+    ConnectionHover Hover;
+    // The file dialogs of the element text commands (save or open, start
+    // folder, proposed name); the chosen path, nothing on Cancel. Tests
+    // replace it.
+    std::function<std::optional<std::string>(bool save, const std::string& folder, const std::string& name)>
+        AskTextFileName;
+    // The autorouter window's status line; shown in the help line until that
+    // window exists.
+    std::function<void(const std::string& text)> ShowAutorouterStatus;
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;

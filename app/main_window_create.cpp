@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     FormCreate();
     CreateCamDialogs();
     CreateMillingDialogs();
+    BuildConnectionCommands();
 }
 
 TForm1::~TForm1()
