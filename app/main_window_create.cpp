@@ -41,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CommandLine = QCoreApplication::arguments().mid(1);
     BuildMenus();
     BuildCamMenus();
+    BuildImageMenus();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
