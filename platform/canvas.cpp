@@ -266,7 +266,7 @@ void GdiCanvas::clearClip() {
 
 QRect GdiCanvas::clipBox() const {
   if (recorder_) {
-    constexpr int kFar = 1 << 30;
+    constexpr int kFar = 1 << 29;
     return QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar));
   }
   QRect r = device_ ? QRect(0, 0, device_->width(), device_->height()) : QRect();
