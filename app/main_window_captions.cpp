@@ -135,6 +135,13 @@ const ControlText* findText(const char* name, TextKind kind)
 
 }  // namespace
 
+QAction* AddMenuCommand(QMenu* menu, const char* name)
+{
+    QAction* action = menu->addAction(DesignText(name));
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
 QString DesignText(const char* name, TextKind kind)
 {
     const ControlText* row = findText(name, kind);

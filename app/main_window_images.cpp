@@ -29,18 +29,6 @@ namespace {
 
 using TImageFileKind = TForm1::TImageFileKind;
 
-QAction* addCommand(QMenu* menu, const char* name)
-{
-    QAction* action = menu->addAction(DesignText(name));
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-bool FolderExists(const std::string& folder)
-{
-    return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir();
-}
-
 // The hourglass for the length of a scope.
 class WaitCursorScope {
 public:
@@ -102,10 +90,10 @@ void TForm1::BuildImageMenus()
 {
     if (auto* exportMenu = findChild<QMenu*>(QStringLiteral("Exportieren1"))) {
         exportMenu->addSeparator();
-        connect(addCommand(exportMenu, "N1"), &QAction::triggered, this, &TForm1::N1Click);
-        connect(addCommand(exportMenu, "GIFExport1"), &QAction::triggered, this, &TForm1::GIFExport1Click);
-        connect(addCommand(exportMenu, "JPGjpg1"), &QAction::triggered, this, &TForm1::JPGjpg1Click);
-        connect(addCommand(exportMenu, "EMFExport1"), &QAction::triggered, this, &TForm1::EMFExport1Click);
+        connect(AddMenuCommand(exportMenu, "N1"), &QAction::triggered, this, &TForm1::N1Click);
+        connect(AddMenuCommand(exportMenu, "GIFExport1"), &QAction::triggered, this, &TForm1::GIFExport1Click);
+        connect(AddMenuCommand(exportMenu, "JPGjpg1"), &QAction::triggered, this, &TForm1::JPGjpg1Click);
+        connect(AddMenuCommand(exportMenu, "EMFExport1"), &QAction::triggered, this, &TForm1::EMFExport1Click);
     }
     AskImageFileName = [this](const std::string& folder, TImageFileKind kind) -> std::optional<std::string> {
         QFileDialog dialog(this, QString(), QString::fromStdString(folder), imageFilter(kind));

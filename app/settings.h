@@ -43,6 +43,8 @@ std::string ToolHotkeysForFile(const std::string& hotkeys);
 
 // Appends '/' when the path does not end in one.
 std::string WithTrailingSlash(std::string path);
+// True for the name of an existing folder ("" is none).
+bool FolderExists(const std::string& folder);
 
 // Back to the first values, for tests.
 void ResetSettingsGlobals();

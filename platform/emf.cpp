@@ -403,13 +403,18 @@ void EmfRecorder::Polygon(const GdiCanvas& canvas, const QPoint* pts, int count,
     addBounds(bounds);
 }
 
-void EmfRecorder::Rectangle(const GdiCanvas& canvas, QRect box, const QRect& bounds)
+void EmfRecorder::boxFigure(std::uint32_t type, const GdiCanvas& canvas, QRect box, const QRect& bounds)
 {
     prepareFigure(canvas, true, true);
-    begin(EmrRectangle);
+    begin(type);
     putRect(box);
     end();
     addBounds(bounds);
+}
+
+void EmfRecorder::Rectangle(const GdiCanvas& canvas, QRect box, const QRect& bounds)
+{
+    boxFigure(EmrRectangle, canvas, box, bounds);
 }
 
 void EmfRecorder::FillRect(const GdiCanvas& canvas, QRect box, const QRect& bounds)
@@ -431,11 +436,7 @@ void EmfRecorder::FillRect(const GdiCanvas& canvas, QRect box, const QRect& boun
 
 void EmfRecorder::Ellipse(const GdiCanvas& canvas, QRect box, const QRect& bounds)
 {
-    prepareFigure(canvas, true, true);
-    begin(EmrEllipse);
-    putRect(box);
-    end();
-    addBounds(bounds);
+    boxFigure(EmrEllipse, canvas, box, bounds);
 }
 
 void EmfRecorder::Arc(const GdiCanvas& canvas, QRect box, QPoint start, QPoint end_, bool chord, const QRect& bounds)

@@ -105,6 +105,7 @@ private:
     void prepareFigure(const GdiCanvas& canvas, bool fill, bool outline);
     void addBounds(const QRect& r);
     void points(std::uint32_t type, const QPoint* pts, int count);
+    void boxFigure(std::uint32_t type, const GdiCanvas& canvas, QRect box, const QRect& bounds);
 
     EmfReferenceDevice device_;
     std::vector<std::uint8_t> body_;

@@ -3,6 +3,7 @@
 // the test answers the dialogs as a user would and finds the files on disk.
 
 #include "tests/support/qt_app.h"
+#include "tests/app/modal_menu.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "cam/drillinfo_dialog.h"
@@ -77,23 +78,7 @@ protected:
     template <class Dialog>
     bool RunMenu(const char* item, const std::function<void(Dialog&)>& answer)
     {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answered = true;
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        QAction* action = form_->findChild<QAction*>(QLatin1String(item));
-        EXPECT_NE(action, nullptr) << item;
-        if (!action)
-            return false;
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        return answered;
+        return RunMenuAndAnswer<Dialog>(form_.get(), item, answer);
     }
 
     QTemporaryDir config_;

@@ -5,6 +5,7 @@
 
 #include "tests/support/emf_walker.h"
 #include "tests/support/qt_app.h"
+#include "tests/app/modal_menu.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "cam/bitmap_export_dialog.h"
@@ -70,21 +71,7 @@ protected:
     // Runs the menu item and answers its export dialog.
     bool RunMenu(const char* item, const std::function<void(TExportDlg&)>& answer)
     {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<TExportDlg*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answered = true;
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-        QAction* action = form_->findChild<QAction*>(QLatin1String(item));
-        EXPECT_NE(action, nullptr) << item;
-        if (action)
-            action->trigger();
-        return answered;
+        return RunMenuAndAnswer<TExportDlg>(form_.get(), item, answer);
     }
     QByteArray Read(const std::string& path)
     {

@@ -35,30 +35,20 @@
 #include "render/boardpaint.h"
 #include "render/groundplane.h"
 #include "render/myagg.h"
+#include "tests/cam/export_fixture.h"
 #include "tests/cam/gerber_fixture.h"
+#include "tests/support/identify.h"
 #include "tests/support/qt_app.h"
 
 using namespace gerber_test;
 
 namespace {
 
-constexpr TColor kPadColour = 0x2040C0;
-
-class BitmapExportTest : public ::testing::Test {
+class BitmapExportTest : public ExportTestBase {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ResetCommonState();
-        ResetAggState();
-        ResetDocumentState();
-        ResetDesignHooks();
-        savedHooks_ = PaintHooks;
-        savedPaint_ = PaintElement;
-        PaintHooks = BoardPaintHooks{};
-        PaintHooks.FillBoardArea = [](GdiCanvas& c) { FillBoardArea(c, false); };
-        AddBoard("Export", 1600000, 1000000);  // 160 x 100 mm
-        CurrentBoardRecord()->LayerVisible.fill(1);
+        ExportTestBase::SetUp();
         dir_ = std::make_unique<TempFolder>();
         ini_ = std::make_unique<IniFile>(dir_->File("settings.ini"));
         SettingsIni = ini_.get();
@@ -66,12 +56,7 @@ protected:
     void TearDown() override
     {
         SettingsIni = nullptr;
-        PaintHooks = savedHooks_;
-        PaintElement = savedPaint_;
-        ResetDesignHooks();
-        ResetDocumentState();
-        ResetAggState();
-        ResetCommonState();
+        ExportTestBase::TearDown();
     }
     // A round pad in the middle of the board, in one solid colour.
     TObjekt* Pad()
@@ -81,8 +66,6 @@ protected:
         return e;
     }
 
-    BoardPaintHooks savedHooks_;
-    std::function<void(TObjekt&, GdiCanvas&)> savedPaint_;
     std::unique_ptr<TempFolder> dir_;
     std::unique_ptr<IniFile> ini_;
 };
@@ -331,23 +314,6 @@ TEST_F(BitmapExportTest, JpegFallsBackToLowerQualityThenGivesUp)
     EXPECT_EQ(r.Status, TBitmapWriteResult::Kind::JpegFailed);
     EXPECT_EQ(tried, (std::vector<int>{100, 90, 80}));
     EXPECT_FALSE(std::filesystem::exists(never));
-}
-
-bool HaveIdentify() { return std::system("command -v identify >/dev/null 2>&1") == 0; }
-
-std::string Identify(const std::string& path, const char* format)
-{
-    const std::string cmd =
-        std::string("identify -units PixelsPerInch -format '") + format + "' '" + path + "' 2>/dev/null";
-    std::FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    ::pclose(pipe);
-    return out;
 }
 
 // The whole export of a small board in each format, as identify reads it:

@@ -27,6 +27,7 @@
 #include "render/boardpaint.h"
 #include "render/groundplane.h"
 #include "render/myagg.h"
+#include "tests/cam/export_fixture.h"
 #include "tests/cam/gerber_fixture.h"
 #include "tests/support/emf_walker.h"
 #include "tests/support/qt_app.h"
@@ -37,30 +38,12 @@ namespace {
 
 constexpr std::uint32_t kSetViewportExt = 11, kSetViewportOrg = 12, kCreateBrush = 39, kCreatePen = 38;
 
-class MetafileExportTest : public ::testing::Test {
+class MetafileExportTest : public ExportTestBase {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ResetCommonState();
-        ResetAggState();
-        ResetDocumentState();
-        savedHooks_ = PaintHooks;
-        savedPaint_ = PaintElement;
-        PaintHooks = BoardPaintHooks{};
-        PaintHooks.FillBoardArea = [](GdiCanvas& c) { FillBoardArea(c, false); };
-        PaintHooks.DrawGroundPlaneCutouts = [](GdiCanvas& c) { DrawGroundPlaneCutouts(c); };
-        AddBoard("Metafile", 1600000, 1000000);
-        CurrentBoardRecord()->LayerVisible.fill(1);
+        ExportTestBase::SetUp();
         Zoom = 0.001;
-    }
-    void TearDown() override
-    {
-        PaintHooks = savedHooks_;
-        PaintElement = savedPaint_;
-        ResetDocumentState();
-        ResetAggState();
-        ResetCommonState();
     }
     TObjekt* Pad(float x, float y)
     {
@@ -75,9 +58,6 @@ protected:
         e->Points = {FloatPoint(100000, -100000), FloatPoint(1200000, -700000)};
         return e;
     }
-
-    BoardPaintHooks savedHooks_;
-    std::function<void(TObjekt&, GdiCanvas&)> savedPaint_;
 };
 
 std::set<std::uint32_t> ObjectColours(const QByteArray& data, const std::vector<EmfRecord>& records)

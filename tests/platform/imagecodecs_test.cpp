@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/imagecodecs.h"
+#include "tests/support/identify.h"
 #include "tests/support/qt_app.h"
 
 namespace {
@@ -47,23 +48,6 @@ QImage Picture(int w, int h)
     p.fillRect(2, 2, w / 2, h / 2, QColor(255, 0, 0));
     p.fillRect(0, h - 3, w, 1, Qt::black);
     return img;
-}
-
-bool HaveIdentify() { return std::system("command -v identify >/dev/null 2>&1") == 0; }
-
-// identify's answer for a format string, "" when it failed.
-std::string Identify(const std::string& path, const char* format)
-{
-    const std::string cmd = std::string("identify -units PixelsPerInch -format '") + format + "' '" + path + "' 2>/dev/null";
-    std::FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe)
-        return {};
-    std::string out;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe))
-        out += buf;
-    ::pclose(pipe);
-    return out;
 }
 
 TEST_F(ImageCodecsTest, BmpHeaderAndRowsForBothDepths)
