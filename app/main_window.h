@@ -230,6 +230,23 @@ public:
     QWidget* P_Umriss = nullptr;
     QToolButton* SB_UmrissHaarlinie = nullptr;
     QToolButton* SB_UmrisseEntfernen = nullptr;
+    // ---- image output (main_window_images.cpp) ----
+    enum class TImageFileKind { Bmp = 0, Gif = 1, Jpeg = 2, Emf = 3 };
+    void BuildImageMenus();
+    void N1Click();           // BMP
+    void GIFExport1Click();
+    void JPGjpg1Click();
+    void EMFExport1Click();   // enhanced metafile, file and clipboard
+    // mode 0 BMP, 1 GIF, 2 JPEG.
+    void ExportBitmap(int mode);
+    // LayoutLastFolder with EqualDirMode, else BitmapLastFolder; "" when
+    // that folder does not exist.
+    std::string ImageLastFolder() const;
+    void RememberImageFolder(const std::string& path);
+    // The save dialog of the image files; nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder, TImageFileKind kind)> AskImageFileName;
+    // The JPEG encoder of the export; empty means libjpeg. Tests replace it.
+    std::function<QByteArray(const QImage& image, int quality, std::string& error)> ExportJpegEncoder;
     // ---- help, about box and splash (main_window_help.cpp) ----
     void AttachHelp();
     // A dialog's help button or F1: the help at the dialog's topic.

@@ -26,30 +26,14 @@
 #include "model/layoutfile.h"
 #include "platform/messagebox.h"
 
-namespace {
-
-QAction* addCommand(QMenu* menu, const char* name)
-{
-    QAction* action = menu->addAction(DesignText(name));
-    action->setObjectName(QLatin1String(name));
-    return action;
-}
-
-bool FolderExists(const std::string& folder)
-{
-    return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir();
-}
-
-}  // namespace
-
 void TForm1::BuildCamMenus()
 {
     if (auto* exportMenu = findChild<QMenu*>(QStringLiteral("Exportieren1"))) {
-        connect(addCommand(exportMenu, "GerberFormat1"), &QAction::triggered, this,
+        connect(AddMenuCommand(exportMenu, "GerberFormat1"), &QAction::triggered, this,
                 &TForm1::Gerber274Xerzeugen1Click);
-        connect(addCommand(exportMenu, "BohrDatenExcellon1"), &QAction::triggered, this, &TForm1::Bohrdaten1Click);
+        connect(AddMenuCommand(exportMenu, "BohrDatenExcellon1"), &QAction::triggered, this, &TForm1::Bohrdaten1Click);
     }
-    connect(addCommand(Extras1, "BohrungenAuflisten1"), &QAction::triggered, this,
+    connect(AddMenuCommand(Extras1, "BohrungenAuflisten1"), &QAction::triggered, this,
             &TForm1::BohrungenAuflisten1Click);
 
     AskDrillFileName = [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {

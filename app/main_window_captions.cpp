@@ -32,6 +32,10 @@ constexpr ControlText kTexts[] = {
     {"Luftlinienentfernen1", K::Caption, "Luftlinien entfernen", "Remove connections (rubberbands)", "Supprimer connexions (élastiques)"},
     {"GerberFormat1", K::Caption, "Gerber-Format (RS-274X)...", "Gerber format (RS-274X)...", "Format Gerber (RS-274X)..."},
     {"BohrDatenExcellon1", K::Caption, "Bohrdaten (Excellon)...", "Drill data (Excellon)...", "Données de perçage (Excellon)..."},
+    {"N1", K::Caption, "Bitmap (BMP)...", "Bitmap (BMP)...", "Bitmap (BMP)..."},
+    {"GIFExport1", K::Caption, "GIF-Bild (GIF)...", "GIF image (GIF)...", "Image GIF (GIF)..."},
+    {"JPGjpg1", K::Caption, "JPG-Bild (JPG)...", "JPG image (JPG)...", "Image JPG (JPG)..."},
+    {"EMFExport1", K::Caption, "Metafile (EMF)...", "Metafile (EMF)...", "Métafichier (EMF)..."},
     {"Beenden1", K::Caption, "&Beenden", "E&xit", "Sor&tir"},
     {"Bearbeiten1", K::Caption, "&Bearbeiten", "&Edit", "&Edition"},
     {"Lschen1", K::Caption, "&Löschen [Entf]", "&Delete [Del]", "E&ffacer [Del]"},
@@ -132,6 +136,13 @@ const ControlText* findText(const char* name, TextKind kind)
 }
 
 }  // namespace
+
+QAction* AddMenuCommand(QMenu* menu, const char* name)
+{
+    QAction* action = menu->addAction(DesignText(name));
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
 
 QString DesignText(const char* name, TextKind kind)
 {

@@ -43,6 +43,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenus();
     BuildCamMenus();
     BuildMillingMenu();
+    BuildImageMenus();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QAction;
+class QMenu;
 class QObject;
 
 enum class TextKind { Caption, Hint };
@@ -21,5 +23,7 @@ QString DesignText(const char* name, TextKind kind = TextKind::Caption);
 // Sets the texts of the given language (1 English, 2 French) on the
 // children of root; every other language keeps the design texts.
 void ApplyControlTexts(QObject* root, int language);
+// A new command at the end of a menu, named and with its design text.
+QAction* AddMenuCommand(QMenu* menu, const char* name);
 // Sets a caption or hint on one object, whatever its kind.
 void SetControlText(QObject* target, TextKind kind, const QString& text);

@@ -53,6 +53,11 @@ std::string WithTrailingSlash(std::string path)
     return path;
 }
 
+bool FolderExists(const std::string& folder)
+{
+    return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir();
+}
+
 uint8_t ReadLanguageSetting()
 {
     for (const std::string& folder : {SettingsFolderPath(), ProgramFolderPath()}) {

@@ -62,6 +62,8 @@ int ClampPanelSize(int stored, int least, int most);
 
 // Appends '/' when the path does not end in one.
 std::string WithTrailingSlash(std::string path);
+// True for the name of an existing folder ("" is none).
+bool FolderExists(const std::string& folder);
 
 // Back to the first values, for tests.
 void ResetSettingsGlobals();

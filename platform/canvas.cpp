@@ -1,5 +1,7 @@
 #include "platform/canvas.h"
 
+#include "platform/emf.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
@@ -308,11 +310,19 @@ double GdiCanvas::deviceScaleY() const {
 void GdiCanvas::setClipRect(const QRect& deviceRect) {
   clipped_ = true;
   clip_ = deviceRect.normalized();
+  if (recorder_) recorder_->ClipRect(clip_);
 }
 
-void GdiCanvas::clearClip() { clipped_ = false; }
+void GdiCanvas::clearClip() {
+  if (recorder_ && clipped_) recorder_->ClearClip();
+  clipped_ = false;
+}
 
 QRect GdiCanvas::clipBox() const {
+  if (recorder_) {
+    constexpr int kFar = 1 << 29;
+    return QRect(QPoint(-kFar, -kFar), QPoint(kFar, kFar));
+  }
   QRect r = device_ ? QRect(0, 0, device_->width(), device_->height()) : QRect();
   if (clipped_) r = r.intersected(clip_);
   const QPoint a = toLogical(r.topLeft());
@@ -450,6 +460,24 @@ QRect GdiCanvas::figureBounds(const Figure& f) const {
   return r.toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
+// The device pixels a recorded figure covers, for the metafile's bounds.
+QRect GdiCanvas::recordBounds(const Figure& f) const {
+  QRectF r;
+  if (f.fill) r = r.united(f.fillPath.boundingRect());
+  if (f.outline && pen.style != PenStyle::Clear) {
+    const QRectF o = f.outlineIsPath ? f.outlinePath.boundingRect() : f.poly.boundingRect();
+    const double w = penDeviceWidth();
+    r = r.united(w == 0.0 ? QRectF(o.left(), o.top(), o.width() + 1, o.height() + 1)
+                          : o.adjusted(-w / 2, -w / 2, w / 2, w / 2));
+  }
+  if (f.text) r = r.united(QRectF(figureBounds(Figure{.text = true, .textString = f.textString, .textFont = f.textFont,
+                                                      .textOrigin = f.textOrigin, .textAngle = f.textAngle})
+                                      .adjusted(2, 2, -2, -2)));
+  const QPoint a(int(std::floor(r.left())), int(std::floor(r.top())));
+  const QPoint b(int(std::ceil(r.right())), int(std::ceil(r.bottom())));
+  return QRect(a, QSize(b.x() - a.x(), b.y() - a.y()));
+}
+
 void GdiCanvas::paintFigure(const Figure& f) {
   if (!device_) return;
   if (pen.mode != PenMode::Copy && !session_ && isRasterImage(device_)) {
@@ -482,11 +510,17 @@ void GdiCanvas::paintFigure(const Figure& f) {
 
 void GdiCanvas::moveTo(int x, int y) { penPos_ = QPoint(x, y); }
 
+namespace {
+QRect logicalBox(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)); }
+}  // namespace
+
 void GdiCanvas::lineTo(int x, int y) {
   Figure f;
   f.outline = true;
   f.poly << QPointF(toDevice(penPos_)) << QPointF(toDevice(QPoint(x, y)));
+  const QPoint from = penPos_;
   penPos_ = QPoint(x, y);
+  if (recorder_) return recorder_->LineTo(*this, from, penPos_, recordBounds(f));
   paintFigure(f);
 }
 
@@ -495,6 +529,7 @@ void GdiCanvas::polyline(const QPoint* points, int count) {
   Figure f;
   f.outline = true;
   for (int i = 0; i < count; ++i) f.poly << QPointF(toDevice(points[i]));
+  if (recorder_) return recorder_->Polyline(*this, points, count, recordBounds(f));
   paintFigure(f);
 }
 
@@ -506,6 +541,7 @@ void GdiCanvas::polygon(const QPoint* points, int count) {
   f.fillPath.setFillRule(Qt::OddEvenFill);
   f.fillPath.addPolygon(f.poly);
   f.fillPath.closeSubpath();
+  if (recorder_) return recorder_->Polygon(*this, points, count, recordBounds(f));
   paintFigure(f);
 }
 
@@ -515,6 +551,7 @@ void GdiCanvas::rectangle(int x1, int y1, int x2, int y2) {
   f.fill = f.outline = f.closed = true;
   f.fillPath.addRect(box);
   f.poly << box.topLeft() << box.topRight() << box.bottomRight() << box.bottomLeft();
+  if (recorder_) return recorder_->Rectangle(*this, logicalBox(x1, y1, x2, y2), recordBounds(f));
   paintFigure(f);
 }
 
@@ -525,6 +562,7 @@ void GdiCanvas::fillRect(int x1, int y1, int x2, int y2) {
   f.fill = true;
   f.fillPath.addRect(QRectF(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                             QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y()))));
+  if (recorder_) return recorder_->FillRect(*this, logicalBox(x1, y1, x2, y2), recordBounds(f));
   // A block fill, not a figure: the pen mode does not apply.
   const PenMode keep = pen.mode;
   pen.mode = PenMode::Copy;
@@ -538,6 +576,7 @@ void GdiCanvas::ellipse(int x1, int y1, int x2, int y2) {
   f.fill = f.outline = f.outlineIsPath = true;
   f.fillPath.addEllipse(box);
   f.outlinePath = f.fillPath;
+  if (recorder_) return recorder_->Ellipse(*this, logicalBox(x1, y1, x2, y2), recordBounds(f));
   paintFigure(f);
 }
 
@@ -569,12 +608,16 @@ void GdiCanvas::arcFigure(Figure& f, int x1, int y1, int x2, int y2, int x3, int
 void GdiCanvas::arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Figure f;
   arcFigure(f, x1, y1, x2, y2, x3, y3, x4, y4, false);
+  if (recorder_)
+    return recorder_->Arc(*this, logicalBox(x1, y1, x2, y2), QPoint(x3, y3), QPoint(x4, y4), false, recordBounds(f));
   paintFigure(f);
 }
 
 void GdiCanvas::chord(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   Figure f;
   arcFigure(f, x1, y1, x2, y2, x3, y3, x4, y4, true);
+  if (recorder_)
+    return recorder_->Arc(*this, logicalBox(x1, y1, x2, y2), QPoint(x3, y3), QPoint(x4, y4), true, recordBounds(f));
   paintFigure(f);
 }
 
@@ -609,6 +652,18 @@ void GdiCanvas::textOut(int x, int y, const std::string& utf8, double angleDegre
   f.textFont = makeFont(font, deviceScaleY(), device_);
   f.textOrigin = QPointF(toDevice(QPoint(x, y)));
   f.textAngle = angleDegrees;
+  if (recorder_) {
+    // The advance of every character, in logical units.
+    const QFontMetricsF fm(f.textFont, device_);
+    std::vector<std::int32_t> dx;
+    double done = 0.0;
+    for (qsizetype i = 0; i < f.textString.size(); ++i) {
+      const double next = fm.horizontalAdvance(f.textString.left(i + 1)) / deviceScaleX();
+      dx.push_back(std::int32_t(std::lround(next) - std::lround(done)));
+      done = next;
+    }
+    return recorder_->Text(*this, QPoint(x, y), f.textString.toStdU16String(), dx, angleDegrees, recordBounds(f));
+  }
   paintFigure(f);
 }
 
@@ -636,6 +691,7 @@ void GdiCanvas::copyRect(const QRect& dest, const QImage& source, const QRect& s
   const QRect d(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
                 QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
   if (d.isEmpty() || sourceRect.isEmpty()) return;
+  if (recorder_) return recorder_->Image(*this, d, source.copy(sourceRect));
   withPainter([&](QPainter& p) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);

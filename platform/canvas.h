@@ -9,7 +9,8 @@
 // extent / window extent) + viewport origin, halves rounded up.
 //
 // The target is any QPaintDevice: a QImage (screen surface, frame and export
-// bitmaps), later a printer or a picture. On a QImage the non-copy pen modes
+// bitmaps), later a printer; or, with a recorder set, an enhanced metafile
+// that takes every call as a record in logical units (platform/emf.h). On a QImage the non-copy pen modes
 // are applied pixel by pixel: each call first renders its figure in copy
 // mode into a scratch layer and then combines that layer with the target, so
 // a figure's fill and outline touch every pixel once, drawing twice in XOR or
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+class EmfRecorder;
 class QPaintDevice;
 class QPainter;
 class QPainterPath;
@@ -69,6 +71,11 @@ class GdiCanvas {
   // The target. Changing it ends a running session.
   void setDevice(QPaintDevice* device);
   QPaintDevice* device() const { return device_; }
+
+  // While a recorder is set, the calls are recorded instead of painted and
+  // the clip box is unlimited.
+  void setRecorder(EmfRecorder* recorder) { recorder_ = recorder; }
+  EmfRecorder* recorder() const { return recorder_; }
 
   // Without a session every call opens and closes its own QPainter, so the
   // target image may be resized or written directly between calls. A printer
@@ -140,6 +147,7 @@ class GdiCanvas {
   void renderFigure(QPainter& p, const Figure& f, QPointF shift) const;
   void renderText(QPainter& p, const Figure& f, QPointF shift) const;
   QRect figureBounds(const Figure& f) const;
+  QRect recordBounds(const Figure& f) const;
   double penDeviceWidth() const;
   bool cosmeticPen() const;
   QRectF boxForShape(int x1, int y1, int x2, int y2) const;
@@ -149,6 +157,7 @@ class GdiCanvas {
   template <class Fn> void withPainter(Fn&& fn);
 
   QPaintDevice* device_ = nullptr;
+  EmfRecorder* recorder_ = nullptr;
   QPainter* session_ = nullptr;
   MapMode mapMode_ = MapMode::Text;
   QSize windowExt_{1, 1};

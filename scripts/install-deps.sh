@@ -23,6 +23,7 @@ PACKAGES=(
   xauth
   gerbv
   hp2xx
+  imagemagick
 )
 
 missing=()

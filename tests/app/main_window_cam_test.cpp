@@ -3,9 +3,9 @@
 // the test answers the dialogs as a user would and finds the files on disk.
 
 #include "tests/support/qt_app.h"
+#include "tests/app/modal_answer.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "tests/app/modal_answer.h"
 #include "cam/drillinfo_dialog.h"
 #include "cam/excellon_dialog.h"
 #include "cam/gerber_dialog.h"
@@ -78,9 +78,7 @@ protected:
     template <class Dialog>
     bool RunMenu(const char* item, const std::function<void(Dialog&)>& answer)
     {
-        QAction* action = form_->findChild<QAction*>(QLatin1String(item));
-        EXPECT_NE(action, nullptr) << item;
-        return TriggerAndAnswer<Dialog>(action, answer);
+        return RunMenuAndAnswer<Dialog>(form_.get(), item, answer);
     }
 
     QTemporaryDir config_;

@@ -32,3 +32,12 @@ bool TriggerAndAnswer(QAction* action, const std::function<void(Dialog&)>& answe
     action->trigger();
     return answered;
 }
+
+// The same for the menu item of a window found by its object name.
+template <class Dialog>
+bool RunMenuAndAnswer(QObject* window, const char* item, const std::function<void(Dialog&)>& answer)
+{
+    QAction* action = window->findChild<QAction*>(QLatin1String(item));
+    EXPECT_NE(action, nullptr) << item;
+    return TriggerAndAnswer<Dialog>(action, answer);
+}
