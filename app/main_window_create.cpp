@@ -48,7 +48,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardView();
     BuildLayerControls();
     BuildEditing();
+    BuildRulers();
     FormCreate();
+    AttachRulerHooks();
     CreateCamDialogs();
 }
 
@@ -323,4 +325,6 @@ void TForm1::ApplyDisplayUnit()
     UnitCaption = ShowMil ? "mil" : "mm";
     SB_Einheit->setText(QString::fromStdString(UnitCaption));
     SetGrid(Grid);
+    RepaintRulers(true);
+    RepaintRulers(false);
 }
