@@ -256,24 +256,31 @@ void TForm1::RepaintRulers(bool horizontal)
         ruler->update();
 }
 
-void TForm1::HScalePaintBoxPaint(QPainter& painter)
+namespace {
+
+// A ruler rendered into a picture of its size on its own background.
+void paintRuler(QWidget* box, QPainter& painter, const RulerView& view, void (*paint)(QImage&, const RulerView&))
 {
     if (PaintingSuspended)
         return;
-    QImage image(HScalePaintBox->size(), QImage::Format_RGB32);
-    image.fill(HScalePaintBox->palette().color(QPalette::Window));
-    PaintHorizontalRuler(image, rulerView(View, ScrollBoxEx1->viewport(), HScalePaintBox, VScalePaintbox));
+    QImage image(box->size(), QImage::Format_RGB32);
+    image.fill(box->palette().color(QPalette::Window));
+    paint(image, view);
     painter.drawImage(0, 0, image);
+}
+
+}  // namespace
+
+void TForm1::HScalePaintBoxPaint(QPainter& painter)
+{
+    paintRuler(HScalePaintBox, painter, rulerView(View, ScrollBoxEx1->viewport(), HScalePaintBox, VScalePaintbox),
+               PaintHorizontalRuler);
 }
 
 void TForm1::VScalePaintboxPaint(QPainter& painter)
 {
-    if (PaintingSuspended)
-        return;
-    QImage image(VScalePaintbox->size(), QImage::Format_RGB32);
-    image.fill(VScalePaintbox->palette().color(QPalette::Window));
-    PaintVerticalRuler(image, rulerView(View, ScrollBoxEx1->viewport(), HScalePaintBox, VScalePaintbox));
-    painter.drawImage(0, 0, image);
+    paintRuler(VScalePaintbox, painter, rulerView(View, ScrollBoxEx1->viewport(), HScalePaintBox, VScalePaintbox),
+               PaintVerticalRuler);
 }
 
 // ---- origin ----
