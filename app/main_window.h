@@ -20,6 +20,7 @@
 #include "tools/connections.h"
 
 class QAbstractScrollArea;
+class QPainter;
 class TScrollBoxEx;
 class QButtonGroup;
 class QAction;
@@ -127,12 +128,8 @@ public:
     void Rastermarkierung1Click(QAction* item);
     void Rastersichtbar1Click();
     void R_PunkteClick(QAction* item);
-    // Rulers and the overview map are drawn by their own parts; until they
-    // exist these do nothing. EraseXorOverlays takes the editing engine's
-    // overlays (frame, crosshair, name hint) off the screen.
-    void RepaintRulers(bool /*horizontal*/) {}
-    void UpdateOverviewViewport() {}
-    void LayoutOverviewMap() {}
+    // EraseXorOverlays takes the editing engine's overlays (frame,
+    // crosshair, name hint) off the screen.
     void EraseXorOverlays();
     void SetGrid(double grid);
     void AddFirstBoard();
@@ -140,6 +137,40 @@ public:
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
     void ShowBoardTabs();
+
+    // ---- rulers, origin and overview map (main_window_rulers.cpp) ----
+    void BuildRulers();
+    void AttachRulerHooks();
+    void RepaintRulers(bool horizontal);
+    void HScalePaintBoxPaint(QPainter& painter);
+    void VScalePaintboxPaint(QPainter& painter);
+    void Nullpunktsetzen1Click();
+    void RcksetzenObenLinks1Click();
+    void SetzenachUntenLinks1Click();
+    bool HitOriginMarker(int x, int y) const;
+    void LayoutOverviewMap();
+    void UpdateOverviewViewport();
+    void ShowOverviewMap(bool visible);
+    void SH_ZoomMouseDown(TMouseButton button, int x, int y);
+    void SH_ZoomMouseMove(bool leftHeld, int x, int y);
+    void SH_ZoomMouseUp(TMouseButton button, int x, int y);
+    // Whether Ctrl is held for the origin at the click position; tests set
+    // their own.
+    std::function<bool()> CtrlHeld;
+    QWidget* HScalePaintBox = nullptr;
+    QWidget* VScalePaintbox = nullptr;
+    QWidget* HMarker = nullptr;
+    QWidget* VMarker = nullptr;
+    QWidget* SH_Platine = nullptr;
+    QWidget* SH_Zoom = nullptr;
+    QFrame* BV_Platine = nullptr;
+    QFrame* BV_PlatinenZoom = nullptr;
+    QMenu* Nullpunktsetzen1 = nullptr;
+    QAction* SetzeaufKlickposition1 = nullptr;
+    QAction* RcksetzenObenLinks1 = nullptr;
+    QAction* SetzenachUntenLinks1 = nullptr;
+    QPoint OverviewDragStart;
+    std::uint8_t OverviewDragged = 0;
 
     // ---- Gerber and Excellon import (main_window_import.cpp) ----
     void AttachImportCommands();

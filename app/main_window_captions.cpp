@@ -125,6 +125,19 @@ constexpr ControlText kTexts[] = {
     {"Panel6", K::Caption, "Makros    ", "Macros    ", "Macros    "},
     {"Panel2", K::Caption, "Bauteile    ", "Components    ", "Componsants    "},
     {"CB_Bauteil", K::Caption, "Als Bauteil einfügen", "Add as component", "Ajouter comme composant"},
+    // origin submenu and overview map
+    {"Nullpunktsetzen1", K::Caption, "&Nullpunkt", "&Origin", "&Origine"},
+    {"SetzeaufKlickposition1", K::Caption, "Auf &Klickposition setzen [0]", "Set to &click position [0]",
+     "Placer à la position du &clic [0]"},
+    {"RcksetzenObenLinks1", K::Caption, "Zurücksetzen nach &oben links", "Reset to &top left",
+     "Remettre en haut à &gauche"},
+    {"SetzenachUntenLinks1", K::Caption, "Setzen nach &unten links", "Set to &bottom left", "Placer en &bas à gauche"},
+    {"SH_Platine", K::Hint, "Übersicht|Die ganze Platine; das helle Rechteck ist der sichtbare Ausschnitt",
+     "Overview|The whole board; the bright rectangle is the visible part",
+     "Vue d'ensemble|Toute la carte; le rectangle clair est la partie visible"},
+    {"SH_Zoom", K::Hint, "Ausschnitt|Ziehen: verschieben, Klick: vergrößern, Rechtsklick: verkleinern",
+     "Visible part|Drag: scroll, click: zoom in, right click: zoom out",
+     "Partie visible|Glisser: défiler, clic: agrandir, clic droit: réduire"},
 };
 
 const ControlText* findText(const char* name, TextKind kind)

@@ -51,7 +51,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardView();
     BuildLayerControls();
     BuildEditing();
+    BuildRulers();
     FormCreate();
+    AttachRulerHooks();
     CreateCamDialogs();
     CreateMillingDialogs();
     BuildConnectionCommands();
@@ -334,4 +336,6 @@ void TForm1::ApplyDisplayUnit()
     UnitCaption = ShowMil ? "mil" : "mm";
     SB_Einheit->setText(QString::fromStdString(UnitCaption));
     SetGrid(Grid);
+    RepaintRulers(true);
+    RepaintRulers(false);
 }

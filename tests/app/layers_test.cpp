@@ -267,7 +267,7 @@ TEST_F(LayerStripTest, GridFollowsItsMenuAndTheOutsideTakesTheContrastColour)
     EXPECT_EQ(Pixel(254, 198), CurrentColorScheme[SlotGridLines]) << "a line every 12.7 pixels";
 
     // A board smaller than the view: the rest of the view shows the contrast colour.
-    form_->SetZoom(-1, -1, 0.0003);
+    form_->SetZoom(-1, -1, 0.00025);
     form_->RedrawBoard();
     form_->PaintBox2Paint();
     const QRect board = form_->View.PaintBoxClientRect();
