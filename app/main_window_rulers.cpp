@@ -203,7 +203,6 @@ void TForm1::AttachRulerHooks()
 {
     PaintHooks.DrawConnections = [](GdiCanvas& canvas, TObjectList& list) { ::DrawConnections(canvas, list); };
     PaintHooks.DrawComponentMarker = [](GdiCanvas& canvas, TFloatPoint p) { ::DrawComponentMarker(canvas, p); };
-    PaintHooks.DrawMillingContours = [] { ::DrawMillingContours(); };
     BoardView.ArrangeOverviewMap = [this] { LayoutOverviewMap(); };
 
     if (Controller) {

@@ -9,7 +9,6 @@
 #include "platform/canvas.h"
 #include "render/myagg.h"
 
-std::uint8_t OutlineHairline = 1;
 
 namespace {
 
@@ -134,44 +133,3 @@ void DrawComponentMarker(GdiCanvas& canvas, TFloatPoint p)
     canvas.lineTo(RoundHalfEven(p.X), RoundHalfEven(p.Y + 5000.0 + onePixel));
 }
 
-void DrawMillingContours()
-{
-    if (IsolationContours.empty() || FrameBitmap.isNull())
-        return;
-    const int grow = OutlineHairline ? 0 : RoundHalfEven(IsolationWidth * Zoom / 2);
-    const int left = -grow, top = -grow;
-    const int right = FrameBitmap.width() + grow, bottom = FrameBitmap.height() + grow;
-    auto screen = [](const TOutlineNode* n) {
-        const TFloatPoint s = BoardToScreen(FloatPoint(n->X, n->Y));
-        return TPoint{RoundHalfEven(s.X), RoundHalfEven(s.Y)};
-    };
-    AggPath path;
-    bool any = false;
-    for (const TTracedContour& contour : IsolationContours) {
-        if (contour.empty())
-            continue;
-        bool visible = false;
-        const std::size_t n = contour.size();
-        for (std::size_t i = 0; i < n && !visible; ++i) {
-            const TPoint a = screen(contour[i]);
-            const TPoint b = screen(contour[(i + 1) % n]);
-            visible = std::min(a.X, b.X) <= right && std::max(a.X, b.X) >= left && std::min(a.Y, b.Y) <= bottom &&
-                      std::max(a.Y, b.Y) >= top;
-        }
-        if (!visible)
-            continue;
-        const TPoint first = screen(contour[0]);
-        path.move_to(first.X, first.Y);
-        for (std::size_t i = 1; i < n; ++i) {
-            const TPoint p = screen(contour[i]);
-            path.line_to(p.X, p.Y);
-        }
-        path.line_to(first.X, first.Y);
-        any = true;
-    }
-    if (!any)
-        return;
-    ImmediateScope immediate;
-    const double width = OutlineHairline ? 1.5 : std::max(1.0, IsolationWidth * Zoom);
-    AggStrokePath(path, 0xFFFFFF, width);
-}

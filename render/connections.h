@@ -1,8 +1,7 @@
 #pragma once
 // The painters of what is not an element itself: the rats-nest lines
 // between connected pads (also as XOR feedback while a selection is dragged
-// in plain mode), the pick-and-place cross of a component and the milling
-// contours of the last isolation computation.
+// in plain mode) and the pick-and-place cross of a component.
 
 #include <cstdint>
 
@@ -10,10 +9,6 @@
 #include "model/types.h"
 
 class GdiCanvas;
-
-// Set while the milling contours are drawn as hairlines instead of with the
-// width of the milling tool.
-extern std::uint8_t OutlineHairline;
 
 // Colours of rats-nest lines.
 constexpr TColor ConnectionBothSelectedColor = 0xFF00FF;
@@ -37,6 +32,3 @@ void DrawObjectConnections(GdiCanvas& canvas, TObjekt& element, double dx, doubl
 // The pick-and-place cross at a board point.
 void DrawComponentMarker(GdiCanvas& canvas, TFloatPoint point);
 
-// The milling contours (IsolationContours) into the anti-aliased frame of
-// the board view, white, with the tool width or as hairlines.
-void DrawMillingContours();

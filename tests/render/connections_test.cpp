@@ -18,6 +18,7 @@
 #include "render/boardpaint.h"
 #include "render/boardview.h"
 #include "render/connections.h"
+#include "render/paint_isolation.h"
 #include "render/myagg.h"
 #include "render/previews.h"
 
@@ -201,7 +202,7 @@ TEST_F(ConnectionsTest, MillingContoursInToolWidthOrHairline)
         OutlineHairline = hairline;
         AggBeginFrame();
         FrameBitmap.fill(kBackground);
-        DrawMillingContours();
+        DrawMillingContours(IsolationContours);
         EXPECT_GT(qGray(Pixel(FrameBitmap, 50, 20)), 100);
         EXPECT_EQ(Pixel(FrameBitmap, 50, 23) == 0xFFFFFFFFu, hairline == 0) << "hairline " << int(hairline);
         EXPECT_EQ(Pixel(FrameBitmap, 50, 50), kBackground);
