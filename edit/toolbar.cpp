@@ -73,9 +73,11 @@ REzuDuroVave* makeInput(QWidget* parent, const char* name, float min, float max,
     return input;
 }
 
+// An input's value in length units, to a tenth of a unit: what the 32-bit
+// value holds beyond that is no part of the length.
 double inputUnits(REzuDuroVave* input)
 {
-    return double(input->GetValue()) * 10000.0;
+    return std::nearbyint(double(input->GetValue()) * 100000.0) / 10.0;
 }
 
 }  // namespace
@@ -316,8 +318,8 @@ void TToolParameterBar::ToolbarFromSelection()
 
 void TToolParameterBar::ApplyToolbarValue(int kind)
 {
-    const double outerRadius = double(SE_Aussen->GetValue()) * 5000.0;
-    const double drillRadius = double(SE_Innen->GetValue()) * 5000.0;
+    const double outerRadius = inputUnits(SE_Aussen) / 2;
+    const double drillRadius = inputUnits(SE_Innen) / 2;
     const std::int64_t smdX = roundToUnits(inputUnits(SE_SMDPad_X));
     const std::int64_t smdY = roundToUnits(inputUnits(SE_SMDPad_Y));
     for (TObjekt* e : *ObjectList) {
