@@ -10,16 +10,17 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "edit/presets.h"
 #include "render/boardview.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
 class QAction;
 class QCheckBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,8 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class REzuDuroVave;
+class TToolParameterBar;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -137,6 +140,41 @@ public:
     void SetSmdSizeY(double size);
     void ApplyDisplayUnit();
 
+    // ---- tool parameter bar and value presets (main_window_toolbar.cpp) ----
+    // The bar's inputs and logic; the window places the inputs.
+    TToolParameterBar* Bar = nullptr;
+    TPresetLists Presets;
+    QMenu* M_METRISCH = nullptr;
+    QMenu* USER = nullptr;
+    QMenu* L_Entfernen = nullptr;
+    QMenu* LA_Entfernen = nullptr;
+    QMenu* SMD_Entfernen = nullptr;
+    QMenu* R_Entfernen = nullptr;
+    QAction* Durchkontaktierung1 = nullptr;
+    QAction* LS_Reset = nullptr;
+    QToolButton* SE_FlipSMD = nullptr;
+    // The grid dialog asked by "Add..." of the user grids: the new grid's
+    // code, nothing on Cancel. Empty while there is no such dialog; the add
+    // item is then disabled.
+    std::function<std::optional<TGridCode>()> RunRasterDialog;
+    void BuildParameterBar();
+    void LoadPresets();
+    void SavePresets();
+    void ToolbarFromSelection();
+    void SB_EinheitClick();
+    void LS_ResetClick();
+    void LinienPopupPopup();
+    void LA_PopupPopup();
+    void SMD_PopupPopup();
+    void RasterPopupPopup();
+    void LAForm_PopupPopup();
+    void L_HinzufuegenClick();
+    void LA_HinzufuegenClick();
+    void SMD_HinzufuegenClick();
+    void R_HinzufuegenClick();
+    void UserGridClick(TGridCode code);
+    void UpdatePadFormMenuImages();
+
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
@@ -182,7 +220,7 @@ public:
     QMenu* Rastertyp1 = nullptr;
     QMenu* Rastermarkierung1 = nullptr;
     QMenu* Zoom_Popup = nullptr;
-    QMenu* L_Popup = nullptr;
+    QMenu* LinienPopup = nullptr;
     QMenu* LAForm_Popup = nullptr;
     QMenu* LA_Popup = nullptr;
     QMenu* SMD_Popup = nullptr;
@@ -221,12 +259,12 @@ public:
     QToolButton* SB_Gummiband = nullptr;
     QToolButton* TB_Transparent = nullptr;
     QToolButton* SB_MakroLayerChange = nullptr;
-    QDoubleSpinBox* SE_Breite = nullptr;
-    QDoubleSpinBox* SE_Innen = nullptr;
-    QDoubleSpinBox* SE_Aussen = nullptr;
-    QDoubleSpinBox* SE_SMDPad_X = nullptr;
-    QDoubleSpinBox* SE_SMDPad_Y = nullptr;
-    QDoubleSpinBox* SE_FreistanzOffset = nullptr;
+    REzuDuroVave* SE_Breite = nullptr;
+    REzuDuroVave* SE_Innen = nullptr;
+    REzuDuroVave* SE_Aussen = nullptr;
+    REzuDuroVave* SE_SMDPad_X = nullptr;
+    REzuDuroVave* SE_SMDPad_Y = nullptr;
+    REzuDuroVave* SE_FreistanzOffset = nullptr;
 
     QWidget* P_Makro = nullptr;
     QWidget* P_MakroPanel = nullptr;

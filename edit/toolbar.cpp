@@ -105,7 +105,7 @@ TToolParameterBar::TToolParameterBar(QWidget* inputsParent) : QObject(inputsPare
         SetPadDrill(ToolPadDrill);
         SetSmdSizeX(ToolSmdX);
         SetSmdSizeY(ToolSmdY);
-        SE_FreistanzOffset->SetValue(0);
+        SetClearance(ToolClearance);
     }
 }
 
