@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -24,6 +28,8 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("gerber_") + info->test_suite_name() + "_" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
+        // Test runs of other checkouts may share the temp dir.
+        name += "_" + std::to_string(::getpid());
         path_ = std::filesystem::path(::testing::TempDir()) / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
@@ -77,6 +83,31 @@ inline int IndexOf(const std::vector<std::string>& lines, const std::string& lin
         if (lines[static_cast<std::size_t>(i)] == line)
             return i;
     return -1;
+}
+
+inline bool HaveGerbv()
+{
+    const char* path = std::getenv("PATH");
+    if (!path)
+        return false;
+    std::string dirs = path;
+    std::size_t pos = 0;
+    while (pos <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', pos), dirs.size());
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(pos, end - pos)) / "gerbv";
+        std::error_code ec;
+        if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec))
+            return true;
+        pos = end + 1;
+    }
+    return false;
+}
+
+// Runs a command; its stdout and stderr go to log. Returns the exit code.
+inline int RunCommand(const std::string& command, const std::string& log)
+{
+    const int rc = std::system((command + " >'" + log + "' 2>&1").c_str());
+    return rc == -1 ? -1 : WEXITSTATUS(rc);
 }
 
 // A coordinate line "X..Y..D0n*" as the writer puts it.

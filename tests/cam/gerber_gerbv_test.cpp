@@ -41,31 +41,6 @@ constexpr double Dpi = PxPerMm * 25.4;        // 508
 constexpr double PxPerUnit = PxPerMm / 10000;
 constexpr double MarginMm = 1;
 
-bool HaveGerbv()
-{
-    const char* path = std::getenv("PATH");
-    if (!path)
-        return false;
-    std::string dirs = path;
-    std::size_t pos = 0;
-    while (pos <= dirs.size()) {
-        const std::size_t end = std::min(dirs.find(':', pos), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(pos, end - pos)) / "gerbv";
-        std::error_code ec;
-        if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec))
-            return true;
-        pos = end + 1;
-    }
-    return false;
-}
-
-// Runs a command; its stdout and stderr go to log. Returns the exit code.
-int RunCommand(const std::string& command, const std::string& log)
-{
-    const int rc = std::system((command + " >'" + log + "' 2>&1").c_str());
-    return rc == -1 ? -1 : WEXITSTATUS(rc);
-}
-
 std::string Num(double v)
 {
     char buf[32];
