@@ -161,8 +161,7 @@ void TToolParameterBar::TakeToolValuesFromInputs()
     ToolTrackWidth = CurrentTrackWidth;
     ToolPadDrill = inputUnits(SE_Innen);
     ToolPadOuter = inputUnits(SE_Aussen);
-    ToolSmdX = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_X)));
-    ToolSmdY = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_Y)));
+    TakeSmdToolSizes();
 }
 
 void TToolParameterBar::RestoreToolValues(int tool)
@@ -530,26 +529,28 @@ void TToolParameterBar::SE_InnenChange(bool fromInput)
 
 void TToolParameterBar::SE_SMDPad_XChange(bool fromInput)
 {
-    if (FillingToolbar)
-        return;
-    ApplyToolbarValue(tvSmdX);
-    if (fromInput) {
-        ToolSmdX = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_X)));
-        ToolSmdY = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_Y)));
-    }
-    ClearMixed(SE_SMDPad_X);
+    SmdSizeChange(tvSmdX, SE_SMDPad_X, fromInput);
 }
 
 void TToolParameterBar::SE_SMDPad_YChange(bool fromInput)
 {
+    SmdSizeChange(tvSmdY, SE_SMDPad_Y, fromInput);
+}
+
+void TToolParameterBar::SmdSizeChange(int kind, REzuDuroVave* input, bool fromInput)
+{
     if (FillingToolbar)
         return;
-    ApplyToolbarValue(tvSmdY);
-    if (fromInput) {
-        ToolSmdX = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_X)));
-        ToolSmdY = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_Y)));
-    }
-    ClearMixed(SE_SMDPad_Y);
+    ApplyToolbarValue(kind);
+    if (fromInput)
+        TakeSmdToolSizes();
+    ClearMixed(input);
+}
+
+void TToolParameterBar::TakeSmdToolSizes()
+{
+    ToolSmdX = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_X)));
+    ToolSmdY = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_Y)));
 }
 
 void TToolParameterBar::SE_FreistanzOffsetChange(bool fromInput)
@@ -659,8 +660,7 @@ void TToolParameterBar::SmdPresetClick(const std::string& hint)
         SE_SMDPad_XChange(false);
         SE_SMDPad_YChange(false);
     }
-    ToolSmdX = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_X)));
-    ToolSmdY = std::int32_t(roundToUnits(inputUnits(SE_SMDPad_Y)));
+    TakeSmdToolSizes();
 }
 
 void TToolParameterBar::SE_FlipSMDClick()

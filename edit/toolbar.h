@@ -130,6 +130,8 @@ public:
 
 private:
     void ApplyClearanceToSelection();
+    void SmdSizeChange(int kind, REzuDuroVave* input, bool fromInput);
+    void TakeSmdToolSizes();
     void ClearMixed(REzuDuroVave* input);
 };
 
