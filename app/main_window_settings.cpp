@@ -9,6 +9,7 @@
 #include "model/document.h"
 #include "model/stroketext.h"
 #include "platform/inifile.h"
+#include "edit/gridcode.h"
 #include "edit/toolbar.h"
 #include "ui/ziz_spinedit.h"
 
@@ -182,8 +183,12 @@ void TForm1::ReadRecentFiles()
 
 void TForm1::ReadGridHotkeys()
 {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         GridHotkeys[i] = ini().ReadInteger("RasterHotkeys", std::to_string(i + 1), DefaultGridHotkeys[i]);
+        // A code that is no grid is never used: the key keeps its default.
+        if (!IsValidGridCode(GridHotkeys[i]))
+            GridHotkeys[i] = DefaultGridHotkeys[i];
+    }
 }
 
 void TForm1::WriteSettings()

@@ -158,6 +158,25 @@ TEST_F(ParameterBarWindowTest, UserGridAddedTwiceStaysOnceAndIsChecked)
     EXPECT_EQ(form_->Presets.UserGrids, std::vector<TGridCode>{10000505});
 }
 
+TEST_F(ParameterBarWindowTest, MalformedGridCodesFromTheSettingsAreNotUsed)
+{
+    {
+        IniFile ini(settingsPath());
+        ini.WriteString("RasterHotkeys", "1", "1002545");   // seven digits
+        ini.WriteString("RasterHotkeys", "2", "40002545");  // unknown unit
+        ini.WriteString("RasterHotkeys", "3", "10000005");  // zero grid
+        ini.WriteString("RasterHotkeys", "4", "10000505");
+        ini.WriteString("R_POPUP", "T0", "1002545");
+        ini.WriteString("R_POPUP", "T1", "30010000");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    start();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GridHotkeys[size_t(i)], DefaultGridHotkeys[size_t(i)]) << i;
+    EXPECT_EQ(GridHotkeys[3], 10000505);
+    EXPECT_EQ(form_->Presets.UserGrids, std::vector<TGridCode>{30010000});
+}
+
 TEST_F(ParameterBarWindowTest, UnitButtonSwitchesEverythingAndBackExactly)
 {
     TForm1& form = start();
