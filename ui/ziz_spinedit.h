@@ -174,6 +174,7 @@ private:
     void KnobLeave();
     void DoStep(int n, double coarseFactor, bool ctrl);
     void ShowStepped(double v);
+    void ShowText(const QString& text);
     void ApplyFieldColors(const QColor& text, const QColor& bk);
     void LayoutChildren();
     void ApplyFont();

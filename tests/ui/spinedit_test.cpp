@@ -93,6 +93,12 @@ TEST_F(SpinEditTest, LeavingTheFieldWritesTheClampedFormattedValueBack)
 
 TEST_F(SpinEditTest, SetValueFormatsWithoutFiringEvents)
 {
+    // A value longer than what can be typed is shown whole and reads back.
+    Spin wide(0, 99999, 0.001f, 3);
+    wide.edit.SetValue(12345.678f);
+    EXPECT_EQ(wide.edit.Text(), QStringLiteral("12345.700"));
+    EXPECT_FLOAT_EQ(wide.edit.GetValue(), 12345.678f);
+
     struct Case {
         float mm;
         int decimals;
