@@ -35,6 +35,14 @@ class PanelSplitter;
 class IniFile;
 class REzuDuroVave;
 class TToolParameterBar;
+class TBohrInfoDlg;
+class TGerberDateinamenDlg;
+class TGerberDlg;
+class TLochDlg;
+class QPixmap;
+class QUrl;
+class TInfoDlg;
+class TObjectList;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -158,8 +166,8 @@ public:
     // item is then disabled.
     std::function<std::optional<TGridCode>()> RunRasterDialog;
     void BuildParameterBar();
+    // Reads the four preset lists and registers their writers for the close.
     void LoadPresets();
-    void SavePresets();
     void ToolbarFromSelection();
     void SB_EinheitClick();
     void LS_ResetClick();
@@ -174,6 +182,63 @@ public:
     void R_HinzufuegenClick();
     void UserGridClick(TGridCode code);
     void UpdatePadFormMenuImages();
+    // ---- manufacturing output (main_window_cam.cpp) ----
+    void BuildCamMenus();
+    void CreateCamDialogs();
+    void SaveCamDialogSettings();
+    void Gerber274Xerzeugen1Click();
+    void Bohrdaten1Click();
+    void BohrungenAuflisten1Click();
+    void WarnSilkscreenDrillings();
+    void FillDrillList(TBohrInfoDlg& dialog);
+    // LayoutLastFolder with EqualDirMode, else GerberLastFolder.
+    std::string CamLastFolder() const;
+    void RememberCamFolder(const std::string& folder);
+    // The save dialog of the drill file (start folder, proposed name); the
+    // chosen path, nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskDrillFileName;
+    TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
+    TGerberDlg* GerberDlg = nullptr;
+    TLochDlg* LochDlg = nullptr;
+    // ---- help, about box and splash (main_window_help.cpp) ----
+    void AttachHelp();
+    // A dialog's help button or F1: the help at the dialog's topic.
+    void WMHelpTopic(int topic);
+    void Index1Click();   // help contents
+    void Info2Click();    // about box
+    void ShowSplash();
+    void FreeSplash();
+    // Shows a help page; the default opens the help window, tests look on.
+    std::function<void(const QUrl& page)> ShowHelpPage;
+    // The title picture of the about box and the splash; a null picture
+    // leaves them without one.
+    std::function<QPixmap()> TitlePicture;
+    TInfoDlg* Splash = nullptr;   // from FormCreate to the splash tick
+
+    // ---- recent files and autosave (main_window_recent.cpp) ----
+    void AttachRecentFiles();
+    void Datei1Click();
+    void MRUListClick(const std::string& path);
+    void RebuildRecentMenu();
+    void AutoSaveTimerTimer();
+    void Autospeichern1Click();
+    // The autosave copy of a document, "" when it gets none.
+    static std::string AutoSaveFileName(const std::string& documentName);
+    // A recent-file entry as the menu shows it: at most 35 characters.
+    static QString RecentMenuText(const std::string& path);
+    // Opens the options dialog at a page (set by the options dialog).
+    std::function<void(int page)> OpenOptionsPage;
+
+    // ---- close (main_window_shutdown.cpp) ----
+    // Writes the macro shown in the macro panel back to its file when it was
+    // changed; a failure is reported and the close goes on.
+    void WriteBackChangedMacro();
+    // File of the macro the macro panel shows ("" for none).
+    std::string ShownMacroPath;
+    // The macro writer of the close; tests put in their own.
+    std::function<bool(const std::string& path, const std::string& line1, TObjectList& list,
+                       const std::string& line2)>
+        MacroWriter;
 
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
@@ -225,6 +290,9 @@ public:
     QMenu* LA_Popup = nullptr;
     QMenu* SMD_Popup = nullptr;
     QAction* Beenden1 = nullptr;
+    QAction* Autospeichern1 = nullptr;
+    QAction* Index1 = nullptr;
+    QAction* Info2 = nullptr;
     QAction* Rastersichtbar1 = nullptr;
     QAction* R_Linien = nullptr;
     QAction* R_Punkte = nullptr;

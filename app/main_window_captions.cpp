@@ -28,6 +28,8 @@ constexpr ControlText kTexts[] = {
     {"Exportieren1", K::Caption, "E&xportieren", "E&xport", "E&xportation"},
     {"Export_TextIO", K::Caption, "Text-IO: Elemente exportieren...", "Text-IO: Export elements...", "Text-IO: Exporter éléments..."},
     {"Import_TextIO", K::Caption, "Text-IO: Elemente importieren...", "Text-IO: Import elements...", "Text-IO: Importer éléments..."},
+    {"GerberFormat1", K::Caption, "Gerber-Format (RS-274X)...", "Gerber format (RS-274X)...", "Format Gerber (RS-274X)..."},
+    {"BohrDatenExcellon1", K::Caption, "Bohrdaten (Excellon)...", "Drill data (Excellon)...", "Données de perçage (Excellon)..."},
     {"Beenden1", K::Caption, "&Beenden", "E&xit", "Sor&tir"},
     {"Bearbeiten1", K::Caption, "&Bearbeiten", "&Edit", "&Edition"},
     {"Lschen1", K::Caption, "&Löschen [Entf]", "&Delete [Del]", "E&ffacer [Del]"},
@@ -36,6 +38,9 @@ constexpr ControlText kTexts[] = {
     {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
+    {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
+    {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
+    {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
     {"M_METRISCH", K::Caption, "Metrisch", "Metric", "Métrique"},

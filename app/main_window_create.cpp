@@ -2,6 +2,7 @@
 // activate handlers and the single tick of the splash timer.
 
 #include "app/main_window.h"
+#include "model/closesave.h"
 #include "app/settings.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -40,6 +41,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     CommandLine = QCoreApplication::arguments().mid(1);
     BuildMenus();
+    BuildCamMenus();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
@@ -47,12 +49,15 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildParameterBar();
     BuildBoardView();
     FormCreate();
+    CreateCamDialogs();
 }
 
 TForm1::~TForm1()
 {
-    if (MainWindow == this)
+    if (MainWindow == this) {
         ResetDocumentState();  // the document and the hooks into this window go with it
+        ResetCloseSaves();     // the settings writers belong to this window's dialogs
+    }
     if (SettingsIni == settingsFile_.get())
         SettingsIni = nullptr;
     if (MainWindow == this)
@@ -88,7 +93,7 @@ void TForm1::FormCreate()
     UnitCaption = "mm";
 
     ProgramFolder = ProgramFolderPath();
-    // The splash (about box in splash mode) is shown here.
+    ShowSplash();
     UpdateCaption();
 
     // A new, empty document; the colour schemes are loaded here by the
@@ -211,35 +216,12 @@ void TForm1::SplashTimerTimer()
     TV_Makros->clear();
     PendingMacroNode = SettingsIni->ReadString("Ordner", "MakroOrdner", "");
     // The macro tree is filled from MacroFolder and PendingMacroNode selected
-    // by the macro library; the overview map, the splash, the callbacks of
-    // the photo view, autorouter and component list, and the start-up update
-    // check (when AutoUpdate is set) follow here.
+    // by the macro library; the overview map follows here.
+    FreeSplash();
+    // The callbacks of the photo view, autorouter and component list, and
+    // the start-up update check (when AutoUpdate is set) follow here.
 
     UpdateHelpLine();
-}
-
-bool TForm1::FormCloseQuery()
-{
-    // The save prompt for a changed document comes with the document.
-    return true;
-}
-
-void TForm1::FormClose()
-{
-    closed_ = true;
-    PaintingSuspended = 1;
-    try {
-        if (SettingsIni)
-            WriteSettings();
-    } catch (...) {
-        // What was written so far is kept; the close goes on.
-    }
-    if (settingsFile_) {
-        settingsFile_->UpdateFile();
-        if (SettingsIni == settingsFile_.get())
-            SettingsIni = nullptr;
-        settingsFile_.reset();
-    }
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -304,6 +286,8 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachRecentFiles();
+    AttachHelp();
 }
 
 void TForm1::ShowBoardTabs()

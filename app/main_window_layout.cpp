@@ -118,6 +118,8 @@ void TForm1::BuildMenus()
     Optionen1 = addMenu(bar, "Optionen1");
     Extras1 = addMenu(bar, "Extras1");
     Info1 = addMenu(bar, "Info1");
+    Index1 = addItem(Info1, "Index1");
+    Info2 = addItem(Info1, "Info2");
 
     PopupMenu = named(new QMenu(this), "PopupMenu");
     PlatinenPopup = named(new QMenu(this), "PlatinenPopup");

@@ -279,20 +279,18 @@ void TForm1::WriteSettings()
     // Then the dialogs that keep settings write their sections, in the order
     // component list, selector, DRC, drill file, milling, Gerber, photo view,
     // autorouter; then the four value-preset lists; then a changed macro.
-    SavePresets();
 }
 
 void TForm1::AddRecentFile(const std::string& path)
 {
     if (path.empty())
         return;
-    const QString added = QString::fromStdString(path);
-    std::erase_if(RecentFiles, [&](const std::string& entry) {
-        return QString::fromStdString(entry).compare(added, Qt::CaseInsensitive) == 0;
-    });
+    // Linux file names differ by case: only the same spelling is the same file.
+    std::erase(RecentFiles, path);
     RecentFiles.insert(RecentFiles.begin(), path);
     if (RecentFiles.size() > size_t(MaxRecentFiles))
         RecentFiles.resize(MaxRecentFiles);
+    RebuildRecentMenu();
 }
 
 void TForm1::CheckGridMarking()

@@ -8,6 +8,7 @@
 #include "edit/gridcode.h"
 #include "edit/presets.h"
 #include "edit/toolbar.h"
+#include "model/closesave.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -283,14 +284,12 @@ void TForm1::LoadPresets()
     Presets.PadHints = LoadPadPresets(*SettingsIni);
     Presets.SmdHints = LoadSmdPresets(*SettingsIni);
     Presets.UserGrids = LoadGridPresets(*SettingsIni);
-}
-
-void TForm1::SavePresets()
-{
-    SaveTrackWidthPresets(*SettingsIni, Presets.TrackWidths);
-    SaveGridPresets(*SettingsIni, Presets.UserGrids);
-    SavePadPresets(*SettingsIni, Presets.PadHints);
-    SaveSmdPresets(*SettingsIni, Presets.SmdHints);
+    // The close writes the four lists back, each at its place.
+    RegisterCloseSave(CloseSavePlace::TrackWidthPresets,
+                      [this] { SaveTrackWidthPresets(*SettingsIni, Presets.TrackWidths); });
+    RegisterCloseSave(CloseSavePlace::GridPresets, [this] { SaveGridPresets(*SettingsIni, Presets.UserGrids); });
+    RegisterCloseSave(CloseSavePlace::PadPresets, [this] { SavePadPresets(*SettingsIni, Presets.PadHints); });
+    RegisterCloseSave(CloseSavePlace::SmdPresets, [this] { SaveSmdPresets(*SettingsIni, Presets.SmdHints); });
 }
 
 namespace {

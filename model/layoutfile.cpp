@@ -253,16 +253,6 @@ std::string nameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Position of the extension's dot in the file name part, npos for none.
-std::size_t extensionDot(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string::npos;
-    return dot;
-}
-
 void busy(bool on) { CallHook(LayoutHooks.SetBusyCursor, on); }
 
 void showDamagedMessage(const std::string& fileName)
@@ -490,6 +480,32 @@ void ApplyLayoutFile(LayoutFileData&& doc)
     CallHook(DesignHooks.MarkSelectorOutdated);
 }
 
+namespace {
+
+// Position of the extension's dot in the file name part, npos for none.
+std::size_t extensionDot(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return std::string::npos;
+    return dot;
+}
+
+} // namespace
+
+std::string FileExtension(const std::string& path)
+{
+    const std::size_t dot = extensionDot(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string WithLayoutExtension(const std::string& path)
+{
+    const std::size_t dot = extensionDot(path);
+    return (dot == std::string::npos ? path : path.substr(0, dot)) + ".bvl6";
+}
+
 bool CheckDocumentHeader(const std::string& fileName)
 {
     std::int64_t d = -1;
@@ -530,13 +546,25 @@ bool CheckDocumentHeader(const std::string& fileName)
 
 std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete)
 {
-    const std::size_t dot = extensionDot(fileName);
-    std::string ext = dot == std::string::npos ? std::string() : fileName.substr(dot);
+    std::string ext = FileExtension(fileName);
     for (char& c : ext)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (ext == ".BVL6")
         return fileName;
-    const std::string newName = (dot == std::string::npos ? fileName : fileName.substr(0, dot)) + ".bvl6";
+    const std::string newName = WithLayoutExtension(fileName);
+    // The new name may belong to another document that nobody chose to
+    // replace; it is never overwritten without a question.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(newName, ec)) {
+        const std::string q = "\"" + newName + "\"";
+        const int replace = ShowMessageBox(
+            pick(("Die Datei " + q + " existiert bereits.\n\nSoll sie ersetzt werden?").c_str(),
+                 ("The file " + q + " already exists.\n\nDo you want to replace it?").c_str(),
+                 ("Le fichier " + q + " existe d\xC3\xA9j\xC3\xA0.\n\nVoulez-vous le remplacer ?").c_str()),
+            "Brenvale", MsgIcon::Question, MsgButtons::YesNo, IDNO, true);
+        if (replace != IDYES)
+            return std::string();
+    }
     const int answer = ShowMessageBox(
         pick("The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
              "The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
@@ -667,7 +695,7 @@ void SB_SaveClick()
     if (!DocumentFileName.empty()) {
         std::string oldFile;
         const std::string name = UpgradeSaveExtension(DocumentFileName, &oldFile);
-        if (WriteDocument(name)) {
+        if (!name.empty() && WriteDocument(name)) {
             DeleteReplacedFile(oldFile);
             DocumentFileName = name;
             UpdateCaption();
@@ -692,6 +720,10 @@ void SaveDocumentAs()
     busy(true);
     std::string oldFile;
     const std::string name = UpgradeSaveExtension(*chosen, &oldFile);
+    if (name.empty()) {
+        busy(false);
+        return;
+    }
     DocumentFileName = name;
     CallHook(LayoutHooks.AddRecentFile, name);
     UpdateCaption();

@@ -134,11 +134,18 @@ void ApplyLayoutFile(LayoutFileData&& doc);
 // Reads and decodes a file; on failure shows the message and gives nothing.
 std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName);
 
+// The extension of a path with its dot ("" for none), and the path with its
+// extension replaced by ".bvl6" (added when it has none).
+std::string FileExtension(const std::string& path);
+std::string WithLayoutExtension(const std::string& path);
+
 // Accepts layout files of versions 0 to 6; refuses others with a message.
 bool CheckDocumentHeader(const std::string& fileName);
 // The name with the extension ".bvl6". For another extension it asks whether
 // to keep the old file; on No, oldFileToDelete receives the old name, to be
-// deleted once the new file was written (DeleteReplacedFile).
+// deleted once the new file was written (DeleteReplacedFile). When another
+// file already has the new name, it asks first whether to replace it; on No
+// the result is empty and nothing is to be saved.
 std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete);
 void DeleteReplacedFile(const std::string& oldFile);
 

@@ -10,6 +10,7 @@
 
 #include "model/boards.h"
 #include "model/common.h"
+#include "model/designhooks.h"
 #include "model/document.h"
 #include "model/elementstream.h"
 #include "model/geometry.h"
@@ -512,6 +513,79 @@ TEST_F(LayoutFile, SaveUpgradesTheExtension)
     SB_SaveClick();
     EXPECT_TRUE(fs::exists(path("blocked")));
     EXPECT_EQ(DocumentFileName, path("blocked"));
+}
+
+// Whatever the header says, a tool other than the pointer is left afterwards.
+TEST_F(LayoutFile, HeaderCheckReturnsToThePointerTool)
+{
+    int returned = 0;
+    Shell.ReturnToEditTool = [&] {
+        ++returned;
+        Tool = 0;
+    };
+    for (std::uint32_t word : {0xFFAA3306u, 0xFFAA3307u, 0x12345678u}) {
+        BinaryWriter w;
+        w.u32(word);
+        writeBytes(path("x.bvl6"), w.data());
+        ScopedMessageBoxHook hook(IDOK);
+        for (std::uint8_t tool : {0, 5}) {
+            Tool = tool;
+            returned = 0;
+            CheckDocumentHeader(path("x.bvl6"));
+            EXPECT_EQ(returned, tool == 0 ? 0 : 1) << std::hex << word << " tool " << int(tool);
+            EXPECT_EQ(Tool, 0);
+        }
+    }
+    Shell.ReturnToEditTool = nullptr;
+}
+
+// The upgraded name may belong to another document: it is replaced only after
+// a Yes, and a No saves nothing at all.
+TEST_F(LayoutFile, UpgradedNameNeverReplacesAnotherFileUnasked)
+{
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    LanguageState = 1;
+    struct Case {
+        const char* what;
+        std::vector<int> answers;  // replace question, then the extension question
+        bool written;
+        bool oldKept;
+    } cases[] = {
+        {"No keeps both files", {IDNO}, false, true},
+        {"Yes replaces, then keeps the old file", {IDYES, IDYES}, true, true},
+        {"Yes replaces, then deletes the old file", {IDYES, IDNO}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(path("plan.bvl"), {1});
+        writeBytes(path("plan.bvl6"), {2});
+        DocumentFileName = path("plan.bvl");
+        DocumentModified = 1;
+        std::size_t asked = 0;
+        ScopedMessageBoxHook hook([&](const MessageBoxRequest&) { return c.answers.at(asked++); });
+        SB_SaveClick();
+        ASSERT_EQ(hook.requests().size(), c.answers.size());
+        EXPECT_EQ(hook.requests()[0].text,
+                  "The file \"" + path("plan.bvl6") + "\" already exists.\n\nDo you want to replace it?");
+        EXPECT_EQ(hook.requests()[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(fileBytes(path("plan.bvl6")) != Bytes{2}, c.written);
+        EXPECT_EQ(fs::exists(path("plan.bvl")), c.oldKept);
+        EXPECT_EQ(DocumentFileName, c.written ? path("plan.bvl6") : path("plan.bvl"));
+        EXPECT_EQ(DocumentModified, c.written ? 0 : 1);
+    }
+    // Save as with a chosen old-style name whose new name is taken.
+    writeBytes(path("other.bvl6"), {3});
+    LayoutHooks.SaveFileDialog = [&](const std::string&, const std::string&) {
+        return std::optional<std::string>(path("other.bvl"));
+    };
+    DocumentFileName = path("plan.bvl6");
+    ScopedMessageBoxHook no(IDNO);
+    SaveDocumentAs();
+    EXPECT_EQ(no.requests().size(), 1u);
+    EXPECT_EQ(fileBytes(path("other.bvl6")), Bytes{3});
+    EXPECT_FALSE(fs::exists(path("other.bvl")));
+    EXPECT_EQ(DocumentFileName, path("plan.bvl6"));
 }
 
 TEST_F(LayoutFile, SavePromptAsksOnlyForChangedContent)

@@ -2,6 +2,8 @@
 // Qt helpers shared by the test programs.
 
 #include <QApplication>
+#include <QByteArray>
+#include <QTemporaryDir>
 #include <QRgb>
 
 #include "model/types.h"
@@ -20,3 +22,19 @@ inline void EnsureTestApplication()
 
 // A pixel of a picture as a program colour ($00BBGGRR).
 inline TColor ToColor(QRgb p) { return TColor(qRed(p)) | TColor(qGreen(p)) << 8 | TColor(qBlue(p)) << 16; }
+
+// Points the settings folder ($XDG_CONFIG_HOME) at a fresh temporary folder
+// for its lifetime and restores the one before.
+class ScopedConfigHome {
+public:
+    ScopedConfigHome() : old_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8()); }
+    ~ScopedConfigHome() { qputenv("XDG_CONFIG_HOME", old_); }
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};

@@ -1,0 +1,212 @@
+// Manufacturing output through the main window: the menu items open the
+// Gerber export dialog, the drill-file options and the drill list window;
+// the test answers the dialogs as a user would and finds the files on disk.
+
+#include "tests/support/qt_app.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "cam/drillinfo_dialog.h"
+#include "cam/excellon_dialog.h"
+#include "cam/gerber_dialog.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/objekt.h"
+#include "platform/inifile.h"
+#include "platform/messagebox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class MainWindowCamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        ASSERT_TRUE(config_.isValid());
+        ASSERT_TRUE(out_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ResetCommonState();
+        ResetSettingsGlobals();
+        DocumentFileName.clear();
+        form_ = std::make_unique<TForm1>();
+        // The output folder is the layout folder (EqualDirMode is on).
+        LayoutFolder = folder();
+        DocumentFileName = folder() + "relay.bvl6";
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+
+    std::string folder() const { return out_.path().toStdString() + "/"; }
+
+    TObjekt* Pad(double xMm, double yMm, std::uint8_t layer)
+    {
+        TObjekt* e = ObjectList->Add();
+        e->InitPad(FloatPoint(xMm * 10000, yMm * 10000 - BoardHeight), layer, 8000, 4000, FormRound);
+        e->SolderMask = 1;
+        return e;
+    }
+    void Outline()
+    {
+        TObjekt* e = ObjectList->Add();
+        e->InitTrack(2000, LayerO);
+        e->Points = {FloatPoint(0, 0), FloatPoint(BoardWidth, 0), FloatPoint(BoardWidth, -BoardHeight)};
+    }
+
+    // Runs the menu item; the dialog it opens modally is handed to answer.
+    template <class Dialog>
+    bool RunMenu(const char* item, const std::function<void(Dialog&)>& answer)
+    {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answered = true;
+            answer(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        QAction* action = form_->findChild<QAction*>(QLatin1String(item));
+        EXPECT_NE(action, nullptr) << item;
+        if (!action)
+            return false;
+        EXPECT_TRUE(action->isEnabled());
+        action->trigger();
+        return answered;
+    }
+
+    QTemporaryDir config_;
+    QTemporaryDir out_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll().toStdString();
+}
+
+TEST_F(MainWindowCamTest, GerberMenuWritesTheFileSetAndShowsTheLog)
+{
+    Pad(10, 20, LayerC1);
+    Outline();
+    QString log;
+    const bool answered = RunMenu<TGerberDlg>("GerberFormat1", [&](TGerberDlg& dlg) {
+        EXPECT_EQ(dlg.E_Prefix->text(), QStringLiteral("relay"));
+        EXPECT_FALSE(dlg.OKBtn->isEnabled());
+        dlg.findChild<QCheckBox*>("CB_K1")->click();
+        dlg.findChild<QCheckBox*>("CB_LS1")->click();
+        dlg.findChild<QCheckBox*>("CB_U")->click();
+        EXPECT_FALSE(dlg.findChild<QCheckBox*>("CB_K2")->isEnabled() &&
+                     dlg.findChild<QCheckBox*>("CB_SMD1")->isEnabled());
+        dlg.OKBtn->click();
+        log = dlg.Memo1->toPlainText();
+        dlg.CancelBtn->click();
+    });
+    ASSERT_TRUE(answered);
+    for (const char* name : {"relay_copper_top.gbr", "relay_soldermask_top.gbr", "relay_outline.gbr"}) {
+        const std::string path = folder() + name;
+        EXPECT_NE(ReadFile(path).find("%FSLAX34Y34*%"), std::string::npos) << path;
+        EXPECT_TRUE(log.contains(QString::fromStdString("-> " + path))) << log.toStdString();
+    }
+    EXPECT_TRUE(log.startsWith(QStringLiteral("Created files:")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("3 files created.")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder() + "relay_copper_bottom.gbr")));
+    EXPECT_EQ(LayoutFolder, folder());
+    // The pad at 10, 20 mm from the lower-left corner, flashed in the copper.
+    EXPECT_NE(ReadFile(folder() + "relay_copper_top.gbr").find("X100000Y200000D02*"), std::string::npos);
+}
+
+TEST_F(MainWindowCamTest, DrillMenuWarnsAboutSilkscreenThenWritesTheFile)
+{
+    Pad(10, 20, LayerC1);
+    Pad(30, 20, LayerS1);  // drilled on the silkscreen: left out
+    ScopedMessageBoxHook answers(IDOK);
+    std::size_t boxesBeforeDialog = 0;
+    std::string askedFolder, askedName;
+    const std::string path = folder() + "relay.drl";
+    form_->AskDrillFileName = [&](const std::string& f, const std::string& n) -> std::optional<std::string> {
+        askedFolder = f;
+        askedName = n;
+        return path;
+    };
+    const bool answered = RunMenu<TLochDlg>("BohrDatenExcellon1", [&](TLochDlg& dlg) {
+        boxesBeforeDialog = answers.requests().size();
+        dlg.RB_MM32->setChecked(true);
+        dlg.Button1->click();
+    });
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(boxesBeforeDialog, 1u);
+    ASSERT_EQ(answers.requests().size(), 1u);
+    EXPECT_EQ(answers.requests()[0].text,
+              "There are 1 drillings on the silkscreen layer.\nThese drillings will be ignored.");
+    EXPECT_EQ(askedFolder, folder());
+    EXPECT_EQ(askedName, "relay");
+    EXPECT_EQ(ReadFile(path), "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC\r\nT01C0.8\r\n%\r\nG05\r\n"
+                              "G90\r\nT01\r\nX01000Y02000\r\nM30\r\n");
+
+    // Cancel in the options: no file dialog, nothing written.
+    bool asked = false;
+    form_->AskDrillFileName = [&](const std::string&, const std::string&) -> std::optional<std::string> {
+        asked = true;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(RunMenu<TLochDlg>("BohrDatenExcellon1", [](TLochDlg& dlg) { dlg.Button2->click(); }));
+    EXPECT_FALSE(asked);
+
+    // The format choice is kept in the settings file at close.
+    form_->close();
+    IniFile ini(SettingsFolder + kSettingsFileName);
+    EXPECT_TRUE(ini.ReadBool("Excellon", "MM32", false));
+    EXPECT_FALSE(ini.ReadBool("Excellon", "Zoll", true));
+    EXPECT_EQ(ini.ReadInteger("Gerber", "LS_Offset_LA", 0), 30);
+}
+
+TEST_F(MainWindowCamTest, DrillListWindowShowsTheHoles)
+{
+    Pad(10, 20, LayerC1);
+    Pad(20, 20, LayerC1)->Via = 1;
+    Pad(30, 20, LayerC2);
+    QString all, unplated;
+    ASSERT_TRUE(RunMenu<TBohrInfoDlg>("BohrungenAuflisten1", [&](TBohrInfoDlg& dlg) {
+        all = dlg.Memo1->toPlainText();
+        dlg.CB_Vias->click();
+        unplated = dlg.Memo1->toPlainText();
+        dlg.OKBtn->click();
+    }));
+    EXPECT_EQ(all.toStdString(), "   3 x  0.80 mm\n----------------\n   3 drilings");
+    EXPECT_EQ(unplated.toStdString(), "   2 x  0.80 mm\n----------------\n   2 drilings");
+
+    ShowMil = 1;
+    ASSERT_TRUE(RunMenu<TBohrInfoDlg>("BohrungenAuflisten1", [&](TBohrInfoDlg& dlg) {
+        all = dlg.Memo1->toPlainText();
+        dlg.OKBtn->click();
+    }));
+    EXPECT_TRUE(all.startsWith(QStringLiteral("   3 x   31 mil")));
+}
+
+}  // namespace
