@@ -4,6 +4,7 @@
 // settings it reads and writes. Member functions are spread over
 // main_window_*.cpp by topic.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -245,6 +246,51 @@ public:
     void UpdateCommandStates() {}
     void UpdateHelpLine() {}
     void PageScroller1Resize() {}
+
+    // ---- layers and view switches (main_window_layers.cpp) ----
+    // The layer strip, the ground-plane panel, the scanned-copy buttons, the
+    // transparency and anti-aliasing switches and the blink timer.
+    void BuildLayerControls();
+    void AttachLayerHooks();
+    // Brings the radio buttons, the visibility glyphs and the ground-plane
+    // controls in line with the active board.
+    void SyncLayerControls();
+    void SB_K1Click(int layer);          // visibility button of a layer
+    void RB_K1Click(int layer);          // radio button of a layer
+    void SB_AutoMasseMouseDown();
+    void UpdateGroundPlaneControls();
+    bool HasAutoGroundPlane(int layer) const;
+    void SetActiveLayer(int layer);
+    void SetViewLayer(int layer);
+    void DeselectCutouts();
+    void TB_TransparentClick();
+    void CB_AntialiasClick();
+    void SB_HideVorlageMouseDown();
+    void SB_HideVorlageMouseUp();
+    void SB_NurVorlageMouseDown();
+    void SB_NurVorlageMouseUp();
+    void UpdateScannedCopyButtons();
+    void BlinkTimerTimer();
+    void CreateLayerButtonGlyphs();
+    void CreateSplitterBrushes();
+    void SB_LayerInfoClick();
+    // The scanned-copy dialog's side of the view switches; set once that
+    // dialog exists. Sides are 1 (top) and 2 (bottom).
+    struct ScannedCopyAccess {
+        std::function<bool(int side)> Loaded;                // a copy is loaded
+        std::function<bool(int side)> Shown;                 // its show box
+        std::function<void(int side, bool shown)> SetShown;  // sets the box, repaints nothing
+    } ScannedCopies;
+    // The element selector highlights its results; set once it exists.
+    std::function<bool()> SelectorHighlightOn;
+    std::uint8_t BlinkPhase = 0;
+    QTimer* BlinkTimer = nullptr;
+    QCheckBox* CB_Antialias = nullptr;
+    QWidget* P_AutoMasse = nullptr;
+    QToolButton* SB_AutoMasse = nullptr;
+    QToolButton* SB_NurVorlage = nullptr;
+    QToolButton* SB_HideVorlage = nullptr;
+    QImage SplitterBrushV, SplitterBrushH;
 
     // ---- state owned by the main window ----
     int GridMarking = 4;              // every n-th grid line marked

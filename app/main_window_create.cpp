@@ -48,6 +48,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildStatusLine();
     BuildParameterBar();
     BuildBoardView();
+    BuildLayerControls();
     FormCreate();
     CreateCamDialogs();
 }
@@ -138,6 +139,7 @@ void TForm1::FormCreate()
     SE_FreistanzOffset->SetValue(float(Bar->ToolClearance / 10000.0));
     AutoGroundPlane.fill(0);
     CurrentClearance = DefaultClearance;
+    SyncLayerControls();
 
     RealView = 0;
     ForceColor = 0;
@@ -288,6 +290,7 @@ void TForm1::AttachDocumentHooks()
     AttachFileHooks();
     AttachRecentFiles();
     AttachHelp();
+    AttachLayerHooks();
 }
 
 void TForm1::ShowBoardTabs()

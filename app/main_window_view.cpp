@@ -35,7 +35,8 @@ QRegion fillOutside(TBoardView& view, const QRegion& region)
     if (!outside.isEmpty()) {
         QPainter p(&view.Surface);
         for (const QRect& r : outside)
-            p.fillRect(r, QColor(0x80, 0x80, 0x80));
+            p.fillRect(r, QColor(int(CurrentContrastColor & 0xFF), int((CurrentContrastColor >> 8) & 0xFF),
+                                 int((CurrentContrastColor >> 16) & 0xFF)));
     }
     return outside;
 }

@@ -1,6 +1,7 @@
 // Full anti-aliased paint of a 1600 x 1000 board view for synthetic boards
 // of 1k, 10k and 100k elements: the whole board in view, and zoomed in so
-// that a tenth of it is visible.
+// that a tenth of it is visible; and the whole board with automatic ground
+// planes on C1 and C2, both drawn, one merged over the other.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "model/document.h"
 #include "render/boardpaint.h"
 #include "render/boardview.h"
+#include "render/groundplane.h"
 #include "render/myagg.h"
 
 namespace {
@@ -76,10 +78,21 @@ void BuildBoard(int n)
     }
 }
 
-void PaintView(benchmark::State& state, double zoom)
+void PaintView(benchmark::State& state, double zoom, bool planes = false)
 {
     EnsureApp();
     BuildBoard(static_cast<int>(state.range(0)));
+    if (planes) {
+        AutoGroundPlane[LayerC1] = 1;
+        AutoGroundPlane[LayerC2] = 1;
+        AllGroundPlanes = 1;
+        PaintHooks.DrawGroundPlaneLayer = DrawGroundPlaneLayer;
+        // Every fifth pad asks for thermal spokes.
+        int n = 0;
+        for (TObjekt* e : *ObjectList)
+            if (e->Kind == KindPad && n++ % 5 == 0)
+                e->Thermal = 1;
+    }
     TBoardView view;
     ActiveBoardView = &view;
     AggTargetSize = [](std::uint8_t) { return ActiveBoardView->PaintBoxClientRect().size(); };
@@ -91,7 +104,8 @@ void PaintView(benchmark::State& state, double zoom)
         view.Repaint();
         benchmark::DoNotOptimize(view.Surface.constBits());
     }
-    state.SetLabel(zoom == 0.001 ? "whole board" : "a tenth in view");
+    state.SetLabel(planes ? "whole board, planes on C1 and C2" : zoom == 0.001 ? "whole board" : "a tenth in view");
+    PaintHooks = BoardPaintHooks{};
     ActiveBoardView = nullptr;
     AggTargetSize = nullptr;
     ResetDocumentState();
@@ -100,8 +114,11 @@ void PaintView(benchmark::State& state, double zoom)
 void BM_PaintWholeBoard(benchmark::State& state) { PaintView(state, 0.001); }
 void BM_PaintTenthOfBoard(benchmark::State& state) { PaintView(state, 0.001 * std::sqrt(10.0)); }
 
+void BM_PaintWholeBoardWithPlanes(benchmark::State& state) { PaintView(state, 0.001, true); }
+
 BENCHMARK(BM_PaintWholeBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintTenthOfBoard)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintWholeBoardWithPlanes)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

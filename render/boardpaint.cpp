@@ -15,6 +15,7 @@
 #include "platform/canvas.h"
 #include "render/aggcanvas.h"
 #include "render/boardview.h"
+#include "render/groundplane.h"
 #include "render/handles.h"
 #include "render/myagg.h"
 #include "render/painters.h"
@@ -408,7 +409,9 @@ void LayerRenderer::renderFrame()
     findCandidates();
     if (!photoView() && (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport))
         drawGroundPlanes();
-    if (DrawTarget == DrawTargetBoard && !(ActiveLayer <= LayerCount && AutoGroundPlane[ActiveLayer]))
+    // With the active layer's plane drawn the scanned copy already lies on
+    // its fill; a hidden active layer (scan only) draws no plane.
+    if (DrawTarget == DrawTargetBoard && !(HasAutoGroundPlane(ActiveLayer) && IsLayerVisible(ActiveLayer)))
         call(PaintHooks.DrawScannedCopy, canvas_);
     if (context_.GridVisible && !photoView())
         drawFrameGrid();

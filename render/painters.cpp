@@ -62,6 +62,8 @@ void PaintClearance(TObjekt& e, GdiCanvas& canvas)
 
 }  // namespace
 
+TRealViewPaintColors CurrentRealViewColors() { return PanelColors(); }
+
 TColor ObjectPaintColor(const TObjekt& e)
 {
     TColor c = LayerColor(e.Layer);

@@ -57,3 +57,5 @@ struct TRealViewPaintColors {
 // Filled by the photo-view panel; while unset the painters take the plain
 // photo colours, the gold finish and the top side unless MirrorView is set.
 extern std::function<TRealViewPaintColors()> RealViewPanelColors;
+// The panel's colours, or those defaults while it has not set the hook.
+TRealViewPaintColors CurrentRealViewColors();

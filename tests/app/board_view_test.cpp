@@ -2,7 +2,7 @@
 // kind, opened like from the command line, is drawn where its elements lie;
 // the zoom commands push the history and "previous zoom" walks it back.
 
-#include "tests/support/qt_app.h"
+#include "tests/app/shown_form_fixture.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -25,33 +25,8 @@
 
 namespace {
 
-void runEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-class BoardViewWindowTest : public ::testing::Test {
+class BoardViewWindowTest : public ShownFormTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        ResetCommonState();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
-        form_->resize(1000, 700);
-        form_->show();
-        runEvents(150);
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
-    }
-
     // One element of every kind a document stores, each on its own spot.
     static void BuildEveryKind()
     {
@@ -83,9 +58,6 @@ protected:
 
     QImage Shot() { return form_->ScrollBoxEx1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
     ScopedMessageBoxHook answers_{IDNO};
 };
 
@@ -99,6 +71,9 @@ TEST_F(BoardViewWindowTest, OpenedDocumentShowsEveryElementWhereItBelongs)
     ASSERT_TRUE(form_->OpenDocument(path));
     ASSERT_EQ(ObjectList->Count(), 8);
     form_->SetZoom(0, 0, 0.001);
+    // The spots are chosen for the elements; the grid would cross some.
+    form_->Rastersichtbar1->setChecked(false);
+    form_->RedrawBoard();
     runEvents(50);
     const QImage shot = Shot();
     ASSERT_GE(shot.width(), 300);

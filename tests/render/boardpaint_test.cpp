@@ -3,7 +3,7 @@
 // drill-hole colours, the clip cache, the paint region, suspended painting,
 // an empty document, the bottom-view mirror and the far-side colour.
 
-#include "tests/support/qt_app.h"
+#include "tests/render/board_fixture.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,12 +27,7 @@ class BoardPaintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ResetCommonState();
-        ResetAggState();
-        ResetDocumentState();
-        AddBoard("Board 1", 1600000, 1000000);
-        CurrentBoardRecord()->LayerVisible.fill(1);
+        StartWithOneBoard("Board 1", 1600000, 1000000);
         savedPainter_ = PaintElement;
         savedHandles_ = PaintNodeHandles;
         AggTargetSize = [](std::uint8_t target) {
