@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "edit/presets.h"
+#include "ui/ziz_spinedit.h"
 #include "render/boardview.h"
 
 class QAbstractScrollArea;
@@ -34,7 +35,6 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
-class REzuDuroVave;
 class TToolParameterBar;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
