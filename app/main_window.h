@@ -17,10 +17,12 @@
 
 #include "edit/presets.h"
 #include "ui/ziz_spinedit.h"
+#include "edit/boardcontroller.h"
 #include "render/boardview.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
+class QButtonGroup;
 class QAction;
 class QCheckBox;
 class QFrame;
@@ -36,6 +38,9 @@ class QWidget;
 class PanelSplitter;
 class IniFile;
 class TToolParameterBar;
+class QImage;
+class TFortschrittDlg;
+class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
@@ -121,18 +126,32 @@ public:
     void Rastermarkierung1Click(QAction* item);
     void Rastersichtbar1Click();
     void R_PunkteClick(QAction* item);
-    // Rulers, overview map and overlays are drawn by their own parts; until
-    // they exist these do nothing.
+    // Rulers and the overview map are drawn by their own parts; until they
+    // exist these do nothing. EraseXorOverlays takes the editing engine's
+    // overlays (frame, crosshair, name hint) off the screen.
     void RepaintRulers(bool /*horizontal*/) {}
     void UpdateOverviewViewport() {}
     void LayoutOverviewMap() {}
-    void EraseXorOverlays() {}
+    void EraseXorOverlays();
     void SetGrid(double grid);
     void AddFirstBoard();
     void AttachDocumentHooks();
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
     void ShowBoardTabs();
+
+    // ---- Gerber and Excellon import (main_window_import.cpp) ----
+    void AttachImportCommands();
+    void GerberImportieren1Click();
+    void ImportGerber();
+    // The import dialog's preview callback: the combined preview fitted into the image.
+    void ShowImportPreview(TGerberImport_Dlg& dialog, QImage& image);
+    TGerberImport_Dlg* GerberImport_Dlg = nullptr;  // created on first use, kept for the run
+    TFortschrittDlg* FortschrittDlg = nullptr;
+    // Runs the import dialog and gives its result; tests answer it here
+    // (unset: the dialog is shown modally).
+    std::function<int(TGerberImport_Dlg&)> RunImportDialog;
+    QAction* GerberImportieren1 = nullptr;
 
     // ---- tool windows ----
     void SB_MakrofensterClick();
@@ -244,9 +263,48 @@ public:
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
-    void UpdateHelpLine() {}
+    void UpdateHelpLine();
     void PageScroller1Resize() {}
 
+    // ---- tools and the board's mouse (main_window_tools.cpp,
+    //      main_window_mouse.cpp) ----
+    std::unique_ptr<TBoardController> Controller;
+    void BuildEditing();
+    void ApplyCrosshairOptions();
+    void SetTool(std::uint8_t mode);
+    void SB_StandardClick();
+    void SB_ZoomClick();
+    void SB_LineClick();
+    void SB_CircleClick();
+    void SB_SMDPadClick();
+    void SB_RingClick();
+    void SB_RechteckClick();
+    void SB_POLYGONClick();
+    void SB_VieleckClick();
+    void SB_LineTextClick();
+    void SB_LoetstoppClick();
+    void SB_ConnectClick();
+    void SB_AutoRouteClick();
+    void SB_TestClick();
+    void SB_MessenClick();
+    void SB_RealAnsichtClick();
+    void ModusTimerTimer();
+    // Shows a tool's button pressed.
+    void ShowToolButton(std::uint8_t mode);
+    void PaintBox1MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1MouseMove(TShiftState shift, int x, int y);
+    void PaintBox1MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void PaintBox1DblClick(TShiftState shift, int x, int y);
+    void PaintBox1MouseEnter();
+    void PaintBox1MouseLeave();
+    void VistaAltFix1YourOwnIdle();
+    void AttachBoardMouse();
+    QWidget* FlowPanel1 = nullptr;
+    QButtonGroup* ToolButtonGroup = nullptr;
+    QTimer* ModusTimer = nullptr;
+    QLabel* L_Key_Leer3 = nullptr;
+    QWidget* P_ExtraKoordinaten = nullptr;
+    QString ApplicationHint;  // long hint of the control under the mouse
     // ---- layers and view switches (main_window_layers.cpp) ----
     // The layer strip, the ground-plane panel, the scanned-copy buttons, the
     // transparency and anti-aliasing switches and the blink timer.

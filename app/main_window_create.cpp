@@ -46,9 +46,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildBoardArea();
     BuildSidePanels();
     BuildStatusLine();
-    BuildParameterBar();
     BuildBoardView();
     BuildLayerControls();
+    BuildEditing();
+    BuildParameterBar();
     FormCreate();
     CreateCamDialogs();
 }
@@ -130,6 +131,7 @@ void TForm1::FormCreate()
     // drop-down menus and its four callbacks.
 
     ReadSettings();
+    ApplyCrosshairOptions();
 
     Origin = OriginAtTop ? TPoint{0, 0} : TPoint{0, -BoardHeight};
     CurrentContrastColor = InvertColor(CurrentColorScheme[SlotBackground]);
@@ -288,6 +290,7 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
     AttachLayerHooks();

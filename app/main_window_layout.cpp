@@ -104,6 +104,7 @@ void TForm1::BuildMenus()
     for (const char* item : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Makrospeichern1", "Autospeichern1"})
         addItem(Datei1, item);
     Datei1->addSeparator();
+    GerberImportieren1 = addItem(Datei1, "GerberImportieren1");
     addSubMenu(Datei1, "Exportieren1");
     addItem(Datei1, "Export_TextIO");
     addItem(Datei1, "Import_TextIO");
@@ -241,13 +242,13 @@ void TForm1::BuildBoardArea()
     row->setSpacing(0);
 
     // Tool buttons down the left edge.
-    auto* toolColumn = named(new QWidget(middle), "P_Werkzeuge");
+    auto* toolColumn = named(new QWidget(middle), "FlowPanel1");
     auto* column = new QVBoxLayout(toolColumn);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(1);
     for (const char* name : {"SB_Standard", "SB_Zoom", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
-                             "SB_Polygon", "SB_Vieleck", "SB_LineText", "SB_Connect", "SB_AutoRoute", "SB_Test",
-                             "SB_Messen", "SB_RealAnsicht", "SB_Loetstopp"}) {
+                             "SB_Polygon", "SB_Vieleck", "SB_LineText", "SB_Loetstopp", "SB_Connect",
+                             "SB_AutoRoute", "SB_Test", "SB_Messen", "SB_RealAnsicht"}) {
         QToolButton* b = addButton(toolColumn, column, name, true);
         b->setAutoExclusive(true);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -108,7 +108,18 @@ std::string resetReport()
 
 void TForm1::BuildParameterBar()
 {
-    Bar->Hooks.BeforeChange = [] { PushUndo(); };
+    // The editing engine's selection changes and tool switches reach the
+    // bar; its undo snapshot is the engine's.
+    Bar->Hooks.BeforeChange = [this] {
+        if (Controller)
+            Controller->BeforeChange();
+        else
+            PushUndo();
+    };
+    if (Controller) {
+        Controller->Hooks.ToolbarFromSelection = [this] { ToolbarFromSelection(); };
+        Controller->Hooks.RestoreToolValues = [this](std::uint8_t tool) { Bar->RestoreToolValues(tool); };
+    }
     Bar->Hooks.PaintInvalidAreas = [this] { View.Update(); };
     Bar->Hooks.RefreshPropertiesPanel = [] { CallHook(DesignHooks.RefreshPropertiesPanel); };
     Bar->Hooks.CtrlHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); };

@@ -4,7 +4,9 @@
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "edit/boardcontroller.h"
 #include "edit/toolbar.h"
+#include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/document.h"
 #include "model/stroketext.h"
@@ -226,6 +228,43 @@ TEST_F(ParameterBarWindowTest, PadPresetOnSelectedPadsIsOneUndoStep)
     EXPECT_FLOAT_EQ(pad->Size.X, 15000);
     EXPECT_FLOAT_EQ(pad->Size.Y, 7000);
     EXPECT_DOUBLE_EQ(form.Bar->ToolPadOuter, 30000);
+}
+
+TEST_F(ParameterBarWindowTest, ToolsBringBackTheirOwnValuesAndSelectingShowsTheSelection)
+{
+    TForm1& form = start();
+    form.Bar->ToolTrackWidth = 2000;
+    form.Bar->ToolPadOuter = 24000;
+    form.Bar->ToolPadDrill = 12000;
+    form.Bar->ToolSmdX = 5000;
+    form.SetTool(ToolTrack);
+    EXPECT_EQ(form.SE_Breite->Text(), QStringLiteral("0.20"));
+    EXPECT_EQ(CurrentTrackWidth, 2000);
+    form.SetTool(ToolPad);
+    EXPECT_EQ(form.SE_Aussen->Text(), QStringLiteral("2.40"));
+    EXPECT_EQ(form.SE_Innen->Text(), QStringLiteral("1.20"));
+    form.SetTool(ToolSmdPad);
+    EXPECT_EQ(form.SE_SMDPad_X->Text(), QStringLiteral("0.50"));
+
+    // Selecting through the engine fills the bar from the selection; a
+    // change of the red input is one undo step on the selected track.
+    form.SetTool(ToolEdit);
+    TObjekt* track = ObjectList->Add();
+    track->InitTrack(6000, LayerC1);
+    track->Points = {{100000, 100000}, {200000, 100000}};
+    form.Controller->SelectInRect({90000, 90000}, {210000, 110000});
+    ASSERT_EQ(track->Selected, 1);
+    EXPECT_EQ(form.SE_Breite->Text(), QStringLiteral("0.60"));
+    EXPECT_EQ(form.SE_Breite->EditBKColor(), QColor(255, 0, 0));
+    // "Ctrl to capture" is on by default: the tool keeps its own width.
+    ASSERT_EQ(CtrlToCapture, 1);
+    EXPECT_EQ(form.Bar->ToolTrackWidth, 2000);
+    const size_t before = UndoList->size();
+    form.SE_Breite->KnobMouseDown(Qt::LeftButton, 50);
+    form.SE_Breite->KnobMouseUp(Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(UndoList->size(), before + 1);
+    EXPECT_EQ(track->Width, 6500);  // five steps of 0.01 mm, snapped
+    EXPECT_EQ(form.Bar->ToolTrackWidth, 6500);
 }
 
 TEST_F(ParameterBarWindowTest, SolderMaskResetAsksAndCanBeUndone)

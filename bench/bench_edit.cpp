@@ -1,0 +1,155 @@
+// The editing engine on a 1600 x 1000 board view: one mouse move over a
+// 10k-element board with the crosshair on (pick, snap, overlay), and one
+// move while a selection of 1000 elements is dragged.
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include <random>
+
+#include "edit/boardcontroller.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "render/boardpaint.h"
+#include "render/boardview.h"
+#include "render/myagg.h"
+
+namespace {
+
+void EnsureApp()
+{
+    static int argc = 1;
+    static char name[] = "bench_edit";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QGuiApplication(argc, argv);
+    }
+}
+
+// A 160 x 100 mm board with n elements of every kind spread over it.
+void BuildBoard(int n)
+{
+    ResetCommonState();
+    ResetAggState();
+    ResetDocumentState();
+    AddBoard("Bench", 1600000, 1000000);
+    ObjectList->Reserve(n);
+    std::mt19937 rng(12345);
+    std::uniform_real_distribution<double> ux(20000, 1580000), uy(-980000, -20000);
+    for (int i = 0; i < n; ++i) {
+        const double x = ux(rng), y = uy(rng);
+        TObjekt* e = ObjectList->Add();
+        switch (i % 10) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+            e->InitTrack(3000, i % 2 ? LayerC1 : LayerC2);
+            e->AddPoint(FloatPoint(x, y));
+            e->AddPoint(FloatPoint(x + 15000, y));
+            e->AddPoint(FloatPoint(x + 25000, y - 10000));
+            break;
+        case 4:
+        case 5:
+            e->InitPad(FloatPoint(x, y), LayerC1, 8000, 4000, i % 4 == 0 ? FormRound : FormSquare);
+            e->Via = i % 20 == 5 ? 1 : 0;
+            break;
+        case 6:
+        case 7: e->InitSmdPad(FloatPoint(x, y), 12000, 6000, LayerC1); break;
+        case 8: e->InitCircle(FloatPoint(x, y), 10000, 8000, LayerS1); break;
+        default:
+            e->InitZone(1000, LayerC2);
+            for (auto [dx, dy] : {std::pair{0, 0}, {20000, 0}, {20000, -15000}, {0, -15000}})
+                e->AddPoint(FloatPoint(x + dx, y + dy));
+            break;
+        }
+        e->Clearance = 4000;
+    }
+}
+
+struct Editor {
+    TBoardView view;
+    TBoardController controller{view};
+
+    Editor()
+    {
+        EnsureApp();
+        Antialias = 1;
+        ActiveBoardView = &view;
+        AggTargetSize = [this](std::uint8_t target) {
+            return target == DrawTargetBoard ? view.PaintBoxClientRect().size() : FrameBitmap.size();
+        };
+        view.Calls.Paint = [this](const QRegion& r) { PaintBoardView(view, r, BoardPaintContext{}); };
+        ViewHooks.InvalidateObjectArea = [this](const TObjekt& e) { view.InvalidateBoardRect(e.GetExtent(), 5); };
+        view.SetClientSize(1600, 1000, 1620, 1020);
+        Zoom = 0.001;
+        view.SizePaintBox();
+        controller.AttachToView();
+        view.Repaint();
+    }
+    ~Editor()
+    {
+        ScreenSnapshot.reset();
+        ActiveBoardView = nullptr;
+        AggTargetSize = nullptr;
+        ViewHooks = DocumentViewHooks{};
+    }
+};
+
+// Hovering with the crosshair: the pick of the edit tool, the grid snap and
+// the crosshair with its coordinate box, at a new pixel every time.
+void BM_MouseMoveWithCrosshair(benchmark::State& state)
+{
+    BuildBoard(static_cast<int>(state.range(0)));
+    Editor ed;
+    ed.controller.Crosshair.Diagonals = 1;
+    int i = 0;
+    for (auto _ : state) {
+        const int x = 100 + (i * 37) % 1400, y = 100 + (i * 23) % 800;
+        ++i;
+        ed.controller.MouseMove(0, x, y);
+        std::uint8_t captured = 0;
+        const TFloatPoint p = ed.controller.SnapPoint(ed.view.ScreenToBoard(TPoint{x, y}, false), 0, captured);
+        ed.controller.Crosshair.CrosshairMove(ed.view, p);
+        benchmark::DoNotOptimize(p);
+    }
+    ed.controller.Crosshair.CrosshairErase(ed.view);
+}
+BENCHMARK(BM_MouseMoveWithCrosshair)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Dragging a selection of 1000 elements over a board of n: every move
+// changes the offset by a grid step, so each draws a preview.
+void BM_DragSelection(benchmark::State& state)
+{
+    BuildBoard(static_cast<int>(state.range(0)));
+    Editor ed;
+    Grid = 1000;
+    // Select 1000 pads and SMD pads near the middle.
+    int picked = 0;
+    TObjekt* grab = nullptr;
+    for (TObjekt* e : *ObjectList) {
+        if (picked < 1000 && (e->Kind == KindPad || e->Kind == KindSmdPad)) {
+            e->Selected = 1;
+            grab = grab ? grab : e;
+            ++picked;
+        }
+    }
+    const TPoint at{int(grab->Pos.X * Zoom), int(-grab->Pos.Y * Zoom)};
+    ed.controller.MouseDown(TMouseButton::Left, ssLeft, at.X, at.Y);
+    ed.controller.MouseMove(ssLeft, at.X, at.Y);  // taken by the pick
+    ed.controller.MouseMove(ssLeft | ssCtrl, at.X + 1, at.Y);  // first move hides the selection
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        ed.controller.MouseMove(ssLeft | ssCtrl, at.X + 2 + i % 40, at.Y + (i / 40) % 20);
+    }
+    ed.controller.CancelGesture();
+}
+BENCHMARK(BM_DragSelection)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,188 @@
+// The board's mouse and tool buttons in the main window: Qt's mouse events
+// on the paint box reach the editing engine (a frame selects two pads,
+// which then show highlighted), the tool buttons form one exclusive group
+// that switches tool and cursor, the right click returns to the edit tool,
+// and the help line follows the pointer onto the board.
+
+#include "tests/support/qt_app.h"
+#include "app/main_window.h"
+#include "edit/boardcontroller.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "platform/messagebox.h"
+#include "render/scrollboxex.h"
+#include "ui/cursors.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void runEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class BoardMouseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        ResetCommonState();
+        DocumentFileName.clear();
+        form_ = std::make_unique<TForm1>();
+        form_->resize(1000, 700);
+        form_->show();
+        runEvents(150);
+        form_->SetZoom(0, 0, 0.001);  // one pixel per 0.1 mm, top-left corner in view
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* box = form_->PaintBox1;
+        QMouseEvent e(type, QPointF(at), QPointF(box->mapToGlobal(at)), button, held, mods);
+        QApplication::sendEvent(box, &e);
+    }
+    QAbstractButton* Button(const char* name) { return form_->findChild<QAbstractButton*>(QLatin1String(name)); }
+    QImage Shot() { return form_->ScrollBoxEx1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QTemporaryDir dir_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+    ScopedMessageBoxHook answers_{IDNO};
+};
+
+TEST_F(BoardMouseTest, FrameDrawnWithTheMouseSelectsAndHighlightsTwoPads)
+{
+    TObjekt* a = ObjectList->Add();
+    a->InitPad(FloatPoint(60000, -60000), LayerC1, 15000, 5000, FormSquare);
+    TObjekt* b = ObjectList->Add();
+    b->InitPad(FloatPoint(120000, -60000), LayerC1, 15000, 5000, FormSquare);
+    TObjekt* far = ObjectList->Add();
+    far->InitPad(FloatPoint(250000, -60000), LayerC1, 15000, 5000, FormSquare);
+    form_->RedrawBoard();
+    runEvents(20);
+    const QPoint ringA(60 + 12, 60);
+    EXPECT_EQ(ToColor(Shot().pixel(ringA)), CurrentColorScheme[SlotC1]);
+
+    Mouse(QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, {100, 70}, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, {150, 90}, Qt::NoButton, Qt::LeftButton);
+    // The read-out follows the pointer (0.1 mm a pixel; y from the origin
+    // at the lower-left corner of the 100 mm board).
+    EXPECT_EQ(form_->findChild<QLabel*>("L_XPos")->text().toStdString(), "X: 15.000 mm");
+    EXPECT_EQ(form_->findChild<QLabel*>("L_YPos")->text().toStdString(), "Y: 91.000 mm");
+    Mouse(QEvent::MouseButtonRelease, {150, 90}, Qt::LeftButton, Qt::NoButton);
+    runEvents(20);
+
+    EXPECT_EQ(a->Selected, 1);
+    EXPECT_EQ(b->Selected, 1);
+    EXPECT_EQ(far->Selected, 0);
+    const QImage shot = Shot();
+    EXPECT_EQ(ToColor(shot.pixel(ringA)), CurrentHighlightColor);
+    EXPECT_EQ(ToColor(shot.pixel(120 + 12, 60)), CurrentHighlightColor);
+    EXPECT_EQ(ToColor(shot.pixel(250 + 12, 60)), CurrentColorScheme[SlotC1]);
+    // No frame is left on the screen.
+    EXPECT_EQ(ToColor(shot.pixel(90, 30)), CurrentColorScheme[SlotBackground]);
+
+    // Dragging the selection moves both pads and makes one undo step.
+    Mouse(QEvent::MouseButtonPress, {60, 60}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, {60, 60}, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, {85, 60}, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, {85, 60}, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(a->Pos.X, 85000);
+    EXPECT_FLOAT_EQ(b->Pos.X, 145000);
+    EXPECT_EQ(UndoList->size(), 1u);
+}
+
+TEST_F(BoardMouseTest, ToolButtonsSwitchToolAndCursorAndRightClickReturns)
+{
+    QAbstractButton* edit = Button("SB_Standard");
+    QAbstractButton* track = Button("SB_Line");
+    QAbstractButton* zoom = Button("SB_Zoom");
+    ASSERT_TRUE(edit && track && zoom);
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_EQ(edit->parentWidget(), form_->FlowPanel1);
+
+    zoom->click();
+    EXPECT_EQ(Tool, 3);
+    EXPECT_TRUE(zoom->isChecked());
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_EQ(form_->PaintBox1->cursor().pixmap().cacheKey(), ScreenCursor(crLupe).pixmap().cacheKey());
+
+    track->click();
+    EXPECT_EQ(Tool, 1);
+    EXPECT_EQ(form_->PaintBox1->cursor().shape(), Qt::ArrowCursor);
+
+    // The pointer over the board: the help line describes the tool.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(form_->PaintBox1, &enter);
+    EXPECT_EQ(form_->L_Hilfetext->text().toStdString(), "TRACK:  Click left to select start point");
+    EXPECT_FALSE(form_->KeyPanel->isHidden());
+    EXPECT_TRUE(form_->L_Key_Leer3->isHidden());
+
+    Mouse(QEvent::MouseButtonPress, {200, 200}, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, {200, 200}, Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(Tool, 0);
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_EQ(form_->L_Hilfetext->text().toStdString(), "EDIT:  Click, select, move, delete, copy or paste objects");
+    EXPECT_TRUE(form_->KeyPanel->isHidden());
+
+    // The text tool opens its dialog after a short delay; without one it
+    // falls back to the edit tool.
+    Button("SB_LineText")->click();
+    runEvents(60);
+    EXPECT_EQ(Tool, 0);
+    EXPECT_TRUE(edit->isChecked());
+}
+
+TEST_F(BoardMouseTest, EscCutOutButtonsAndHintsOfControls)
+{
+    // Esc on the board panel returns to the edit tool.
+    Button("SB_Ring")->click();
+    ASSERT_EQ(Tool, 6);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form_->Panel4, &esc);
+    EXPECT_EQ(Tool, 0);
+    EXPECT_TRUE(Button("SB_Standard")->isChecked());
+
+    // A cut-out button chooses its tool with that tool's button pressed;
+    // another tool lets the cut-out button go.
+    QAbstractButton* cutout = Button("SB_Sperrflaeche_Rect");
+    ASSERT_TRUE(cutout);
+    cutout->click();
+    EXPECT_EQ(Tool, 17);
+    EXPECT_TRUE(Button("SB_Rechteck")->isChecked());
+    EXPECT_TRUE(cutout->isChecked());
+    Button("SB_Line")->click();
+    EXPECT_FALSE(cutout->isChecked());
+
+    // Off the board the help line shows the hint of the control under the
+    // mouse.
+    QStatusTipEvent tip(QStringLiteral("Select, move and copy elements"));
+    QApplication::sendEvent(form_.get(), &tip);
+    EXPECT_EQ(form_->L_Hilfetext->text(), QStringLiteral("Select, move and copy elements"));
+}
+
+}  // namespace
