@@ -497,34 +497,29 @@ void TToolParameterBar::SE_BreiteChange(bool fromInput)
 
 void TToolParameterBar::SE_AussenChange(bool fromInput)
 {
-    if (FillingToolbar)
-        return;
-    if (roundToUnits(double(SE_Innen->GetValue()) * 5000) > roundToUnits(double(SE_Aussen->GetValue()) * 5000)) {
-        FillingScope filling(FillingToolbar);
-        SE_Innen->SetValue(SE_Aussen->GetValue());
-    }
-    ApplyToolbarValue(tvPadOuter);
-    if (fromInput) {
-        ToolPadDrill = inputUnits(SE_Innen);
-        ToolPadOuter = inputUnits(SE_Aussen);
-    }
-    ClearMixed(SE_Aussen);
+    PadDiameterChange(tvPadOuter, SE_Aussen, SE_Innen, fromInput);
 }
 
 void TToolParameterBar::SE_InnenChange(bool fromInput)
 {
+    PadDiameterChange(tvPadDrill, SE_Innen, SE_Aussen, fromInput);
+}
+
+void TToolParameterBar::PadDiameterChange(int kind, REzuDuroVave* changed, REzuDuroVave* other, bool fromInput)
+{
     if (FillingToolbar)
         return;
+    // The drill never exceeds the outer diameter: the other input follows.
     if (roundToUnits(double(SE_Innen->GetValue()) * 5000) > roundToUnits(double(SE_Aussen->GetValue()) * 5000)) {
         FillingScope filling(FillingToolbar);
-        SE_Aussen->SetValue(SE_Innen->GetValue());
+        other->SetValue(changed->GetValue());
     }
-    ApplyToolbarValue(tvPadDrill);
+    ApplyToolbarValue(kind);
     if (fromInput) {
         ToolPadDrill = inputUnits(SE_Innen);
         ToolPadOuter = inputUnits(SE_Aussen);
     }
-    ClearMixed(SE_Innen);
+    ClearMixed(changed);
 }
 
 void TToolParameterBar::SE_SMDPad_XChange(bool fromInput)

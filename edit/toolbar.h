@@ -130,6 +130,7 @@ public:
 
 private:
     void ApplyClearanceToSelection();
+    void PadDiameterChange(int kind, REzuDuroVave* changed, REzuDuroVave* other, bool fromInput);
     void SmdSizeChange(int kind, REzuDuroVave* input, bool fromInput);
     void TakeSmdToolSizes();
     void ClearMixed(REzuDuroVave* input);

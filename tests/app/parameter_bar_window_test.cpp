@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -32,15 +31,9 @@ protected:
     {
         EnsureTestApplication();
         ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
         ResetSettingsGlobals();
     }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
-    }
+    void TearDown() override { form_.reset(); }
 
     TForm1& start()
     {
@@ -78,8 +71,7 @@ protected:
         return nullptr;
     }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
+    ScopedConfigHome dir_;  // the settings folder of the runs
     std::unique_ptr<TForm1> form_;
     ScopedMessageBoxHook answers_{IDOK};
 };
