@@ -284,6 +284,10 @@ void TForm1::ApplyDisplayUnit()
                 item->setText(QString::fromStdString(GridCodeMenuCaption(GridMenuTag(item), ShowMil)));
     SetGrid(Grid);
     // The preset menus are captioned in the display unit each time they open.
+    if (Controller)
+        Controller->ShowCursorPosition(TFloatPoint{0, 0});
+    RepaintRulers(true);
+    RepaintRulers(false);
 }
 
 // ---------------------------------------------------------------------------
