@@ -92,12 +92,22 @@ TToolParameterBar::TToolParameterBar(QWidget* inputsParent) : QObject(inputsPare
     SE_FreistanzOffset = makeInput(inputsParent, "SE_FreistanzOffset", 0, 10.0f, 0.1f, 1);
     for (REzuDuroVave* input : {SE_Breite, SE_Aussen, SE_Innen, SE_SMDPad_X, SE_SMDPad_Y, SE_FreistanzOffset})
         connect(input, &REzuDuroVave::OnBackup, this, [this, input] { SE_SpinEditBackup(input); });
-    connect(SE_Breite, &REzuDuroVave::OnEditChange, this, [this] { SE_BreiteChange(); });
-    connect(SE_Aussen, &REzuDuroVave::OnEditChange, this, [this] { SE_AussenChange(); });
-    connect(SE_Innen, &REzuDuroVave::OnEditChange, this, [this] { SE_InnenChange(); });
-    connect(SE_SMDPad_X, &REzuDuroVave::OnEditChange, this, [this] { SE_SMDPad_XChange(); });
-    connect(SE_SMDPad_Y, &REzuDuroVave::OnEditChange, this, [this] { SE_SMDPad_YChange(); });
-    connect(SE_FreistanzOffset, &REzuDuroVave::OnEditChange, this, [this] { SE_FreistanzOffsetChange(); });
+    // Leaving a field reports a change even when nothing was typed; for a
+    // field of mixed values that would give every selected object the number
+    // it happens to show, without an undo step. Such a visit changes nothing.
+    const std::pair<REzuDuroVave*, void (TToolParameterBar::*)(bool)> handlers[] = {
+        {SE_Breite, &TToolParameterBar::SE_BreiteChange},
+        {SE_Aussen, &TToolParameterBar::SE_AussenChange},
+        {SE_Innen, &TToolParameterBar::SE_InnenChange},
+        {SE_SMDPad_X, &TToolParameterBar::SE_SMDPad_XChange},
+        {SE_SMDPad_Y, &TToolParameterBar::SE_SMDPad_YChange},
+        {SE_FreistanzOffset, &TToolParameterBar::SE_FreistanzOffsetChange}};
+    for (auto [input, handler] : handlers)
+        connect(input, &REzuDuroVave::OnEditChange, this, [this, input, handler] {
+            if (input->Mixed && !input->ChangedByUser())
+                return;
+            (this->*handler)(true);
+        });
     {
         FillingScope filling(FillingToolbar);
         SetTrackWidth(ToolTrackWidth);

@@ -287,6 +287,7 @@ REzuDuroVave::REzuDuroVave(QWidget* parent) : QFrame(parent)
         FUnit->setPalette(pal);
     }
     connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    connect(FEdit, &QLineEdit::textEdited, this, [this] { FUserChanged = true; });
 
     ApplyFont();
     ApplyFieldColors(FEditTextColor, FEditBKColor);
@@ -386,6 +387,7 @@ void REzuDuroVave::SetValue(float mm)
     // millimetre limits so that switching back and forth loses nothing.
     FWrittenMm = FMIL ? static_cast<float>(clampTo(mm, FMmMin, FMmMax)) : static_cast<float>(clamped);
     FHasWritten = true;
+    FUserChanged = false;
     if (text != FEdit->text()) {
         ShowText(text);
     }
@@ -422,6 +424,7 @@ QString REzuDuroVave::Text() const
 void REzuDuroVave::SetText(const QString& text)
 {
     ShowText(text);
+    FUserChanged = true;
 }
 
 void REzuDuroVave::SetMIL(bool mil)
@@ -527,7 +530,9 @@ void REzuDuroVave::EditExit()
     FFocused = false;
     if (isEnabled())
         ApplyFieldColors(FRestoreText, FRestoreBK);
+    const bool changed = FUserChanged;
     SetValue(GetValue());
+    FUserChanged = changed;
     emit OnEditChange();
     emit OnEditExit();
     FTypingArmed = false;
@@ -624,4 +629,5 @@ void REzuDuroVave::DoStep(int n, double coarseFactor, bool ctrl)
 void REzuDuroVave::ShowStepped(double v)
 {
     ShowText(FormatFixed(v, 10, FNachkommaStellen));
+    FUserChanged = true;
 }

@@ -9,6 +9,8 @@
 #include "tests/support/qt_app.h"
 #include "ui/ziz_spinedit.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QWidget>
 
 #include <memory>
@@ -107,6 +109,30 @@ TEST_F(ToolBarTest, SelectionDecidesValuesAndColours)
     bar->HighlightSpinEdit(bar->SE_Aussen, false);
     EXPECT_EQ(bk(bar->SE_Aussen), kRed);
     Tool = 0;
+}
+
+TEST_F(ToolBarTest, VisitingAMixedFieldWithoutTypingChangesNothing)
+{
+    TObjekt* a = track(2500);
+    TObjekt* b = track(4000);
+    bar->ToolbarFromSelection();
+    ASSERT_TRUE(bar->SE_Breite->Mixed);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(bar->SE_Breite->Edit(), &in);
+    QApplication::sendEvent(bar->SE_Breite->Edit(), &out);
+    EXPECT_EQ(a->Width, 2500);
+    EXPECT_EQ(b->Width, 4000);
+    EXPECT_EQ(snapshots, 0);
+
+    // Typing a number makes it one undo step for both.
+    QApplication::sendEvent(bar->SE_Breite->Edit(), &in);
+    bar->SE_Breite->SetText(QStringLiteral("0.3"));
+    QApplication::sendEvent(bar->SE_Breite->Edit(), &out);
+    EXPECT_EQ(a->Width, 3000);
+    EXPECT_EQ(b->Width, 3000);
+    EXPECT_EQ(snapshots, 1);
+    EXPECT_FALSE(bar->SE_Breite->Mixed);
 }
 
 TEST_F(ToolBarTest, CtrlToCaptureKeepsTheToolValueUnlessCtrlIsHeld)

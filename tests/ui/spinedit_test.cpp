@@ -85,9 +85,14 @@ TEST_F(SpinEditTest, LeavingTheFieldWritesTheClampedFormattedValueBack)
     s.focusIn();
     s.edit.SetText(QStringLiteral("2"));
     s.focusOut();
+    EXPECT_TRUE(s.edit.ChangedByUser());  // still known when the change is reported
     s.focusIn();
     s.focusOut();
     EXPECT_EQ(s.backups, 2);
+    s.edit.SetValue(3);
+    s.focusIn();
+    s.focusOut();
+    EXPECT_FALSE(s.edit.ChangedByUser());
     EXPECT_EQ(s.edit.Text(), QStringLiteral("2.00"));
 }
 
