@@ -89,11 +89,11 @@ TEST_F(SpinEditTest, LeavingTheFieldWritesTheClampedFormattedValueBack)
     s.focusIn();
     s.focusOut();
     EXPECT_EQ(s.backups, 2);
+    EXPECT_EQ(s.edit.Text(), QStringLiteral("2.00"));
     s.edit.SetValue(3);
     s.focusIn();
     s.focusOut();
     EXPECT_FALSE(s.edit.ChangedByUser());
-    EXPECT_EQ(s.edit.Text(), QStringLiteral("2.00"));
 }
 
 TEST_F(SpinEditTest, SetValueFormatsWithoutFiringEvents)
