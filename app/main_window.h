@@ -45,6 +45,8 @@ class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
 class TLochDlg;
+class TUmrissDlg;
+class TF_VAnzeige;
 class QPixmap;
 class QUrl;
 class TInfoDlg;
@@ -220,6 +222,29 @@ public:
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;
+
+    // ---- isolation milling (main_window_milling.cpp) ----
+    void BuildMillingMenu();
+    void CreateMillingDialogs();
+    void UmrissHPGLplt1Click();
+    void SB_UmrisseEntfernenClick();
+    void SB_UmrissHaarlinieClick();
+    void UpdateHairlineGlyph();
+    // Frees the isolation overlay, hides its panel and repaints.
+    void RemoveIsolationOverlay();
+    // PltLastFolder, or LayoutLastFolder with EqualDirMode.
+    std::string PltLastFolder() const;
+    void RememberPltFolder(const std::string& folder);
+    bool ConfirmMillingOverwrite(const std::string& path);
+    // The HPGL save dialog (start folder, proposed name, overwrite question
+    // on): the chosen path, nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name, bool confirm)>
+        AskHpglFileName;
+    TUmrissDlg* UmrissDlg = nullptr;
+    TF_VAnzeige* F_VAnzeige = nullptr;
+    QWidget* P_Umriss = nullptr;
+    QToolButton* SB_UmrissHaarlinie = nullptr;
+    QToolButton* SB_UmrisseEntfernen = nullptr;
     // ---- help, about box and splash (main_window_help.cpp) ----
     void AttachHelp();
     // A dialog's help button or F1: the help at the dialog's topic.
