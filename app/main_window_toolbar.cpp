@@ -387,58 +387,68 @@ void TForm1::LinienPopupPopup()
     fillPresetMenu(this, parts);
 }
 
+namespace {
+
+// The parts of the pad and SMD preset menus: the presets are pairs kept as
+// hints, the current pair comes from two inputs, and a removal is saved at
+// once, like an add, so that it is kept whatever happens before the end.
+struct PairMenu {
+    QMenu* menu;
+    QMenu* remove;
+    const char* separatorName;
+    const char* addName;
+    QToolButton* button;
+    std::vector<std::string>* hints;
+    std::int32_t a, b;
+    std::function<void(const std::string&)> click;
+    std::function<void()> add;
+    std::function<void()> save;
+};
+
+void fillPairMenu(TForm1* form, const PairMenu& m)
+{
+    PresetMenuParts parts{m.menu, m.remove, m.separatorName, m.addName,
+                          QString::fromStdString(PresetPairCaption(MakePresetHint(m.a, m.b), ShowMil)),
+                          {}, *m.hints, {}, {}, {}, {}};
+    for (const std::string& hint : *m.hints)
+        parts.captions.push_back(QString::fromStdString(PresetPairCaption(hint, ShowMil)));
+    parts.matches = [m](size_t i) { return PairPresetMatches((*m.hints)[i], m.a, m.b, ShowMil); };
+    parts.clicked = [m, form](size_t i) {
+        m.click((*m.hints)[i]);
+        form->UpdateCommandStates();
+    };
+    parts.add = [m] {
+        m.add();
+        reopen(m.button);
+    };
+    parts.removeAt = [m](size_t i) {
+        m.hints->erase(m.hints->begin() + long(i));
+        m.save();
+        reopen(m.button);
+    };
+    fillPresetMenu(form, parts);
+}
+
+}  // namespace
+
 void TForm1::LA_PopupPopup()
 {
-    auto* button = findChild<QToolButton*>(QStringLiteral("SB_LoetaugenContainer"));
-    const std::int32_t outer = inputUnits(SE_Aussen), drill = inputUnits(SE_Innen);
-    PresetMenuParts parts{LA_Popup, LA_Entfernen, "LA_Trenner", "LA_Hinzufuegen",
-                          QString::fromStdString(PresetPairCaption(MakePresetHint(outer, drill), ShowMil)),
-                          {}, Presets.PadHints, {}, {}, {}, {}};
-    for (const std::string& hint : Presets.PadHints)
-        parts.captions.push_back(QString::fromStdString(PresetPairCaption(hint, ShowMil)));
-    parts.matches = [this, outer, drill](size_t i) { return PairPresetMatches(Presets.PadHints[i], outer, drill, ShowMil); };
-    parts.clicked = [this](size_t i) {
-        Bar->PadPresetClick(Presets.PadHints[i]);
-        UpdateCommandStates();
-    };
-    parts.add = [this, button] {
-        LA_HinzufuegenClick();
-        reopen(button);
-    };
-    parts.removeAt = [this, button](size_t i) {
-        Presets.PadHints.erase(Presets.PadHints.begin() + long(i));
-        // Saved at once, like an add, so that the removal is kept whatever
-        // happens before the program ends.
-        SavePadPresets(*SettingsIni, Presets.PadHints);
-        reopen(button);
-    };
-    fillPresetMenu(this, parts);
+    fillPairMenu(this, {LA_Popup, LA_Entfernen, "LA_Trenner", "LA_Hinzufuegen",
+                        findChild<QToolButton*>(QStringLiteral("SB_LoetaugenContainer")), &Presets.PadHints,
+                        inputUnits(SE_Aussen), inputUnits(SE_Innen),
+                        [this](const std::string& hint) { Bar->PadPresetClick(hint); },
+                        [this] { LA_HinzufuegenClick(); },
+                        [this] { SavePadPresets(*SettingsIni, Presets.PadHints); }});
 }
 
 void TForm1::SMD_PopupPopup()
 {
-    auto* button = findChild<QToolButton*>(QStringLiteral("SB_SMDContainer"));
-    const std::int32_t x = inputUnits(SE_SMDPad_X), y = inputUnits(SE_SMDPad_Y);
-    PresetMenuParts parts{SMD_Popup, SMD_Entfernen, "SMD_Trenner", "SMD_Hinzufuegen",
-                          QString::fromStdString(PresetPairCaption(MakePresetHint(x, y), ShowMil)),
-                          {}, Presets.SmdHints, {}, {}, {}, {}};
-    for (const std::string& hint : Presets.SmdHints)
-        parts.captions.push_back(QString::fromStdString(PresetPairCaption(hint, ShowMil)));
-    parts.matches = [this, x, y](size_t i) { return PairPresetMatches(Presets.SmdHints[i], x, y, ShowMil); };
-    parts.clicked = [this](size_t i) {
-        Bar->SmdPresetClick(Presets.SmdHints[i]);
-        UpdateCommandStates();
-    };
-    parts.add = [this, button] {
-        SMD_HinzufuegenClick();
-        reopen(button);
-    };
-    parts.removeAt = [this, button](size_t i) {
-        Presets.SmdHints.erase(Presets.SmdHints.begin() + long(i));
-        SaveSmdPresets(*SettingsIni, Presets.SmdHints);
-        reopen(button);
-    };
-    fillPresetMenu(this, parts);
+    fillPairMenu(this, {SMD_Popup, SMD_Entfernen, "SMD_Trenner", "SMD_Hinzufuegen",
+                        findChild<QToolButton*>(QStringLiteral("SB_SMDContainer")), &Presets.SmdHints,
+                        inputUnits(SE_SMDPad_X), inputUnits(SE_SMDPad_Y),
+                        [this](const std::string& hint) { Bar->SmdPresetClick(hint); },
+                        [this] { SMD_HinzufuegenClick(); },
+                        [this] { SaveSmdPresets(*SettingsIni, Presets.SmdHints); }});
 }
 
 void TForm1::L_HinzufuegenClick()
