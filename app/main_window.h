@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/presets.h"
+#include "ui/ziz_spinedit.h"
 #include "edit/boardcontroller.h"
 #include "render/boardview.h"
 #include "tools/connections.h"
@@ -25,7 +27,6 @@ class TScrollBoxEx;
 class QButtonGroup;
 class QAction;
 class QCheckBox;
-class QDoubleSpinBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,7 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class TToolParameterBar;
 class QImage;
 class TFortschrittDlg;
 class TGerberImport_Dlg;
@@ -200,6 +202,40 @@ public:
     void SetSmdSizeY(double size);
     void ApplyDisplayUnit();
 
+    // ---- tool parameter bar and value presets (main_window_toolbar.cpp) ----
+    // The bar's inputs and logic; the window places the inputs.
+    TToolParameterBar* Bar = nullptr;
+    TPresetLists Presets;
+    QMenu* M_METRISCH = nullptr;
+    QMenu* USER = nullptr;
+    QMenu* L_Entfernen = nullptr;
+    QMenu* LA_Entfernen = nullptr;
+    QMenu* SMD_Entfernen = nullptr;
+    QMenu* R_Entfernen = nullptr;
+    QAction* Durchkontaktierung1 = nullptr;
+    QAction* LS_Reset = nullptr;
+    QToolButton* SE_FlipSMD = nullptr;
+    // The grid dialog asked by "Add..." of the user grids: the new grid's
+    // code, nothing on Cancel. Empty while there is no such dialog; the add
+    // item is then disabled.
+    std::function<std::optional<TGridCode>()> RunRasterDialog;
+    void BuildParameterBar();
+    // Reads the four preset lists and registers their writers for the close.
+    void LoadPresets();
+    void ToolbarFromSelection();
+    void SB_EinheitClick();
+    void LS_ResetClick();
+    void LinienPopupPopup();
+    void LA_PopupPopup();
+    void SMD_PopupPopup();
+    void RasterPopupPopup();
+    void LAForm_PopupPopup();
+    void L_HinzufuegenClick();
+    void LA_HinzufuegenClick();
+    void SMD_HinzufuegenClick();
+    void R_HinzufuegenClick();
+    void UserGridClick(TGridCode code);
+    void UpdatePadFormMenuImages();
     // ---- manufacturing output (main_window_cam.cpp) ----
     void BuildCamMenus();
     void CreateCamDialogs();
@@ -447,7 +483,7 @@ public:
     QMenu* Rastertyp1 = nullptr;
     QMenu* Rastermarkierung1 = nullptr;
     QMenu* Zoom_Popup = nullptr;
-    QMenu* L_Popup = nullptr;
+    QMenu* LinienPopup = nullptr;
     QMenu* LAForm_Popup = nullptr;
     QMenu* LA_Popup = nullptr;
     QMenu* SMD_Popup = nullptr;
@@ -489,12 +525,12 @@ public:
     QToolButton* SB_Gummiband = nullptr;
     QToolButton* TB_Transparent = nullptr;
     QToolButton* SB_MakroLayerChange = nullptr;
-    QDoubleSpinBox* SE_Breite = nullptr;
-    QDoubleSpinBox* SE_Innen = nullptr;
-    QDoubleSpinBox* SE_Aussen = nullptr;
-    QDoubleSpinBox* SE_SMDPad_X = nullptr;
-    QDoubleSpinBox* SE_SMDPad_Y = nullptr;
-    QDoubleSpinBox* SE_FreistanzOffset = nullptr;
+    REzuDuroVave* SE_Breite = nullptr;
+    REzuDuroVave* SE_Innen = nullptr;
+    REzuDuroVave* SE_Aussen = nullptr;
+    REzuDuroVave* SE_SMDPad_X = nullptr;
+    REzuDuroVave* SE_SMDPad_Y = nullptr;
+    REzuDuroVave* SE_FreistanzOffset = nullptr;
 
     QWidget* P_Makro = nullptr;
     QWidget* P_MakroPanel = nullptr;

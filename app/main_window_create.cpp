@@ -14,12 +14,13 @@
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
+#include "ui/ziz_spinedit.h"
+#include "edit/toolbar.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
@@ -52,6 +53,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildLayerControls();
     BuildEditing();
     BuildRulers();
+    BuildParameterBar();
     FormCreate();
     AttachRulerHooks();
     CreateCamDialogs();
@@ -143,7 +145,7 @@ void TForm1::FormCreate()
     CurrentHighlightColor = HighlightColor();
     ApplyDisplayUnit();
 
-    SE_FreistanzOffset->setValue(0.0);
+    SE_FreistanzOffset->SetValue(float(Bar->ToolClearance / 10000.0));
     AutoGroundPlane.fill(0);
     CurrentClearance = DefaultClearance;
     SyncLayerControls();
@@ -324,18 +326,3 @@ void TForm1::ShowBoardTabs()
     TabSet->setCurrentIndex(BoardTabIndex);
 }
 
-void TForm1::SetGrid(double grid)
-{
-    Grid = grid;
-    const double value = ShowMil ? grid / 254.0 : grid / 10000.0;
-    SB_Raster->setText(QString::number(value, 'g', 6) + (ShowMil ? QStringLiteral(" mil") : QStringLiteral(" mm")));
-}
-
-void TForm1::ApplyDisplayUnit()
-{
-    UnitCaption = ShowMil ? "mil" : "mm";
-    SB_Einheit->setText(QString::fromStdString(UnitCaption));
-    SetGrid(Grid);
-    RepaintRulers(true);
-    RepaintRulers(false);
-}

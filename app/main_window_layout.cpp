@@ -5,13 +5,14 @@
 #include "app/main_window_texts.h"
 #include "ui/hints.h"
 #include "ui/panel_splitter.h"
+#include "ui/ziz_spinedit.h"
+#include "edit/toolbar.h"
 #include "model/boards.h"
 #include "render/scrollboxex.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
-#include <QDoubleSpinBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,18 +84,15 @@ QToolButton* addButton(QWidget* parent, QLayout* layout, const char* name, bool 
     return button;
 }
 
-QDoubleSpinBox* addSpin(QWidget* parent, QLayout* layout, const char* name, double mm)
+// Places one of the parameter bar's inputs with its hint.
+REzuDuroVave* placeInput(QLayout* layout, REzuDuroVave* input)
 {
-    auto* spin = named(new QDoubleSpinBox(parent), name);
-    spin->setDecimals(4);
-    spin->setRange(0.0, 1000.0);
-    spin->setSingleStep(0.1);
-    spin->setValue(mm);
-    const QString hint = DesignText(name, TextKind::Hint);
+    const QString hint = DesignText(input->objectName().toLatin1().constData(), TextKind::Hint);
     if (!hint.isEmpty())
-        SetHint(spin, hint);
-    layout->addWidget(spin);
-    return spin;
+        SetHint(input, hint);
+    input->setFixedWidth(52);
+    layout->addWidget(input);
+    return input;
 }
 
 }  // namespace
@@ -127,16 +125,22 @@ void TForm1::BuildMenus()
     PopupMenu = named(new QMenu(this), "PopupMenu");
     PlatinenPopup = named(new QMenu(this), "PlatinenPopup");
     Zoom_Popup = named(new QMenu(this), "Zoom_Popup");
-    L_Popup = named(new QMenu(this), "L_Popup");
+    LinienPopup = named(new QMenu(this), "LinienPopup");
     LAForm_Popup = named(new QMenu(this), "LAForm_Popup");
     LA_Popup = named(new QMenu(this), "LA_Popup");
     SMD_Popup = named(new QMenu(this), "SMD_Popup");
 
-    // The grid menu: standard grids, then the user's own grids after "USER".
+    // The grid menu: standard grids after the hidden "STANDARD" head, then
+    // the metric grids and the user's own grids in their submenus; the grid
+    // items are added with the parameter bar (main_window_toolbar.cpp).
     RasterPopup = named(new QMenu(this), "RasterPopup");
-    addItem(RasterPopup, "STANDARD")->setEnabled(false);
-    addItem(RasterPopup, "M_METRISCH")->setEnabled(false);
-    addItem(RasterPopup, "USER")->setEnabled(false);
+    addItem(RasterPopup, "STANDARD")->setVisible(false);
+    RasterPopup->addSeparator();
+    M_METRISCH = addSubMenu(RasterPopup, "M_METRISCH");
+    M_METRISCH->menuAction()->setObjectName(QStringLiteral("M_METRISCH"));
+    RasterPopup->addSeparator();
+    USER = addSubMenu(RasterPopup, "USER");
+    USER->menuAction()->setObjectName(QStringLiteral("USER"));
     RasterPopup->addSeparator();
     Rastertyp1 = addSubMenu(RasterPopup, "Rastertyp1");
     R_Linien = addItem(Rastertyp1, "R_Linien");
@@ -154,8 +158,6 @@ void TForm1::BuildMenus()
     Rastersichtbar1 = addItem(RasterPopup, "Rastersichtbar1");
     Rastersichtbar1->setCheckable(true);
     Rastersichtbar1->setChecked(true);
-    addItem(RasterPopup, "R_Hinzufuegen");
-    addItem(RasterPopup, "R_Entfernen");
 }
 
 void TForm1::BuildToolBars()
@@ -200,15 +202,17 @@ void TForm1::BuildToolBars()
     ToolPanel = named(new QWidget(top), "ToolPanel");
     auto* tools = new QHBoxLayout(ToolPanel);
     tools->setContentsMargins(2, 0, 2, 0);
+    Bar = new TToolParameterBar(ToolPanel);
     addButton(ToolPanel, tools, "SB_LineContainer");
-    SE_Breite = addSpin(ToolPanel, tools, "SE_Breite", 0.8);
+    SE_Breite = placeInput(tools, Bar->SE_Breite);
     addButton(ToolPanel, tools, "SB_LAForm");
     addButton(ToolPanel, tools, "SB_LoetaugenContainer");
-    SE_Aussen = addSpin(ToolPanel, tools, "SE_Aussen", 1.8);
-    SE_Innen = addSpin(ToolPanel, tools, "SE_Innen", 0.6);
+    SE_Aussen = placeInput(tools, Bar->SE_Aussen);
+    SE_Innen = placeInput(tools, Bar->SE_Innen);
     addButton(ToolPanel, tools, "SB_SMDContainer");
-    SE_SMDPad_X = addSpin(ToolPanel, tools, "SE_SMDPad_X", 0.9);
-    SE_SMDPad_Y = addSpin(ToolPanel, tools, "SE_SMDPad_Y", 1.8);
+    SE_SMDPad_X = placeInput(tools, Bar->SE_SMDPad_X);
+    SE_SMDPad_Y = placeInput(tools, Bar->SE_SMDPad_Y);
+    SE_FlipSMD = addButton(ToolPanel, tools, "SE_FlipSMD");
     SB_Raster = addButton(ToolPanel, tools, "SB_Raster");
     SB_Raster->setMenu(RasterPopup);
     SB_Raster->setPopupMode(QToolButton::InstantPopup);
@@ -412,7 +416,7 @@ void TForm1::BuildStatusLine()
     addButton(line, layout, "SB_AutoMasse", true);
     addButton(line, layout, "SB_Sperrflaeche_Polygon", true);
     addButton(line, layout, "SB_Sperrflaeche_Rect", true);
-    SE_FreistanzOffset = addSpin(line, layout, "SE_FreistanzOffset", 0.0);
+    SE_FreistanzOffset = placeInput(layout, Bar->SE_FreistanzOffset);
 
     KeyPanel = named(new QWidget(line), "KeyPanel");
     auto* keys = new QHBoxLayout(KeyPanel);

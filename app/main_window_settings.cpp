@@ -9,11 +9,13 @@
 #include "model/document.h"
 #include "model/stroketext.h"
 #include "platform/inifile.h"
+#include "edit/gridcode.h"
+#include "edit/toolbar.h"
+#include "ui/ziz_spinedit.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QDoubleSpinBox>
 #include <QTimer>
 #include <QToolButton>
 
@@ -33,9 +35,9 @@ IniFile& ini()
 int panelWidth(const QWidget* w) { return w->minimumWidth(); }
 int panelHeight(const QWidget* w) { return w->minimumHeight(); }
 
-int32_t toUnits(const QDoubleSpinBox* mm)
+int32_t toUnits(REzuDuroVave* mm)
 {
-    return RoundHalfEven(mm->value() * 10000.0);
+    return RoundHalfEven(double(mm->GetValue()) * 10000.0);
 }
 
 }  // namespace
@@ -48,8 +50,7 @@ void TForm1::ReadSettings()
     ReadFolderSettings();
     ReadRecentFiles();
     ReadGridHotkeys();
-    // The value presets of track widths, grids, pads and SMD pads are read
-    // here by the tool-parameter bar once it exists.
+    LoadPresets();
 }
 
 void TForm1::ReadWindowSettings()
@@ -151,6 +152,7 @@ void TForm1::ReadToolSettings()
     SetPadDiameter(ini().ReadInteger(S, "Circle1", 18000));
     SetSmdSizeX(ini().ReadInteger(S, "SMDX", 9000));
     SetSmdSizeY(ini().ReadInteger(S, "SMDY", 18000));
+    Bar->TakeToolValuesFromInputs();
 }
 
 void TForm1::ReadFolderSettings()
@@ -188,8 +190,12 @@ void TForm1::ReadRecentFiles()
 
 void TForm1::ReadGridHotkeys()
 {
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 9; ++i) {
         GridHotkeys[i] = ini().ReadInteger("RasterHotkeys", std::to_string(i + 1), DefaultGridHotkeys[i]);
+        // A code that is no grid is never used: the key keeps its default.
+        if (!IsValidGridCode(GridHotkeys[i]))
+            GridHotkeys[i] = DefaultGridHotkeys[i];
+    }
 }
 
 void TForm1::WriteSettings()
@@ -314,12 +320,8 @@ void TForm1::UpdateRubberBandGlyph()
     SB_Gummiband->setText(QString::fromLatin1(kModes[RubberBandMode]));
 }
 
-void TForm1::SetTrackWidth(double width)
-{
-    SE_Breite->setValue(width / 10000.0);
-    CurrentTrackWidth = toUnits(SE_Breite);
-}
-void TForm1::SetPadDrill(double diameter) { SE_Innen->setValue(diameter / 10000.0); }
-void TForm1::SetPadDiameter(double diameter) { SE_Aussen->setValue(diameter / 10000.0); }
-void TForm1::SetSmdSizeX(double size) { SE_SMDPad_X->setValue(size / 10000.0); }
-void TForm1::SetSmdSizeY(double size) { SE_SMDPad_Y->setValue(size / 10000.0); }
+void TForm1::SetTrackWidth(double width) { Bar->SetTrackWidth(RoundHalfEven(width)); }
+void TForm1::SetPadDrill(double diameter) { Bar->SetPadDrill(diameter); }
+void TForm1::SetPadDiameter(double diameter) { Bar->SetPadDiameter(diameter); }
+void TForm1::SetSmdSizeX(double size) { Bar->SetSmdSizeX(RoundHalfEven(size)); }
+void TForm1::SetSmdSizeY(double size) { Bar->SetSmdSizeY(RoundHalfEven(size)); }

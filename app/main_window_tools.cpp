@@ -252,7 +252,7 @@ void TForm1::UpdateHelpLine()
 {
     if (!Controller)
         return;
-    const HelpLineView v = Controller->HelpLine(false, false, ApplicationHint.toStdString());
+    const HelpLineView v = Controller->HelpLine(KnobDragging, KnobCoarse, ApplicationHint.toStdString());
     if (v.SetText)
         L_Hilfetext->setText(QString::fromStdString(v.Text));
     KeyPanel->setVisible(v.KeyPanelVisible);

@@ -287,6 +287,7 @@ REzuDuroVave::REzuDuroVave(QWidget* parent) : QFrame(parent)
         FUnit->setPalette(pal);
     }
     connect(FEdit, &QLineEdit::textChanged, this, [this] { EditChange(); });
+    connect(FEdit, &QLineEdit::textEdited, this, [this] { FUserChanged = true; });
 
     ApplyFont();
     ApplyFieldColors(FEditTextColor, FEditBKColor);
@@ -385,12 +386,21 @@ void REzuDuroVave::SetValue(float mm)
     // In mil mode the limits are whole mils; the value itself keeps to the
     // millimetre limits so that switching back and forth loses nothing.
     FWrittenMm = FMIL ? static_cast<float>(clampTo(mm, FMmMin, FMmMax)) : static_cast<float>(clamped);
-    FWrittenText = text;
     FHasWritten = true;
+    FUserChanged = false;
     if (text != FEdit->text()) {
-        FEdit->setText(text);
-        FEdit->repaint();
+        ShowText(text);
     }
+    FWrittenText = FEdit->text();
+}
+
+void REzuDuroVave::ShowText(const QString& text)
+{
+    // Typing is limited to seven characters; a longer value the program
+    // writes is shown whole.
+    FEdit->setMaxLength(std::max(7, int(text.size())));
+    FEdit->setText(text);
+    FEdit->repaint();
 }
 
 void REzuDuroVave::SetRange(float min, float max, float step, int decimals)
@@ -413,8 +423,8 @@ QString REzuDuroVave::Text() const
 
 void REzuDuroVave::SetText(const QString& text)
 {
-    FEdit->setText(text);
-    FEdit->repaint();
+    ShowText(text);
+    FUserChanged = true;
 }
 
 void REzuDuroVave::SetMIL(bool mil)
@@ -520,7 +530,9 @@ void REzuDuroVave::EditExit()
     FFocused = false;
     if (isEnabled())
         ApplyFieldColors(FRestoreText, FRestoreBK);
+    const bool changed = FUserChanged;
     SetValue(GetValue());
+    FUserChanged = changed;
     emit OnEditChange();
     emit OnEditExit();
     FTypingArmed = false;
@@ -602,7 +614,7 @@ void REzuDuroVave::StepDown(bool ctrl)
 void REzuDuroVave::DoStep(int n, double coarseFactor, bool ctrl)
 {
     double v = ReadDecimal(FEdit->text());
-    if (IsCoarse() && !ctrl) {
+    if (IsCoarse() && !ctrl && FStep > 0) {
         const double big = coarseFactor * double(FStep);
         v += n * big;
         v = std::nearbyint(v / big) * big;
@@ -616,6 +628,6 @@ void REzuDuroVave::DoStep(int n, double coarseFactor, bool ctrl)
 
 void REzuDuroVave::ShowStepped(double v)
 {
-    FEdit->setText(FormatFixed(v, 10, FNachkommaStellen));
-    FEdit->repaint();
+    ShowText(FormatFixed(v, 10, FNachkommaStellen));
+    FUserChanged = true;
 }

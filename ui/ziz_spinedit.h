@@ -110,6 +110,10 @@ public:
     // usual set-up; call before switching to mil).
     void SetRange(float min, float max, float step, int decimals);
 
+    // The user typed or stepped since the program last wrote a value (a
+    // visit of the field without typing leaves it false).
+    bool ChangedByUser() const { return FUserChanged; }
+
     QString Text() const;
     void SetText(const QString& text);  // repaints the field at once
 
@@ -174,6 +178,7 @@ private:
     void KnobLeave();
     void DoStep(int n, double coarseFactor, bool ctrl);
     void ShowStepped(double v);
+    void ShowText(const QString& text);
     void ApplyFieldColors(const QColor& text, const QColor& bk);
     void LayoutChildren();
     void ApplyFont();
@@ -206,4 +211,5 @@ private:
     float FWrittenMm = 0;
     QString FWrittenText;
     bool FHasWritten = false;
+    bool FUserChanged = false;
 };

@@ -4,6 +4,7 @@
 
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
+#include "ui/ziz_spinedit.h"
 #include "app/settings.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -211,7 +212,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     EXPECT_TRUE(form.P_Makro->isHidden());
     EXPECT_FALSE(form.P_Bauteile->isHidden());
     EXPECT_FALSE(form.Splitter2->isHidden());
-    EXPECT_DOUBLE_EQ(form.SE_Breite->value(), 1.2);
+    EXPECT_FLOAT_EQ(form.SE_Breite->GetValue(), 1.2f);
     EXPECT_EQ(CurrentTrackWidth, 12000);
     EXPECT_EQ(GridHotkeys[3], 10000505);
     EXPECT_EQ(DialogFolder(FolderKind::Gerber).last, "/tmp/gerber/");

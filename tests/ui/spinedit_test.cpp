@@ -85,14 +85,25 @@ TEST_F(SpinEditTest, LeavingTheFieldWritesTheClampedFormattedValueBack)
     s.focusIn();
     s.edit.SetText(QStringLiteral("2"));
     s.focusOut();
+    EXPECT_TRUE(s.edit.ChangedByUser());  // still known when the change is reported
     s.focusIn();
     s.focusOut();
     EXPECT_EQ(s.backups, 2);
     EXPECT_EQ(s.edit.Text(), QStringLiteral("2.00"));
+    s.edit.SetValue(3);
+    s.focusIn();
+    s.focusOut();
+    EXPECT_FALSE(s.edit.ChangedByUser());
 }
 
 TEST_F(SpinEditTest, SetValueFormatsWithoutFiringEvents)
 {
+    // A value longer than what can be typed is shown whole and reads back.
+    Spin wide(0, 99999, 0.001f, 3);
+    wide.edit.SetValue(12345.678f);
+    EXPECT_EQ(wide.edit.Text(), QStringLiteral("12345.700"));
+    EXPECT_FLOAT_EQ(wide.edit.GetValue(), 12345.678f);
+
     struct Case {
         float mm;
         int decimals;
