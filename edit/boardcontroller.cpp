@@ -36,8 +36,6 @@ void call(const Fn& fn, Args&&... args)
         fn(std::forward<Args>(args)...);
 }
 
-bool Held(TShiftState shift, TShiftFlag flag) { return (shift & flag) != 0; }
-
 bool ExtentHas(const TIntRect& r, TPoint p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
 
 bool IsNodeKind(const TObjekt* e) { return e->Kind == KindZone || e->Kind == KindCircle || e->Kind == KindTrack; }
@@ -1201,26 +1199,35 @@ void TBoardController::CommitSelectionMove()
     View.Update();
 }
 
-void TBoardController::xorFrame(bool flush)
+void TBoardController::xorDotted(TColor color, TPoint a, TPoint b, bool rectangle)
 {
-    if (flush)
-        View.Update();
     GdiCanvas& canvas = View.Canvas;
     View.ApplyBoardMapping(canvas);
     canvas.pen.width = 0;
     canvas.pen.style = PenStyle::Dot;
     canvas.pen.mode = PenMode::NotXor;
-    canvas.pen.color = 0x0000FF;
+    canvas.pen.color = color;
     canvas.brush.style = BrushStyle::Clear;
-    const TPoint a = RoundPoint(DragState.Anchor), b = RoundPoint(DragState.CursorPoint);
-    canvas.rectangle(a.X, a.Y, b.X, b.Y);
+    if (rectangle) {
+        canvas.rectangle(a.X, a.Y, b.X, b.Y);
+    } else {
+        canvas.moveTo(a.X, a.Y);
+        canvas.lineTo(b.X, b.Y);
+    }
     canvas.pen.mode = PenMode::Copy;
     canvas.pen.style = PenStyle::InsideFrame;
     canvas.pen.color = 0;
     canvas.brush.style = BrushStyle::Solid;
-    DragState.FrameShown = DragState.FrameShown ? 0 : 1;
     const QPoint da = canvas.toDevice(QPoint(a.X, a.Y)), db = canvas.toDevice(QPoint(b.X, b.Y));
     show(QRegion(QRect(da, db).normalized().adjusted(-2, -2, 2, 2)));
+}
+
+void TBoardController::xorFrame(bool flush)
+{
+    if (flush)
+        View.Update();
+    xorDotted(0x0000FF, RoundPoint(DragState.Anchor), RoundPoint(DragState.CursorPoint), true);
+    DragState.FrameShown = DragState.FrameShown ? 0 : 1;
 }
 
 void TBoardController::DrawXorSelectionFrame() { xorFrame(true); }
@@ -1233,23 +1240,8 @@ void TBoardController::DrawXorConnectionLine()
     TPoint a;
     if (!(*ObjectList)[DragState.ConnectionStart]->ReferencePoint(a))
         return;
-    GdiCanvas& canvas = View.Canvas;
-    View.ApplyBoardMapping(canvas);
-    canvas.pen.width = 0;
-    canvas.pen.style = PenStyle::Dot;
-    canvas.pen.mode = PenMode::NotXor;
-    canvas.pen.color = 0xFF0000;
-    canvas.brush.style = BrushStyle::Clear;
-    const TPoint b = RoundPoint(DragState.CursorPoint);
-    canvas.moveTo(a.X, a.Y);
-    canvas.lineTo(b.X, b.Y);
-    canvas.pen.mode = PenMode::Copy;
-    canvas.pen.style = PenStyle::InsideFrame;
-    canvas.pen.color = 0;
-    canvas.brush.style = BrushStyle::Solid;
+    xorDotted(0xFF0000, a, RoundPoint(DragState.CursorPoint), false);
     DragState.ConnectionLineShown = DragState.ConnectionLineShown ? 0 : 1;
-    const QPoint da = canvas.toDevice(QPoint(a.X, a.Y)), db = canvas.toDevice(QPoint(b.X, b.Y));
-    show(QRegion(QRect(da, db).normalized().adjusted(-2, -2, 2, 2)));
 }
 
 void TBoardController::DrawSelectedConnections()

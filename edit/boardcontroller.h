@@ -238,6 +238,9 @@ private:
     void updateNameHint(const TObjekt& e, int x, int y);
     void moveSelection(TShiftState shift, int x, int y);
     void xorFrame(bool flush);
+    // A dotted red or blue rectangle or line in not-exclusive-or: drawn
+    // twice, it is gone.
+    void xorDotted(TColor color, TPoint a, TPoint b, bool rectangle);
     int pickOnLayer(const std::vector<int>& candidates, std::vector<std::int8_t>& contains, TPoint p, int layer,
                     int r, bool copperOnly, bool tolerant);
     void setCursor(int code);

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool Held(TShiftState shift, TShiftFlag flag) { return (shift & flag) != 0; }
-
 // The nearest candidate so far within its radius; ties keep the earlier one.
 struct Catch {
     TFloatPoint from;

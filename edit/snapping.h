@@ -14,6 +14,9 @@
 
 struct TObjekt;
 
+// Whether a modifier key or button is held in a shift state.
+inline bool Held(TShiftState shift, TShiftFlag flag) { return (shift & flag) != 0; }
+
 // Capture radius of an element in length units at the zoom, limited to
 // 8..50 screen pixels; 0 for the kinds that offer no capture point.
 std::int32_t CaptureRadius(const TObjekt& e, double zoom);

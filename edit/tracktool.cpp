@@ -18,15 +18,6 @@
 
 namespace {
 
-template <class Fn, class... Args>
-void call(const Fn& fn, Args&&... args)
-{
-    if (fn)
-        fn(std::forward<Args>(args)...);
-}
-
-bool Held(TShiftState shift, TShiftFlag flag) { return (shift & flag) != 0; }
-
 bool Drawing() { return DragState.Drawing != 0; }
 
 // The open track or zone: the last element while a drawing is under way.
@@ -133,7 +124,7 @@ TObjekt* AddPadAt(TBoardController& c, TFloatPoint p, double drillRadius, double
     c.BeforeChange();
     double drill = 0, outer = 0;
     std::uint8_t form = FormRound;
-    call(c.Hooks.PadToolValues, drill, outer, form);
+    CallHook(c.Hooks.PadToolValues, drill, outer, form);
     TObjekt* pad = ObjectList->Add();
     pad->InitPad(p, ActiveLayer, outerRadius, drillRadius, form);
     pad->Clearance = CurrentClearance;
@@ -221,7 +212,7 @@ void TTrackZoneTool::MouseDown(TBoardController& c, TMouseButton, TShiftState sh
             e = AddZone(c);
         } else {
             AddNewTrack(*ObjectList);
-            call(DesignHooks.MarkSelectorOutdated);
+            CallHook(DesignHooks.MarkSelectorOutdated);
             e = ObjectList->Last();
         }
         e->Points.push_back(s.CursorPoint);
@@ -305,7 +296,7 @@ void TTrackZoneTool::FinishTrack(TBoardController& c)
         // Too short: it goes with the snapshot its creation took.
         RemoveElement(t);
         DropLastUndo();
-        call(c.Hooks.RefreshPropertiesPanel);
+        CallHook(c.Hooks.RefreshPropertiesPanel);
     }
     DragState.Drawing = 0;
     if (!ViaSwitching) {
@@ -335,7 +326,7 @@ void TTrackZoneTool::FinishZone(TBoardController& c)
     } else if (z) {
         RemoveElement(z);
         DropLastUndo();
-        call(c.Hooks.RefreshPropertiesPanel);
+        CallHook(c.Hooks.RefreshPropertiesPanel);
         c.View.Update();
     }
     DragState.Drawing = 0;
@@ -417,7 +408,7 @@ void TTrackZoneTool::ViaKey(TBoardController& c)
         } else {
             double drill = 6000, outer = 18000;
             std::uint8_t form = FormRound;
-            call(c.Hooks.PadToolValues, drill, outer, form);
+            CallHook(c.Hooks.PadToolValues, drill, outer, form);
             ViaPad = AddPadAt(c, p, drill / 2, outer / 2);
             ViaPad->Via = 1;
             InvalidateObject(ViaPad);
@@ -440,7 +431,7 @@ void TTrackZoneTool::ViaKey(TBoardController& c)
     c.Crosshair.Start = p;
     c.Crosshair.ShowMeasure = 1;
     DragState.Drawing = 1;
-    call(c.Hooks.RefreshMouseMove);
+    CallHook(c.Hooks.RefreshMouseMove);
 }
 
 bool TTrackZoneTool::KeyDown(TBoardController& c, int key, TShiftState shift)
@@ -455,7 +446,7 @@ bool TTrackZoneTool::KeyDown(TBoardController& c, int key, TShiftState shift)
     case Qt::Key_Space:
         DragState.BendMode = (DragState.BendMode + 1) % 5;
         PreviewTrackSegment(c);
-        call(c.Hooks.UpdateHelpLine);
+        CallHook(c.Hooks.UpdateHelpLine);
         return true;
     case Qt::Key_Delete:
         if (open->Points.size() < 2)
@@ -482,7 +473,7 @@ bool TTrackZoneTool::KeyDown(TBoardController& c, int key, TShiftState shift)
         open->Width = CurrentTrackWidth;
         InvalidateObject(open);
         c.View.Update();
-        call(c.Hooks.TrackWidthChanged, CurrentTrackWidth);
+        CallHook(c.Hooks.TrackWidthChanged, CurrentTrackWidth);
         PreviewTrackSegment(c);
         return true;
     }

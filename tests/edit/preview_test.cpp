@@ -55,20 +55,25 @@ TEST_F(PreviewTest, XorOverlaysDrawnTwiceLeaveTheScreenAsItWas)
 
     DragState.Anchor = {20000, -20000};
     DragState.CursorPoint = {180000, -120000};
-    controller_.DrawXorSelectionFrame();
-    EXPECT_EQ(DragState.FrameShown, 1);
-    EXPECT_NE(view_.Surface, before);
-    controller_.DrawXorSelectionFrame();
-    EXPECT_EQ(DragState.FrameShown, 0);
-    EXPECT_EQ(view_.Surface, before);
-
     DragState.ConnectionStart = IndexOf(pad);
-    controller_.DrawXorConnectionLine();
-    EXPECT_EQ(DragState.ConnectionLineShown, 1);
-    EXPECT_NE(view_.Surface, before);
-    controller_.DrawXorConnectionLine();
-    EXPECT_EQ(DragState.ConnectionLineShown, 0);
-    EXPECT_EQ(view_.Surface, before);
+    struct Overlay {
+        const char* name;
+        void (TBoardController::*draw)();
+        std::uint8_t* shown;
+    };
+    const Overlay overlays[] = {
+        {"selection frame", &TBoardController::DrawXorSelectionFrame, &DragState.FrameShown},
+        {"connection line", &TBoardController::DrawXorConnectionLine, &DragState.ConnectionLineShown},
+    };
+    for (const Overlay& o : overlays) {
+        SCOPED_TRACE(o.name);
+        (controller_.*o.draw)();
+        EXPECT_EQ(*o.shown, 1);
+        EXPECT_NE(view_.Surface, before);
+        (controller_.*o.draw)();
+        EXPECT_EQ(*o.shown, 0);
+        EXPECT_EQ(view_.Surface, before);
+    }
 
     // No first pad: nothing is drawn.
     DragState.ConnectionStart = -1;
