@@ -36,6 +36,9 @@ class QTreeWidget;
 class QWidget;
 class PanelSplitter;
 class IniFile;
+class QImage;
+class TFortschrittDlg;
+class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
@@ -134,6 +137,19 @@ public:
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
     void ShowBoardTabs();
+
+    // ---- Gerber and Excellon import (main_window_import.cpp) ----
+    void AttachImportCommands();
+    void GerberImportieren1Click();
+    void ImportGerber();
+    // The import dialog's preview callback: the combined preview fitted into the image.
+    void ShowImportPreview(TGerberImport_Dlg& dialog, QImage& image);
+    TGerberImport_Dlg* GerberImport_Dlg = nullptr;  // created on first use, kept for the run
+    TFortschrittDlg* FortschrittDlg = nullptr;
+    // Runs the import dialog and gives its result; tests answer it here
+    // (unset: the dialog is shown modally).
+    std::function<int(TGerberImport_Dlg&)> RunImportDialog;
+    QAction* GerberImportieren1 = nullptr;
 
     // ---- tool windows ----
     void SB_MakrofensterClick();

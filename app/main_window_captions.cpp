@@ -25,6 +25,7 @@ constexpr ControlText kTexts[] = {
     {"Speichernals1", K::Caption, "Speichern &unter...", "S&ave as...", "S&auvegarder comme..."},
     {"Makrospeichern1", K::Caption, "Als &Makro speichern...", "Save as &macro...", "Sauvegarder comme &macro..."},
     {"Autospeichern1", K::Caption, "&Automatisch speichern...", "&AutoSave...", "Sauvegarde Automati&que..."},
+    {"GerberImportieren1", K::Caption, "Gerber/Excellon &importieren...", "&Import Gerber/Excellon...", "&Importer Gerber/Excellon..."},
     {"Exportieren1", K::Caption, "E&xportieren", "E&xport", "E&xportation"},
     {"Export_TextIO", K::Caption, "Text-IO: Elemente exportieren...", "Text-IO: Export elements...", "Text-IO: Exporter éléments..."},
     {"Import_TextIO", K::Caption, "Text-IO: Elemente importieren...", "Text-IO: Import elements...", "Text-IO: Importer éléments..."},

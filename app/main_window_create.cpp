@@ -22,6 +22,7 @@
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -191,12 +192,18 @@ void TForm1::SplashTimerTimer()
     Panel4->setFocus();
 
     const char* S = "Optionen";
-    P_Makro->setFixedWidth(SettingsIni->ReadInteger(S, "MakroBreite", 176));
-    P_MakroPanel->setFixedHeight(SettingsIni->ReadInteger(S, "MakroHoehe", 350));
+    // Stored panel sizes stay between a usable least size and half the
+    // screen's width or its height.
+    const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    constexpr int kLeastPanel = 40;
+    P_Makro->setFixedWidth(ClampPanelSize(SettingsIni->ReadInteger(S, "MakroBreite", 176), kLeastPanel, area.width() / 2));
+    P_MakroPanel->setFixedHeight(
+        ClampPanelSize(SettingsIni->ReadInteger(S, "MakroHoehe", 350), kLeastPanel, area.height()));
     P_DRC->setFixedWidth(DrcPanelWidth);
     P_Eigenschaften->setFixedWidth(PropertiesPanelWidth);
     P_Selector->setFixedWidth(SelectorPanelWidth);
-    P_Bauteile->setFixedWidth(SettingsIni->ReadInteger(S, "BauteileBreite", 124));
+    P_Bauteile->setFixedWidth(
+        ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
 
     // The selector gets its zoom callback here.
 
@@ -288,6 +295,7 @@ void TForm1::AttachDocumentHooks()
     BoardView.ZoomToBoard = [this] { ZoomToBoard(); };
     AttachViewHooks();
     AttachFileHooks();
+    AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
     AttachLayerHooks();

@@ -106,6 +106,7 @@ void TForm1::BuildMenus()
     for (const char* item : {"Neu1", "ffnen1", "Speichern1", "Speichernals1", "Makrospeichern1", "Autospeichern1"})
         addItem(Datei1, item);
     Datei1->addSeparator();
+    GerberImportieren1 = addItem(Datei1, "GerberImportieren1");
     addSubMenu(Datei1, "Exportieren1");
     addItem(Datei1, "Export_TextIO");
     addItem(Datei1, "Import_TextIO");

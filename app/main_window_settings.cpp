@@ -63,8 +63,15 @@ void TForm1::ReadWindowSettings()
         return;
     }
     setWindowState(Qt::WindowNoState);
-    move(ini().ReadInteger("Window", "WindowX", 10), ini().ReadInteger("Window", "WindowY", 10));
-    resize(ini().ReadInteger("Window", "WindowW", 600), ini().ReadInteger("Window", "WindowH", 400));
+    // A damaged or foreign size or position must neither hide the window nor
+    // ask the board view for an image beyond all memory.
+    const QScreen* s = screen();
+    const QRect place = ClampWindowGeometry(
+        ini().ReadInteger("Window", "WindowX", 10), ini().ReadInteger("Window", "WindowY", 10),
+        ini().ReadInteger("Window", "WindowW", 600), ini().ReadInteger("Window", "WindowH", 400),
+        s ? s->availableGeometry() : QRect(0, 0, 1024, 768));
+    move(place.topLeft());
+    resize(place.size());
     PageScroller1Resize();
 }
 

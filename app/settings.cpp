@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 std::string ProgramFolder;
 std::array<RememberedFolder, 5> DialogFolders;
@@ -30,6 +31,20 @@ const char* FolderKey(FolderKind kind)
     return "";
 }
 
+QRect ClampWindowGeometry(int x, int y, int width, int height, const QRect& available)
+{
+    constexpr int kLeastWidth = 200, kLeastHeight = 150;
+    const int w = std::clamp(width, std::min(kLeastWidth, available.width()), available.width());
+    const int h = std::clamp(height, std::min(kLeastHeight, available.height()), available.height());
+    return QRect(std::clamp(x, available.left(), available.left() + available.width() - w),
+                 std::clamp(y, available.top(), available.top() + available.height() - h), w, h);
+}
+
+int ClampPanelSize(int stored, int least, int most)
+{
+    return std::min(std::max(stored, least), most);
+}
+
 std::string WithTrailingSlash(std::string path)
 {
     if (path.empty() || path.back() != '/')
@@ -44,27 +59,55 @@ uint8_t ReadLanguageSetting()
         if (!QFileInfo::exists(QString::fromStdString(path)))
             continue;
         IniFile ini(path);
-        if (ini.ValueExists("Sprache", "Sprache"))
-            return static_cast<uint8_t>(ini.ReadInteger("Sprache", "Sprache", 0) & 0xFF);
+        if (ini.ValueExists("Sprache", "Sprache")) {
+            // An unknown language would mix German menus with English boxes.
+            const int language = ini.ReadInteger("Sprache", "Sprache", 0);
+            return language >= 0 && language <= 2 ? static_cast<uint8_t>(language) : 0;
+        }
     }
     return 0;
 }
 
+namespace {
+
+// The characters of a UTF-8 string, each as its bytes; a byte that does
+// not start a valid sequence counts as one character.
+std::vector<std::string> utf8Characters(const std::string& s)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        if (i + len > s.size())
+            len = 1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                len = 1;
+                break;
+            }
+        out.push_back(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string NormalizeToolHotkeys(const std::string& stored, const std::string& fallback)
 {
-    std::string keys = stored.substr(0, std::min<size_t>(stored.size(), kToolHotkeyCount));
-    for (size_t i = keys.size(); i < size_t(kToolHotkeyCount); ++i)
-        keys += i < fallback.size() ? fallback[i] : '_';
-    return keys;
+    const std::vector<std::string> keys = utf8Characters(stored), defaults = utf8Characters(fallback);
+    std::string out;
+    for (size_t i = 0; i < size_t(kToolHotkeyCount); ++i)
+        out += i < keys.size() ? keys[i] : i < defaults.size() ? defaults[i] : std::string("_");
+    return out;
 }
 
 std::string ToolHotkeysForFile(const std::string& hotkeys)
 {
+    const std::vector<std::string> keys = utf8Characters(hotkeys);
     std::string out;
-    for (int i = 0; i < kToolHotkeyCount; ++i) {
-        const char c = i < int(hotkeys.size()) ? hotkeys[i] : '\0';
-        out += c == '\0' ? '_' : c;
-    }
+    for (size_t i = 0; i < size_t(kToolHotkeyCount); ++i)
+        out += i < keys.size() && keys[i] != std::string(1, '\0') ? keys[i] : std::string("_");
     return out;
 }
 

@@ -2,6 +2,8 @@
 // The settings file, the language file and the folders the program works
 // with. Folder strings always end in '/'.
 
+#include <QRect>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -30,16 +32,27 @@ extern bool EqualDirMode;   // [Ordner] "EqualDir"
 extern std::string MacroFolder;
 
 // "SPRACHE.INI", section and key "Sprache", looked for in the settings
-// folder and then beside the program; 0 (German) when neither has it.
+// folder and then beside the program; 0 (German) when neither has it or
+// when the value is not one of 0, 1, 2.
 uint8_t ReadLanguageSetting();
 
 inline constexpr int kToolHotkeyCount = 15;
 
-// A "Hotkeys" value as the tool table holds it: always 15 letters; places
-// the stored value does not fill keep the default letter of that place.
+// A "Hotkeys" value as the tool table holds it: always 15 letters (counted
+// as characters, not bytes); places the stored value does not fill keep the
+// default letter of that place.
 std::string NormalizeToolHotkeys(const std::string& stored, const std::string& fallback);
 // The tool table as written: 15 characters, "_" for a place without a key.
 std::string ToolHotkeysForFile(const std::string& hotkeys);
+
+// A stored window place made to fit the screen's available area: the size
+// between a small least size and the area, then the position so that the
+// whole window lies inside it.
+// (The stored numbers are taken one by one: a QRect of them could overflow.)
+QRect ClampWindowGeometry(int x, int y, int width, int height, const QRect& available);
+// A stored panel width or height within [least, most] (most wins when the
+// two cross).
+int ClampPanelSize(int stored, int least, int most);
 
 // Appends '/' when the path does not end in one.
 std::string WithTrailingSlash(std::string path);

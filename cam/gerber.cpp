@@ -1,4 +1,5 @@
 #include "cam/gerber.h"
+#include "model/geomsnapshot.h"
 
 #include <algorithm>
 #include <array>
@@ -46,18 +47,17 @@ std::int64_t unitsToHundredths(double units)
     return static_cast<std::int64_t>(std::nearbyint(units / 100.0));
 }
 
-// Grows an element for the length of a scope and shrinks it back, also when
-// the output throws.
+// Grows an element for the length of a scope and puts its saved geometry
+// back afterwards (shrinking would not return every corner exactly), also
+// when the output throws.
 class GrowScope {
 public:
-    GrowScope(TObjekt& e, std::int32_t a) : e_(e), a_(a) { e_.Grow(a_); }
-    ~GrowScope() { e_.Shrink(a_); }
+    GrowScope(TObjekt& e, std::int32_t a) : saved_(e) { e.Grow(a); }
     GrowScope(const GrowScope&) = delete;
     GrowScope& operator=(const GrowScope&) = delete;
 
 private:
-    TObjekt& e_;
-    std::int32_t a_;
+    TGeometryRestoreScope saved_;
 };
 
 bool isOctagonForm(std::uint8_t form)

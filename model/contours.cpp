@@ -24,6 +24,14 @@ std::int32_t Round(double v)
     return RoundHalfEven(v);
 }
 
+// a + b, saturated at the 32-bit range.
+std::int32_t Add(std::int32_t a, std::int64_t b)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t(a) + b, std::numeric_limits<std::int32_t>::min(),
+                                                         std::numeric_limits<std::int32_t>::max()));
+}
+TPoint Offset(TPoint p, std::int64_t dx, std::int64_t dy) { return {Add(p.X, dx), Add(p.Y, dy)}; }
+
 // Integer rectangle of the segment tests, wide enough to widen the 32-bit
 // range; Top <= Bottom after normalising.
 struct IntRect {
@@ -159,7 +167,8 @@ void CircleContours(const TObjekt& circle, TContourList& contours)
         return;
     }
     const std::int32_t perTurn = Round(R / 5000) + 24;
-    const std::int32_t n = std::max(Round(perTurn * span / 360), 1);
+    // Angles beyond a turn apart still draw one turn at most.
+    const std::int32_t n = std::max(Round(perTurn * std::min(span, 360.0) / 360), 1);
     TContour ring;
     AddNode(ring, A);
     AddArcPoints(ring, centre, A, B, Round(2 * R), n, false);
@@ -192,7 +201,7 @@ void TrackContours(const TObjekt& track, TContourList& contours)
     }
     if (!made && n > 0) {
         const TPoint a = RoundPoint(pts[0]);
-        contours.push_back(LineOutline(a, {a.X + 100, a.Y + 100}, width, false, false));
+        contours.push_back(LineOutline(a, Offset(a, 100, 100), width, false, false));
     }
 }
 
@@ -259,20 +268,20 @@ TContour LineOutline(TPoint a, TPoint b, std::int32_t width, bool flatStart, boo
 
     TContour contour;
     if (flatEnd) {
-        AddNode(contour, {b.X + d1x, b.Y - d1y});
-        AddNode(contour, {b.X - d2x, b.Y + d2y});
+        AddNode(contour, Offset(b, d1x, -std::int64_t(d1y)));
+        AddNode(contour, Offset(b, -std::int64_t(d2x), d2y));
     } else {
-        const TPoint start{b.X + ox, b.Y - oy};
+        const TPoint start = Offset(b, ox, -std::int64_t(oy));
         AddNode(contour, start);
-        AddArcPoints(contour, b, start, {b.X - ox, b.Y + oy}, width, n, false);
+        AddArcPoints(contour, b, start, Offset(b, -std::int64_t(ox), oy), width, n, false);
     }
     if (flatStart) {
-        AddNode(contour, {a.X - d1x, a.Y + d1y});
-        AddNode(contour, {a.X + d2x, a.Y - d2y});
+        AddNode(contour, Offset(a, -std::int64_t(d1x), d1y));
+        AddNode(contour, Offset(a, d2x, -std::int64_t(d2y)));
     } else {
-        const TPoint start{a.X - ox, a.Y + oy};
+        const TPoint start = Offset(a, -std::int64_t(ox), oy);
         AddNode(contour, start);
-        AddArcPoints(contour, a, start, {a.X + ox, a.Y - oy}, width, n, false);
+        AddArcPoints(contour, a, start, Offset(a, ox, -std::int64_t(oy)), width, n, false);
     }
     return contour;
 }
@@ -295,7 +304,7 @@ void AddArcPoints(TContour& contour, TPoint centre, TPoint start, TPoint end, st
     for (std::int32_t i = 1; i <= n; ++i) {
         const double step = span * i / n;
         const double angle = clockwise ? a0 - step : a0 + step;
-        AddNode(contour, {centre.X + Round(std::cos(angle) * radius), centre.Y + Round(std::sin(angle) * radius)});
+        AddNode(contour, Offset(centre, Round(std::cos(angle) * radius), Round(std::sin(angle) * radius)));
     }
 }
 

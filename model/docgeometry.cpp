@@ -109,20 +109,16 @@ void EndCamShift()
         shiftAll(*ObjectList, -camShiftX(), -camShiftY());
 }
 
-CamShiftScope::CamShiftScope() : list_(CamOrigin ? ObjectList : nullptr)
+CamShiftScope::CamShiftScope()
 {
-    if (!list_)
+    if (!CamOrigin)
         return;
-    dx_ = camShiftX();
-    dy_ = camShiftY();
-    shiftAll(*list_, dx_, dy_);
+    for (TObjekt* e : *ObjectList)
+        saved_.Save(*e);
+    shiftAll(*ObjectList, camShiftX(), camShiftY());
 }
 
-CamShiftScope::~CamShiftScope()
-{
-    if (list_)
-        shiftAll(*list_, -dx_, -dy_);
-}
+CamShiftScope::~CamShiftScope() { saved_.Restore(); }
 
 // ---------------------------------------------------------------------------
 // Track points.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "model/boardrecord.h"
+#include "model/geomsnapshot.h"
 #include "model/objekt.h"
 
 struct TUndoEntry;
@@ -132,8 +133,9 @@ void FreeObjectList(std::unique_ptr<TObjectList>& list);
 TPoint CamZeroPoint();
 void BeginCamShift();
 void EndCamShift();
-// Moves ObjectList to the manufacturing origin for its lifetime and back when
-// it ends, also when the output throws.
+// Moves ObjectList to the manufacturing origin for its lifetime and puts the
+// saved coordinates back when it ends (moving back would not always return
+// the same floats), also when the output throws.
 class CamShiftScope {
 public:
     CamShiftScope();
@@ -141,8 +143,7 @@ public:
     CamShiftScope(const CamShiftScope&) = delete;
     CamShiftScope& operator=(const CamShiftScope&) = delete;
 private:
-    TObjectList* list_;
-    double dx_ = 0.0, dy_ = 0.0;
+    TGeometrySnapshot saved_;
 };
 
 // Track points.

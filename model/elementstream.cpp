@@ -859,3 +859,34 @@ void SwapCopperLayers(TObjectList& list)
             e->Layer = 1;
     }
 }
+
+namespace {
+
+bool inRange(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
+bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
+
+void checkElement(const TObjekt& e)
+{
+    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset) && inRange(e.Width) &&
+              inRange(e.Clearance) && std::isfinite(e.PlaceRotation);
+    // Angles share their slots with the spoke mask of pads.
+    if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
+        ok = ok && inRange(e.Spokes);
+    // Spoke width, hatch pitch or text rotation; tracks leave the slot unused.
+    if (e.Kind == 2 || e.Kind == 4 || e.Kind == 7 || e.Kind == 8)
+        ok = ok && inRange(e.SpokeWidth);
+    for (const TFloatPoint& p : e.Points)
+        ok = ok && inRange(p);
+    if (!ok)
+        throw StreamError("element value out of range");
+    for (const TObjekt* s : e.Strokes)
+        checkElement(*s);
+}
+
+} // namespace
+
+void CheckValueRange(const TObjectList& list)
+{
+    for (const TObjekt* e : list)
+        checkElement(*e);
+}

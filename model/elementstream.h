@@ -30,6 +30,15 @@ void ReadObjectsV0to2(BinaryReader& in, int version, TObjectList& list);
 // Dispatches on the file version (0 to 6).
 void ReadObjects(BinaryReader& in, int version, TObjectList& list);
 
+// The largest magnitude a document may hold in a coordinate, size, width,
+// clearance or angle (10 m as a length): far beyond any real board, and
+// small enough that sums of a few such values and their fixed-point
+// outlines stay inside 32 bits.
+constexpr double DocumentValueLimit = 1.0e8;
+// Throws StreamError when an element of the list (or a stroke of a text)
+// holds a value that is not a number or lies beyond DocumentValueLimit.
+void CheckValueRange(const TObjectList& list);
+
 // Conversions of old records (lengths in 0.01 mm) into the current slots.
 void CheckLegacyValues(TObjekt& e);
 

@@ -156,7 +156,7 @@ TIntRect TObjekt::GetExtent() const
             const double x1 = x + outer * std::cos(a1), y1 = y + outer * std::sin(a1);
             const double x2 = x + outer * std::cos(a2), y2 = y + outer * std::sin(a2);
             const double w = Rnd(outer - inner);
-            double span = (stop - start) / 1000.0;
+            double span = (static_cast<double>(stop) - start) / 1000.0;
             if (span < 0)
                 span += 360;
             // Each side of the full circle stays only where the arc reaches

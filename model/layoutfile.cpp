@@ -84,6 +84,17 @@ void readBoardRecord(BinaryReader& in, int version, TBoardSettings& rec)
     ReadBoardRecord(converted, rec);
 }
 
+// A board whose size, origin or elements hold absurd numbers counts as
+// damaged.
+void checkBoardRange(const LayoutBoardData& board)
+{
+    const TBoardSettings& r = board.Record;
+    for (const double v : {double(r.Width), double(r.Height), double(r.OriginX), double(r.OriginY)})
+        if (std::abs(v) > DocumentValueLimit)
+            throw StreamError("board size or origin out of range");
+    CheckValueRange(board.Objects);
+}
+
 std::size_t boardRecordSize(int version)
 {
     return version >= 5 ? BoardRecordSize : version == 4 ? BoardRecordSizeV4 : BoardRecordSizeV3;
@@ -148,6 +159,7 @@ LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size)
         board.Record.OriginX = 0;
         board.Record.OriginY = -board.Record.Height;
         ReadObjectsV0to2(in, doc.Version, board.Objects);
+        checkBoardRange(board);
         SanitizeObjectList(board.Objects);
         doc.Boards.push_back(std::move(board));
         doc.ActiveBoard = 0;
@@ -167,6 +179,7 @@ LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size)
         if (doc.Version < 6)
             convertBoardUnits(board.Record, doc.Version);
         ReadObjects(in, doc.Version, board.Objects);
+        checkBoardRange(board);
         SanitizeObjectList(board.Objects);
         if (doc.Version == 3) {
             // Version 3 had the two copper layers the other way round.
@@ -283,15 +296,111 @@ void makeCurrent(int index)
         SelectBoardTab(index);
 }
 
+// The header word's messages; true for a layout file of a version this
+// program reads. word is empty for a file shorter than four bytes.
+bool judgeHeader(const std::string& fileName, std::optional<std::uint32_t> word)
+{
+    const std::int64_t d = word ? static_cast<std::int64_t>(*word) - static_cast<std::int64_t>(FileMagicBase) : -1;
+    const std::string q = "\"" + nameOf(fileName) + "\" ";
+    const char* caption = pick("\xC3\x96" "ffnen", "Open", "Ouvrir");
+    if (d >= 0 && d <= FileVersion)
+        return true;
+    if (d > FileVersion && d < 12) {
+        const std::string n = std::to_string(d);
+        ShowMessageBox(pick((q + "wurde mit einer neueren Version von Brenvale (Version " + n +
+                             ") erstellt.\nDiese Version von Brenvale kann diese Datei nicht \xC3\xB6" "ffnen.")
+                                .c_str(),
+                            (q + "was created with a newer version of Brenvale (Version " + n +
+                             ").\nYour version of Brenvale is not able to open this file.")
+                                .c_str(),
+                            (q + "a \xC3\xA9t\xC3\xA9 cr\xC3\xA9" "e avec une version plus r\xC3\xA9" "cente de Brenvale (Version " + n +
+                             ").\nVotre version de Brenvale n\xE2\x80\x99" "est pas capable d\xE2\x80\x99ouvrir ce fichier.")
+                                .c_str()),
+                       caption, MsgIcon::Error);
+    } else {
+        ShowMessageBox(pick((q + "ist keine Brenvale Datei.").c_str(), (q + "is not a Brenvale file.").c_str(),
+                            (q + "n\xC2\xB4" "est pas un fichier Brenvale.").c_str()),
+                       caption, MsgIcon::Error);
+    }
+    return false;
+}
+
+void afterHeaderCheck()
+{
+    if (Tool != 0)
+        CallHook(Shell.ReturnToEditTool);
+}
+
+// Reads the first four bytes of an open file and judges them; only these
+// are read, so a large foreign file is refused at once. Throws
+// FileReadError.
+bool checkHeader(const std::string& fileName, InputFile& file, std::vector<std::uint8_t>* head = nullptr)
+{
+    std::uint8_t bytes[4];
+    const std::size_t n = file.read(bytes, 4);
+    if (head)
+        head->assign(bytes, bytes + n);
+    std::optional<std::uint32_t> word;
+    if (n == 4) {
+        BinaryReader in(bytes, 4);
+        word = in.u32();
+    }
+    const bool ok = judgeHeader(fileName, word);
+    afterHeaderCheck();
+    return ok;
+}
+
+std::optional<LayoutFileData> decodeOrRefuse(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        return DecodeLayoutFile(bytes);
+    } catch (const StreamError&) {
+        showDamagedMessage(fileName);
+        return std::nullopt;
+    }
+}
+
+// Opens the file once: header check on its first bytes, then the rest is
+// read and decoded. Shows the message of whatever fails.
+std::optional<LayoutFileData> checkAndLoad(const std::string& fileName)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        InputFile file(fileName);
+        if (!checkHeader(fileName, file, &bytes))
+            return std::nullopt;
+        file.readRest(bytes, 512u * 1024u * 1024u);
+    } catch (const FileReadError& e) {
+        ShowCannotReadMessage(fileName, e.what());
+        afterHeaderCheck();
+        return std::nullopt;
+    } catch (const StreamError&) {
+        showDamagedMessage(fileName);
+        return std::nullopt;
+    }
+    return decodeOrRefuse(fileName, bytes);
+}
+
 } // namespace
 
-void ShowCannotWriteMessage(const std::string& fileName)
+void ShowCannotWriteMessage(const std::string& fileName, const std::string& cause)
 {
     const std::string q = "\"" + fileName + "\"";
-    ShowMessageBox(pick(("Die Datei " + q + " kann nicht geschrieben werden.").c_str(),
-                        ("The file " + q + " can not be written.").c_str(),
-                        ("Le fichier " + q + " n\xC2\xB4" "a pas pu \xC3\xAAtre sauv\xC3\xA9.").c_str()),
+    const std::string why = cause.empty() ? std::string() : "\n\n" + cause;
+    ShowMessageBox(pick(("Die Datei " + q + " kann nicht geschrieben werden." + why).c_str(),
+                        ("The file " + q + " can not be written." + why).c_str(),
+                        ("Le fichier " + q + " n\xC2\xB4" "a pas pu \xC3\xAAtre sauv\xC3\xA9." + why).c_str()),
                    "Brenvale", MsgIcon::Information);
+}
+
+void ShowCannotReadMessage(const std::string& fileName, const std::string& cause)
+{
+    const std::string q = "\"" + nameOf(fileName) + "\"";
+    const std::string why = cause.empty() ? std::string() : "\n\n" + cause;
+    ShowMessageBox(pick(("Die Datei " + q + " kann nicht gelesen werden." + why).c_str(),
+                        ("The file " + q + " can not be read." + why).c_str(),
+                        ("Le fichier " + q + " ne peut pas \xC3\xAAtre lu." + why).c_str()),
+                   pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
 }
 
 void ShowOldVersionNotice()
@@ -379,8 +488,9 @@ bool WriteDocument(const std::string& fileName)
         refs.push_back({i < BoardTabs.size() ? std::string_view(BoardTabs[i]) : std::string_view(), Boards[i].get(),
                         Boards[i]->Objects.get()});
     const auto bytes = EncodeLayoutFile(refs, ActiveBoard, ProjectInfo);
-    if (!writeFileAtomically(fileName, bytes)) {
-        ShowCannotWriteMessage(fileName);
+    std::string cause;
+    if (!writeFileAtomically(fileName, bytes, &cause)) {
+        ShowCannotWriteMessage(fileName, cause);
         return false;
     }
     if (!AutoSaving)
@@ -391,12 +501,17 @@ bool WriteDocument(const std::string& fileName)
 
 std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName)
 {
+    std::vector<std::uint8_t> bytes;
     try {
-        return DecodeLayoutFile(readFileBytes(fileName));
+        bytes = readFileBytes(fileName);
+    } catch (const FileReadError& e) {
+        ShowCannotReadMessage(fileName, e.what());
+        return std::nullopt;
     } catch (const StreamError&) {
         showDamagedMessage(fileName);
         return std::nullopt;
     }
+    return decodeOrRefuse(fileName, bytes);
 }
 
 bool ReadDocument(const std::string& fileName)
@@ -508,40 +623,14 @@ std::string WithLayoutExtension(const std::string& path)
 
 bool CheckDocumentHeader(const std::string& fileName)
 {
-    std::int64_t d = -1;
     try {
-        const auto bytes = readFileBytes(fileName);
-        if (bytes.size() >= 4) {
-            BinaryReader in(bytes);
-            d = static_cast<std::int64_t>(in.u32()) - static_cast<std::int64_t>(FileMagicBase);
-        }
-    } catch (const StreamError&) {
+        InputFile file(fileName);
+        return checkHeader(fileName, file);
+    } catch (const FileReadError& e) {
+        ShowCannotReadMessage(fileName, e.what());
+        afterHeaderCheck();
+        return false;
     }
-    bool ok = false;
-    const std::string q = "\"" + nameOf(fileName) + "\" ";
-    const char* caption = pick("\xC3\x96" "ffnen", "Open", "Ouvrir");
-    if (d >= 0 && d <= FileVersion) {
-        ok = true;
-    } else if (d > FileVersion && d < 12) {
-        const std::string n = std::to_string(d);
-        ShowMessageBox(pick((q + "wurde mit einer neueren Version von Brenvale (Version " + n +
-                             ") erstellt.\nDiese Version von Brenvale kann diese Datei nicht \xC3\xB6" "ffnen.")
-                                .c_str(),
-                            (q + "was created with a newer version of Brenvale (Version " + n +
-                             ").\nYour version of Brenvale is not able to open this file.")
-                                .c_str(),
-                            (q + "a \xC3\xA9t\xC3\xA9 cr\xC3\xA9" "e avec une version plus r\xC3\xA9" "cente de Brenvale (Version " + n +
-                             ").\nVotre version de Brenvale n\xE2\x80\x99" "est pas capable d\xE2\x80\x99ouvrir ce fichier.")
-                                .c_str()),
-                       caption, MsgIcon::Error);
-    } else {
-        ShowMessageBox(pick((q + "ist keine Brenvale Datei.").c_str(), (q + "is not a Brenvale file.").c_str(),
-                            (q + "n\xC2\xB4" "est pas un fichier Brenvale.").c_str()),
-                       caption, MsgIcon::Error);
-    }
-    if (Tool != 0)
-        CallHook(Shell.ReturnToEditTool);
-    return ok;
 }
 
 std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFileToDelete)
@@ -622,10 +711,8 @@ bool AskSaveAndCloseDocument()
 
 bool OpenDocumentFile(const std::string& fileName)
 {
-    if (!CheckDocumentHeader(fileName))
-        return false;
     // Decode first, so that a damaged file leaves the open document alone.
-    auto doc = LoadLayoutFile(fileName);
+    auto doc = checkAndLoad(fileName);
     if (!doc)
         return false;
     if (AppendBoards) {

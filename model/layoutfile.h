@@ -140,6 +140,8 @@ std::string FileExtension(const std::string& path);
 std::string WithLayoutExtension(const std::string& path);
 
 // Accepts layout files of versions 0 to 6; refuses others with a message.
+// Only the first four bytes are read; a file that cannot be read gets the
+// "can not be read" message.
 bool CheckDocumentHeader(const std::string& fileName);
 // The name with the extension ".bvl6". For another extension it asks whether
 // to keep the old file; on No, oldFileToDelete receives the old name, to be
@@ -162,4 +164,7 @@ void SaveDocumentAs();
 void UpdateCaption();
 std::string DocumentCaption();
 void ShowOldVersionNotice();
-void ShowCannotWriteMessage(const std::string& fileName);
+// "can not be written" / "can not be read", with the cause (the system's
+// words) on a line of its own when one is given.
+void ShowCannotWriteMessage(const std::string& fileName, const std::string& cause = {});
+void ShowCannotReadMessage(const std::string& fileName, const std::string& cause = {});

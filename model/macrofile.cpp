@@ -99,8 +99,9 @@ bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObje
     if (fileName.empty())
         return true;
     SanitizeObjectList(list);
-    if (!writeFileAtomically(fileName, EncodeMacroFile(line1, list, line2))) {
-        ShowCannotWriteMessage(fileName);
+    std::string cause;
+    if (!writeFileAtomically(fileName, EncodeMacroFile(line1, list, line2), &cause)) {
+        ShowCannotWriteMessage(fileName, cause);
         return false;
     }
     MacroModified = 0;
@@ -114,6 +115,7 @@ MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
     m.Version = static_cast<int>(in.u32() & 0xFFu);  // the upper bytes are not checked
     if (m.Version <= 6)
         ReadObjects(in, m.Version, m.Objects);
+    CheckValueRange(m.Objects);
     if (m.Version < 5)
         for (TObjekt* e : m.Objects) {
             if (e->Layer == 5)

@@ -1,5 +1,6 @@
 #include "platform/binstream.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -147,53 +148,131 @@ void BinaryWriter::patchU32(std::size_t pos, std::uint32_t v)
         buf_[pos + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t maxBytes)
+InputFile::InputFile(const std::string& path) : path_(path)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw StreamError("cannot open " + path);
-    std::vector<std::uint8_t> buf;
-    std::uint8_t chunk[65536];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (buf.size() + n > maxBytes) {
-            std::fclose(f);
-            throw StreamError("file too large: " + path);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throw FileReadError(std::strerror(errno));
+}
+
+InputFile::~InputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::size_t InputFile::read(void* out, std::size_t n)
+{
+    auto* p = static_cast<std::uint8_t*>(out);
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd_, p + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileReadError(std::strerror(errno));
         }
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+void InputFile::readRest(std::vector<std::uint8_t>& buf, std::size_t maxBytes)
+{
+    std::uint8_t chunk[65536];
+    for (;;) {
+        const std::size_t n = read(chunk, sizeof chunk);
+        if (n == 0)
+            return;
+        if (buf.size() + n > maxBytes)
+            throw StreamError("file too large: " + path_);
         buf.insert(buf.end(), chunk, chunk + n);
     }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed)
-        throw StreamError("cannot read " + path);
+}
+
+std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t maxBytes)
+{
+    InputFile f(path);
+    std::vector<std::uint8_t> buf;
+    f.readRest(buf, maxBytes);
     return buf;
 }
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size)
+namespace {
+
+bool fail(std::string* error, int code)
 {
-    std::string tmp = path + ".tmp~";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (error)
+        *error = std::strerror(code);
+    return false;
+}
+
+// Permissions of a file created now: what the process's mask leaves of 0666.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error)
+{
+    mode_t mode = newFileMode();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return fail(error, EISDIR);
+        // The permission bits count also where the user could override them
+        // (the superuser): a read-only document stays as it is.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+            return fail(error, EACCES);
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return fail(error, errno);
+    }
+
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // mkstemp creates a new name exclusively, so a planted file or link of
+    // any name is never opened.
+    std::string tmp = folder + "." + name + ".XXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return fail(error, errno);
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return fail(error, code);
+    };
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
     const auto* p = static_cast<const char*>(data);
     std::size_t left = size;
     while (left > 0) {
-        ssize_t w = ::write(fd, p, left);
-        if (w <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
+        const ssize_t w = ::write(fd, p, left);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return abandon(w < 0 ? errno : EIO);
         p += w;
         left -= static_cast<std::size_t>(w);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
         ::unlink(tmp.c_str());
-        return false;
+        return fail(error, code);
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        const int code = errno;
         ::unlink(tmp.c_str());
-        return false;
+        return fail(error, code);
     }
     return true;
 }

@@ -17,6 +17,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The file itself could not be opened or read (missing, no permission, a
+// folder, an I/O error); what() is the system's description of the cause.
+// Damaged contents throw a plain StreamError instead.
+class FileReadError : public StreamError {
+public:
+    using StreamError::StreamError;
+};
+
 class BinaryReader {
 public:
     BinaryReader() = default;
@@ -83,14 +91,39 @@ private:
     std::vector<std::uint8_t> buf_;
 };
 
-// Whole-file helpers. readFile throws StreamError when the file cannot be read
-// or is larger than maxBytes.
+// A file opened once for reading, so that a caller can look at its first
+// bytes before it decides to read the rest. Every failure throws
+// FileReadError with the cause.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to n bytes; fewer only at the end of the file.
+    std::size_t read(void* out, std::size_t n);
+    // Appends the rest of the file to buf; throws StreamError when buf would
+    // grow beyond maxBytes.
+    void readRest(std::vector<std::uint8_t>& buf, std::size_t maxBytes);
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+// Whole-file helpers. readFileBytes throws FileReadError when the file
+// cannot be read and StreamError when it is larger than maxBytes.
 std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t maxBytes = 512u * 1024u * 1024u);
-// Writes to a temporary file beside the target, flushes it and renames it over
-// the target, so a failed write never destroys the old file. Returns false on
-// any failure and leaves the old file as it was.
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
-inline bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes)
+// Writes to a fresh temporary file beside the target (created exclusively,
+// never through a symbolic link), flushes it and renames it over the target,
+// so a failed write never destroys the old file. The new file keeps the
+// permissions of the file it replaces; a file without write permission is
+// not replaced. Returns false on any failure, with the cause in *error when
+// given, and leaves the old file as it was.
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error = nullptr);
+inline bool writeFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                std::string* error = nullptr)
 {
-    return writeFileAtomically(path, bytes.data(), bytes.size());
+    return writeFileAtomically(path, bytes.data(), bytes.size(), error);
 }

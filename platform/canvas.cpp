@@ -81,34 +81,88 @@ std::uint32_t combinePixel(PenMode m, std::uint32_t src, std::uint32_t dst) {
   return alpha | r;
 }
 
+// The smallest i in [lo, hi) for which holds(i) is true, hi for none;
+// holds must be false up to some i and true from there on.
+template <class Pred>
+std::int64_t firstWhere(std::int64_t lo, std::int64_t hi, Pred holds) {
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (holds(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
 // The pixels of a one-pixel line through the points, each segment from its
 // first pixel up to but not including its last, with the dash pattern (on,
-// off, on, ... in pixels) carried on from segment to segment.
-std::vector<QPoint> thinLinePixels(const QPolygonF& poly, bool closed, const std::vector<int>& dashes) {
+// off, on, ... in pixels) carried on from segment to segment. Only the
+// pixels inside keep are listed: a line far longer than the picture (an
+// element far away at a large zoom) costs no more than the picture.
+std::vector<QPoint> thinLinePixels(const QPolygonF& poly, bool closed, const std::vector<int>& dashes,
+                                   const QRect& keep) {
   std::vector<QPoint> out;
   const int n = int(poly.size());
   if (n < 2) return out;
   std::size_t dash = 0;
   int left = dashes.empty() ? 0 : dashes[0];
+  std::int64_t period = 0;
+  for (int d : dashes) period += d;
+  auto advance = [&] {
+    if (--left == 0) {
+      dash = (dash + 1) % dashes.size();
+      left = dashes[dash];
+    }
+  };
   auto put = [&](int x, int y) {
     if (dashes.empty()) {
       out.emplace_back(x, y);
       return;
     }
     if (dash % 2 == 0) out.emplace_back(x, y);
-    if (--left == 0) {
-      dash = (dash + 1) % dashes.size();
-      left = dashes[dash];
-    }
+    advance();
+  };
+  // Carries the dash pattern on over pixels that are not listed.
+  auto skip = [&](std::int64_t k) {
+    if (dashes.empty() || period <= 0) return;
+    for (k %= period; k > 0; --k) advance();
+  };
+  // Device points beyond any picture are held where the arithmetic below
+  // stays inside 64 bits.
+  constexpr double kFar = 1 << 30;
+  auto pixel = [&](const QPointF& q) {
+    return QPointF(std::clamp(q.x(), -kFar, kFar), std::clamp(q.y(), -kFar, kFar)).toPoint();
   };
   const int segments = closed ? n : n - 1;
   for (int s = 0; s < segments; ++s) {
-    const QPoint a = poly[s].toPoint();
-    const QPoint b = poly[(s + 1) % n].toPoint();
+    const QPoint a = pixel(poly[s]);
+    const QPoint b = pixel(poly[(s + 1) % n]);
     const std::int64_t dx = b.x() - a.x(), dy = b.y() - a.y();
     const std::int64_t steps = std::max(std::llabs(dx), std::llabs(dy));
-    for (std::int64_t i = 0; i < steps; ++i)
-      put(int(a.x() + floorDiv(2 * i * dx + steps, 2 * steps)), int(a.y() + floorDiv(2 * i * dy + steps, 2 * steps)));
+    auto x = [&](std::int64_t i) { return a.x() + floorDiv(2 * i * dx + steps, 2 * steps); };
+    auto y = [&](std::int64_t i) { return a.y() + floorDiv(2 * i * dy + steps, 2 * steps); };
+    // x and y run monotonously with i, so the pixels inside keep are one
+    // run of i.
+    std::int64_t from = 0, to = steps;
+    auto narrow = [&](auto coord, std::int64_t delta, int low, int high) {
+      if (delta >= 0) {
+        from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) >= low; }));
+        to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) > high; }));
+      } else {
+        from = std::max(from, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) <= high; }));
+        to = std::min(to, firstWhere(0, steps, [&](std::int64_t i) { return coord(i) < low; }));
+      }
+    };
+    narrow(x, dx, keep.left(), keep.right());
+    narrow(y, dy, keep.top(), keep.bottom());
+    if (from >= to) {
+      skip(steps);
+      continue;
+    }
+    skip(from);
+    for (std::int64_t i = from; i < to; ++i) put(int(x(i)), int(y(i)));
+    skip(steps - to);
   }
   return out;
 }
@@ -328,8 +382,10 @@ void GdiCanvas::renderFigure(QPainter& p, const Figure& f, QPointF shift) const 
       if (!f.outlineIsPath) {
         // Straight one-pixel lines are set pixel by pixel, so that every
         // segment leaves out its end point whatever its direction.
-        std::vector<QPoint> px = thinLinePixels(f.poly, f.closed, dashes);
         const QPoint d = shift.toPoint();
+        const QRect keep = p.device() ? QRect(-d.x() - 1, -d.y() - 1, p.device()->width() + 2, p.device()->height() + 2)
+                                      : QRect(-d.x() - 1, -d.y() - 1, 1 << 16, 1 << 16);
+        std::vector<QPoint> px = thinLinePixels(f.poly, f.closed, dashes, keep);
         for (QPoint& q : px) q += d;
         p.setPen(QPen(c, 0));
         p.setBrush(Qt::NoBrush);

@@ -13,3 +13,6 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // Characters the code page cannot hold, and bytes that are not valid UTF-8
 // (each byte of a broken sequence), become '?'.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// True when the bytes are UTF-8 throughout (plain ASCII included).
+bool IsValidUtf8(std::string_view bytes);

@@ -130,7 +130,10 @@ void IniFile::load()
     std::string text;
     try {
         const std::vector<std::uint8_t> bytes = readFileBytes(path_, kMaxFileBytes);
-        text = Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Files of older versions are in cp1252; ours are UTF-8. A cp1252
+        // text with characters beyond ASCII is almost never valid UTF-8.
+        text = IsValidUtf8(raw) ? std::string(raw) : Cp1252ToUtf8(raw);
     } catch (const StreamError&) {
         return;  // missing, unreadable or too large: an empty file
     }
@@ -361,7 +364,7 @@ bool IniFile::UpdateFile()
             text += eol;
         }
     }
-    const std::string bytes = Utf8ToCp1252(text);
+    const std::string& bytes = text;
 
     namespace fs = std::filesystem;
     std::error_code ec;

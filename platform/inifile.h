@@ -2,7 +2,8 @@
 // INI settings file: "[Section]" headers and "Key=Value" lines.
 //
 // The whole file is read when the object is created and held in memory as
-// UTF-8; the file itself is stored in Windows-1252. Section and key names
+// UTF-8. A file that is valid UTF-8 is read as such, any other as
+// Windows-1252 (the files of older versions); the file is written in UTF-8. Section and key names
 // compare without regard to ASCII case. Lines the class does not understand
 // (comments, blank lines, stray text), unknown keys and the order of
 // everything are kept, so that writing the file back changes only the values

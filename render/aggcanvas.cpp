@@ -70,7 +70,7 @@ void AggCanvas2D::render(VertexSource& shape, bool fill) {
                              int(image_->bytesPerLine()));
   Pixfmt pf(rows);
   Base base(pf);
-  agg::rasterizer_scanline_aa<> ras;
+  agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;  // see myagg.cpp
   agg::scanline_u8 sl;
   ras.clip_box(0, 0, image_->width(), image_->height());
   agg::renderer_scanline_aa_solid<Base> solid(base);

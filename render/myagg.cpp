@@ -77,7 +77,10 @@ using PixfmtMinus =
 // from frame to frame, so their memory is allocated once.
 struct FrameState {
   agg::rendering_buffer rows;
-  agg::rasterizer_scanline_aa<> ras;
+  // Clipping in doubles: coordinates far outside the frame (an element at
+  // the edge of the document's range at the largest zoom) would overflow
+  // the 24.8 fixed-point numbers of the integer clipper.
+  agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;
   agg::scanline_u8 sl;
   AggPath none;
   agg::conv_stroke<AggPath> stroke{none};

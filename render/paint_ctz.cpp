@@ -47,7 +47,10 @@ void AddArc(AggPath& path, double cx, double cy, double r, double a1, double a2)
 {
     const double sweep = a2 - a1;
     const double da = r > 0 ? 2 * std::acos(r / (r + 0.125)) : kPi;
-    const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / da)));
+    // Saturated: a radius so large that the step vanishes must not
+    // overflow the count.
+    const double want = da > 0 ? std::ceil(std::abs(sweep) / da) : 1.0e6;
+    const int steps = want > 2 ? static_cast<int>(std::min(want, 1.0e6)) : 2;
     path.move_to(cx + r * std::cos(a1), cy + r * std::sin(a1));
     for (int i = 1; i < steps; ++i) {
         const double a = a1 + sweep * i / steps;
@@ -149,12 +152,17 @@ void DrawCircle(const TObjekt& circle, GdiCanvas& canvas, TColor color, bool mar
             // the bottom photo view, mirrored, runs the arc the other way.
             const double a1 = (360 - circle.StartAngle() / 1000.0) * kPi / 180;
             double a2 = (360 - circle.StopAngle() / 1000.0) * kPi / 180;
+            // Angles many turns apart still draw one turn at most.
             if (RealView && MirrorView) {
                 while (a2 < a1)
                     a2 += 2 * kPi;
+                while (a2 > a1 + 2 * kPi)
+                    a2 -= 2 * kPi;
             } else {
                 while (a2 > a1)
                     a2 -= 2 * kPi;
+                while (a2 < a1 - 2 * kPi)
+                    a2 += 2 * kPi;
             }
             AddArc(path, c.X, c.Y, rm * Zoom, a1, a2);
             if (circle.Filled())

@@ -7,9 +7,12 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/layoutfile.h"
 #include "model/stroketext.h"
+#include "platform/binstream.h"
 #include "platform/messagebox.h"
+#include "render/boardview.h"
 #include "render/scrollboxex.h"
 
 #include <QAction>
@@ -102,6 +105,57 @@ TEST_F(BoardViewWindowTest, OpenedDocumentShowsEveryElementWhereItBelongs)
         for (int x = 195; x < 240; ++x)
             textPixels += ToColor(shot.pixel(x, y)) == CurrentColorScheme[SlotS2];
     EXPECT_GT(textPixels, 20);
+}
+
+// A document whose numbers lie at the edge of what a file may hold opens,
+// paints at the smallest and the largest zoom on both drawing paths, far
+// away and at the origin, and saves again unchanged.
+TEST_F(BoardViewWindowTest, DocumentAtTheEdgeOfTheRangeOpensPaintsAndSaves)
+{
+    const float far = static_cast<float>(DocumentValueLimit);
+    const auto limit = static_cast<std::int32_t>(DocumentValueLimit);
+    TObjekt* track = ObjectList->Add();
+    track->InitTrack(limit, LayerC1);
+    track->AddPoint(FloatPoint(-far, -far));
+    track->AddPoint(FloatPoint(far, far));
+    track->Clearance = limit;
+    TObjekt* arc = ObjectList->Add();
+    arc->InitCircle(FloatPoint(far, -far), limit, 0, LayerS1);
+    arc->StartAngle() = -limit;
+    arc->StopAngle() = limit;
+    TObjekt* zone = ObjectList->Add();
+    zone->InitZone(limit, LayerC2);
+    for (auto [x, y] : {std::pair{-far, far}, {far, far}, {0.0f, -far}})
+        zone->AddPoint(FloatPoint(x, y));
+    TObjekt* text = ObjectList->Add();
+    text->InitText(FloatPoint(0, 0), "H", 0, 30000, 2, 0, LayerS2, 0, 0);
+    BuildTextStrokes(*text, false);
+    text->Strokes[0]->Points[0] = FloatPoint(-far, far);
+    const std::string path = dir_.path().toStdString() + "/far.bvl6";
+    ASSERT_TRUE(WriteDocument(path));
+    // The elements as the file holds them (the board record keeps the view).
+    auto elements = [&] {
+        const LayoutFileData doc = DecodeLayoutFile(readFileBytes(path));
+        BinaryWriter out;
+        WriteObjectList(out, doc.Boards.at(0).Objects);
+        return out.take();
+    };
+    const std::vector<std::uint8_t> saved = elements();
+    ClearObjectList(*ObjectList);
+    DocumentModified = 0;
+    ASSERT_TRUE(form_->OpenDocument(path));
+    ASSERT_EQ(ObjectList->Count(), 4);
+    for (const std::uint8_t antialias : {0, 1}) {
+        Antialias = antialias;
+        for (const double zoom : {MinZoom, MaxZoom})
+            for (const double at : {-far, 0.0f, far}) {
+                form_->SetZoom(at, at, zoom);
+                runEvents(20);
+                EXPECT_FALSE(Shot().isNull());
+            }
+    }
+    ASSERT_TRUE(WriteDocument(path));
+    EXPECT_EQ(elements(), saved);
 }
 
 TEST_F(BoardViewWindowTest, ZoomCommandsAndPreviousZoom)

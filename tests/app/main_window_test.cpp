@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QEventLoop>
 #include <QFile>
+#include <QScreen>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
@@ -178,26 +179,26 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
 {
     const std::vector<std::tuple<std::string, std::string, std::string>> stored = {
         {"Window", "WindowMax", "0"},         {"Window", "WindowX", "30"},
-        {"Window", "WindowY", "40"},          {"Window", "WindowW", "900"},
-        {"Window", "WindowH", "700"},         {"Optionen", "AutoSave", "1"},
+        {"Window", "WindowY", "40"},          {"Window", "WindowW", "700"},
+        {"Window", "WindowH", "500"},         {"Optionen", "AutoSave", "1"},
         {"Optionen", "AutoSaveTime", "60000"}, {"Optionen", "Farbschema", "2"},
         {"Optionen", "Undo", "20"},           {"Optionen", "Imax_CU", "70"},
         {"Optionen", "FK_Transparent", "0"},  {"Optionen", "BezWertFlip", "0"},
         {"Optionen", "Gummiband", "2"},       {"Optionen", "Fang", "0"},
         {"Optionen", "RasterMarkierung", "10"}, {"Optionen", "Punktraster", "1"},
         {"Optionen", "RotWinkel", "225"},     {"Optionen", "MIL", "1"},
-        {"Optionen", "Hotkeys", "ABC_EFGHIJKLMNO"}, {"Optionen", "MakroBreite", "260"},
+        {"Optionen", "Hotkeys", "ÄÖÜ_EFGHIJKLMNO"}, {"Optionen", "MakroBreite", "260"},
         {"Optionen", "Makro", "0"},           {"Optionen", "Bauteile", "1"},
         {"Optionen", "BauteileBreite", "150"}, {"Settings", "Track", "12000"},
         {"Settings", "SMDY", "25000"},        {"Ordner", "Gerber_Last", "/tmp/gerber/"},
         {"Ordner", "EqualDir", "0"},          {"RasterHotkeys", "4", "10000505"},
-        {"MRU", "MRU2", "/tmp/only.bvl6"},
+        {"MRU", "MRU2", "/tmp/only ✓中.bvl6"},
     };
     preset(stored);
 
     TForm1& form = start();
     EXPECT_FALSE(form.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(form.width(), 900);
+    EXPECT_EQ(form.width(), 700);
     EXPECT_TRUE(form.AutoSaveTimer->isActive());
     EXPECT_EQ(CurrentColorScheme, ColorSchemes[2]);
     EXPECT_EQ(UndoDepth, 20);
@@ -206,7 +207,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     EXPECT_TRUE(form.RM_10->isChecked());
     EXPECT_DOUBLE_EQ(RotationAngle, 22.5);
     EXPECT_EQ(ShowMil, 1);
-    EXPECT_EQ(ToolHotkeys, "ABC_EFGHIJKLMNO");
+    EXPECT_EQ(ToolHotkeys, "ÄÖÜ_EFGHIJKLMNO");
     EXPECT_TRUE(form.P_Makro->isHidden());
     EXPECT_FALSE(form.P_Bauteile->isHidden());
     EXPECT_FALSE(form.Splitter2->isHidden());
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     EXPECT_EQ(CurrentTrackWidth, 12000);
     EXPECT_EQ(GridHotkeys[3], 10000505);
     EXPECT_EQ(DialogFolder(FolderKind::Gerber).last, "/tmp/gerber/");
-    EXPECT_EQ(form.RecentFiles, std::vector<std::string>{"/tmp/only.bvl6"});
+    EXPECT_EQ(form.RecentFiles, std::vector<std::string>{"/tmp/only ✓中.bvl6"});
 
     closeWindow();
     IniFile written(settingsPath());
@@ -225,7 +226,7 @@ TEST_F(MainWindowTest, StoredValuesSurviveARestart)
     }
     // The recent-file list is written again from the top.
     EXPECT_EQ(written.ReadSection("MRU"), std::vector<std::string>{"MRU0"});
-    EXPECT_EQ(written.ReadString("MRU", "MRU0", ""), "/tmp/only.bvl6");
+    EXPECT_EQ(written.ReadString("MRU", "MRU0", ""), "/tmp/only ✓中.bvl6");
 }
 
 // Values outside what the tables hold fall back to their defaults.
@@ -396,15 +397,26 @@ TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
         {{{"Window", "WindowMax", "0"},
           {"Window", "WindowX", "30"},
           {"Window", "WindowY", "40"},
-          {"Window", "WindowW", "900"},
-          {"Window", "WindowH", "700"}},
-         QRect(30, 40, 900, 700)},
+          {"Window", "WindowW", "700"},
+          {"Window", "WindowH", "500"}},
+         QRect(30, 40, 700, 500)},
+        // Damaged or foreign places are made to fit the screen (800 x 800
+        // offscreen) and the fitted place is what is written back.
+        {{{"Window", "WindowMax", "0"}, {"Window", "WindowW", "2147483647"}, {"Window", "WindowH", "2147483647"}},
+         QRect(0, 0, 800, 800)},
+        {{{"Window", "WindowMax", "0"}, {"Window", "WindowX", "-5000"}, {"Window", "WindowY", "-2147483648"}},
+         QRect(0, 0, 600, 400)},
+        {{{"Window", "WindowMax", "0"}, {"Window", "WindowX", "5000"}, {"Window", "WindowY", "900"}},
+         QRect(200, 400, 600, 400)},
+        {{{"Window", "WindowMax", "0"}, {"Window", "WindowW", "-100"}, {"Window", "WindowH", "0"}},
+         QRect(10, 10, 200, 150)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.size());
         QFile::remove(QString::fromStdString(settingsPath()));
         preset(c.stored);
         TForm1& form = start();
+        ASSERT_EQ(form.screen()->availableGeometry(), QRect(0, 0, 800, 800));
         EXPECT_EQ(form.windowState(), Qt::WindowNoState);
         EXPECT_EQ(QRect(form.pos(), form.size()), c.place);
         closeWindow();
@@ -414,6 +426,37 @@ TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
         EXPECT_EQ(written.ReadInteger("Window", "WindowY", -1), c.place.y());
         EXPECT_EQ(written.ReadInteger("Window", "WindowW", -1), c.place.width());
         EXPECT_EQ(written.ReadInteger("Window", "WindowH", -1), c.place.height());
+    }
+}
+
+// Stored panel sizes stay between a usable least size and half the screen
+// (its height for the macro panel), and the kept size is written back.
+TEST_F(MainWindowTest, StoredPanelSizesStayUsable)
+{
+    struct Case {
+        const char* value;
+        int makroWidth, makroHeight, partsWidth;
+    } cases[] = {
+        {"-50", 40, 40, 40},
+        {"0", 40, 40, 40},
+        {"2147483647", 400, 800, 400},
+        {"250", 250, 250, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        QFile::remove(QString::fromStdString(settingsPath()));
+        preset({{"Optionen", "MakroBreite", c.value},
+                {"Optionen", "MakroHoehe", c.value},
+                {"Optionen", "BauteileBreite", c.value}});
+        TForm1& form = start();
+        EXPECT_EQ(form.P_Makro->minimumWidth(), c.makroWidth);
+        EXPECT_EQ(form.P_MakroPanel->minimumHeight(), c.makroHeight);
+        EXPECT_EQ(form.P_Bauteile->minimumWidth(), c.partsWidth);
+        closeWindow();
+        IniFile written(settingsPath());
+        EXPECT_EQ(written.ReadInteger("Optionen", "MakroBreite", -1), c.makroWidth);
+        EXPECT_EQ(written.ReadInteger("Optionen", "MakroHoehe", -1), c.makroHeight);
+        EXPECT_EQ(written.ReadInteger("Optionen", "BauteileBreite", -1), c.partsWidth);
     }
 }
 
@@ -497,7 +540,7 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         if (c.language >= 0)
             setLanguage(c.language);
         TForm1& form = start();
-        EXPECT_EQ(LanguageState, c.language < 0 ? 0 : c.language);
+        EXPECT_EQ(LanguageState, c.language < 0 || c.language > 2 ? 0 : c.language);
         EXPECT_EQ(form.Datei1->title(), QString::fromUtf8(c.fileMenu));
         auto* edit = form.findChild<QAbstractButton*>(QStringLiteral("SB_Standard"));
         ASSERT_NE(edit, nullptr);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,14 @@ inline void MakeSmd(TObjekt& e, TFloatPoint centre, double sx, double sy, double
     e.InitSmdPad(centre, static_cast<std::int32_t>(sx), static_cast<std::int32_t>(sy), layer);
     for (TFloatPoint& p : e.Points)
         p = RotatePoint(p, centre, -angle);
+}
+
+// A number for a command line, "." as separator.
+inline std::string Num(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
 }
 
 }  // namespace gerber_test

@@ -41,13 +41,6 @@ constexpr double Dpi = PxPerMm * 25.4;        // 508
 constexpr double PxPerUnit = PxPerMm / 10000;
 constexpr double MarginMm = 1;
 
-std::string Num(double v)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6f", v);
-    return buf;
-}
-
 // ---------------------------------------------------------------------------
 // The fixture board.
 

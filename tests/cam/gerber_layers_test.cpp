@@ -12,6 +12,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/objekt.h"
 #include "model/stroketext.h"
 #include "platform/binstream.h"
@@ -364,6 +365,63 @@ TEST_F(GerberLayersTest, RefusedOverwriteAndWriteErrorLeaveTheBoardInPlace)
     EXPECT_FALSE(std::filesystem::exists(dir.File("outline.gbr")));
     EXPECT_EQ((*ObjectList)[0]->Pos, (TFloatPoint{10000, -10000}));
     EXPECT_EQ((*ObjectList)[1]->Points[0], (TFloatPoint{100000, -100000}));
+}
+
+// An export changes nothing: grown pads, shrunk masks and the move to the
+// manufacturing origin are undone by restoring the saved values, so the
+// element list is bit for bit what it was and a second export writes the
+// same bytes. A 45-degree SMD pad and coordinates off the unit grid are
+// where growing and shrinking back would not return the same floats.
+TEST_F(GerberLayersTest, ExportLeavesTheElementListBitIdentical)
+{
+    auto image = [] {
+        BinaryWriter out;
+        WriteObjectList(out, *ObjectList);
+        return out.take();
+    };
+    Origin = {123457, -432101};
+    AutoGroundPlane[LayerC1] = 1;
+    for (std::uint8_t layer : {LayerC1, LayerC2}) {
+        MakeSmd(*ObjectList->Add(), {150001.37f, -200003.71f}, 9000, 18000, 45, layer);
+        MakeSmd(*ObjectList->Add(), {250000.5f, -250000.25f}, 6001, 3001, 30, layer);
+        for (std::uint8_t form : {FormRound, FormOctagon, FormRoundedH, FormRectV}) {
+            TObjekt* p = ObjectList->Add();
+            p->InitPad({100000.3f + 20000 * form, -300000.7f}, layer, 8001, 4000, form);
+            p->Clearance = 4001;
+            p->Thermal = 1;
+        }
+        TObjekt* c = ObjectList->Add();
+        c->InitCircle({400000.1f, -400000.9f}, 30001, 20003, layer);
+        c->StopAngle() = 123457;
+        TObjekt* z = ObjectList->Add();
+        z->InitZone(1001, layer);
+        for (TFloatPoint p : {TFloatPoint{500000.3f, -100000.1f}, TFloatPoint{600000.7f, -100000.9f},
+                              TFloatPoint{550000.5f, -150000.5f}})
+            z->AddPoint(p);
+        TObjekt* t = ObjectList->Add();
+        t->InitText({70000.3f, -10000.7f}, "R1", 37, 20001, 1, 1, layer, 0, 0);
+        BuildTextStrokes(*t, false);
+        addTrack(layer)->Points[1] = {200000.77f, -100000.33f};
+    }
+    const std::vector<std::uint8_t> before = image();
+    writer.Options.DrillPunch = true;
+    writer.Options.MaskSmdOffset = 0.13;
+    writer.Options.SmdMaskOffset = -0.07;
+    for (const bool camOrigin : {false, true}) {
+        SCOPED_TRACE(camOrigin);
+        CamOrigin = camOrigin;
+        std::vector<std::vector<std::string>> files[2];
+        for (auto& run : files) {
+            std::vector<std::pair<int, std::string>> outputs;
+            for (int code = 1; code <= GerberOutputCount; ++code)
+                outputs.push_back({code, dir.File(std::to_string(code) + ".gbr")});
+            writer.WriteOutputs(outputs);
+            EXPECT_EQ(image(), before);
+            for (const auto& [code, path] : outputs)
+                run.push_back(ReadLines(path));
+        }
+        EXPECT_EQ(files[0], files[1]);
+    }
 }
 
 }  // namespace

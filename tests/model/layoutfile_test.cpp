@@ -18,6 +18,7 @@
 #include "platform/binstream.h"
 #include "platform/messagebox.h"
 #include "tests/model/docfile_fixture.h"
+#include "tests/support/as_nobody.h"
 
 namespace fs = std::filesystem;
 
@@ -340,12 +341,14 @@ TEST_F(LayoutFile, FailedSaveKeepsOldFileAndModifiedMark)
     writeBytes(path("plainfile"), {1, 2, 3});
     fs::create_directories(path("isdir.bvl6"));
     writeBytes(path("isdir.bvl6/keep"), {9});
-    for (const std::string& target : {path("plainfile/doc.bvl6"), path("isdir.bvl6")}) {
+    const std::pair<std::string, std::string> targets[] = {{path("plainfile/doc.bvl6"), "Not a directory"},
+                                                           {path("isdir.bvl6"), "Is a directory"}};
+    for (const auto& [target, cause] : targets) {
         ScopedMessageBoxHook hook(IDOK);
         DocumentSaved = 0;
         EXPECT_FALSE(WriteDocument(target));
         ASSERT_EQ(hook.requests().size(), 1u);
-        EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.");
+        EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.\n\n" + cause);
         EXPECT_EQ(DocumentModified, 1);
         EXPECT_EQ(DocumentSaved, 0);
     }
@@ -362,6 +365,8 @@ TEST_F(LayoutFile, FailedSaveKeepsOldFileAndModifiedMark)
 
 TEST_F(LayoutFile, SaveIntoReadOnlyFolderKeepsOldFile)
 {
+    if (!RunsAsOrdinaryUser())
+        return;
     AddBoard("B", 300000, 300000);
     fillBoard(*ObjectList, 0);
     const std::string folder = path("locked");
@@ -381,7 +386,7 @@ TEST_F(LayoutFile, SaveIntoReadOnlyFolderKeepsOldFile)
     EXPECT_FALSE(WriteDocument(target));
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace);
     ASSERT_EQ(hook.requests().size(), 1u);
-    EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.");
+    EXPECT_EQ(hook.requests()[0].text, "The file \"" + target + "\" can not be written.\n\nPermission denied");
     EXPECT_EQ(DocumentModified, 1);
     EXPECT_EQ(DocumentSaved, 0);
     EXPECT_EQ(fileBytes(target), (Bytes{1, 2, 3}));
@@ -394,7 +399,7 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
     struct Texts {
         int language;
         std::string open;  // caption of the open boxes
-        std::string newer, foreign, cannotWrite, notice, notFound, savePrompt, extension;
+        std::string newer, foreign, cannotRead, cannotWrite, notice, notFound, savePrompt, extension;
     };
     const std::string file = path("x.bvl6");
     const std::string blocked = path("plainfile/doc.bvl6");
@@ -403,7 +408,8 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
          "\"x.bvl6\" wurde mit einer neueren Version von Brenvale (Version 7) erstellt.\n"
          "Diese Version von Brenvale kann diese Datei nicht öffnen.",
          "\"x.bvl6\" ist keine Brenvale Datei.",
-         "Die Datei \"" + blocked + "\" kann nicht geschrieben werden.",
+         "Die Datei \"folder.bvl6\" kann nicht gelesen werden.\n\nIs a directory",
+         "Die Datei \"" + blocked + "\" kann nicht geschrieben werden.\n\nNot a directory",
          "Dieses Layout wurde mit einer älteren Version erstellt.\n\n"
          "Die Elemente auf den Kupferlayer K1 und K2 werden automatisch getauscht,\n"
          "um sich an die neue Layerzuordnung anzupassen.",
@@ -414,7 +420,8 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
          "\"x.bvl6\" was created with a newer version of Brenvale (Version 7).\n"
          "Your version of Brenvale is not able to open this file.",
          "\"x.bvl6\" is not a Brenvale file.",
-         "The file \"" + blocked + "\" can not be written.",
+         "The file \"folder.bvl6\" can not be read.\n\nIs a directory",
+         "The file \"" + blocked + "\" can not be written.\n\nNot a directory",
          "This layout was create with an older version.\n\n"
          "The elements on the copper-layer C1 and C2 will be exchanged,\n"
          "because of the new layer-structure.",
@@ -425,7 +432,8 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
          "\"x.bvl6\" a été crée avec une version plus récente de Brenvale (Version 7).\n"
          "Votre version de Brenvale n’est pas capable d’ouvrir ce fichier.",
          "\"x.bvl6\" n´est pas un fichier Brenvale.",
-         "Le fichier \"" + blocked + "\" n´a pas pu être sauvé.",
+         "Le fichier \"folder.bvl6\" ne peut pas être lu.\n\nIs a directory",
+         "Le fichier \"" + blocked + "\" n´a pas pu être sauvé.\n\nNot a directory",
          "Ce tracé a été crée avec une ancienne version.\n\n"
          "Les éléments des couches cuivres C1 et C2 seront interchangés\n"
          "en raison de la nouvelle structure des couches.",
@@ -447,6 +455,8 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
         };
         header(0xFFAA3307u);
         header(0x12345678u);
+        fs::create_directories(path("folder.bvl6"));
+        EXPECT_FALSE(CheckDocumentHeader(path("folder.bvl6")));
         AddBoard("B", 300000, 300000);
         fillBoard(*ObjectList, 0);
         EXPECT_FALSE(WriteDocument(blocked));
@@ -461,6 +471,7 @@ TEST_F(LayoutFile, MessagesInEveryLanguage)
         } expected[] = {
             {c.newer, c.open, MsgIcon::Error},
             {c.foreign, c.open, MsgIcon::Error},
+            {c.cannotRead, c.open, MsgIcon::Error},
             {c.cannotWrite, "Brenvale", MsgIcon::Information},
             {c.notice, "Brenvale", MsgIcon::Warning},
             {c.notFound, c.open, MsgIcon::Warning},

@@ -1,4 +1,5 @@
 #include "platform/binstream.h"
+#include "tests/support/as_nobody.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,50 @@ TEST(BinaryStream, AtomicWriteReplacesAndFailsCleanly)
     EXPECT_EQ(readFileBytes(target), second);
     EXPECT_FALSE(fs::exists(target + ".tmp~"));
 
-    if (::geteuid() != 0) {  // root ignores folder permissions
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_FALSE(writeFileAtomically(target, first));
-        fs::permissions(dir, fs::perms::owner_all);
-        EXPECT_EQ(readFileBytes(target), second);
-    }
     EXPECT_FALSE(writeFileAtomically((dir / "missing" / "x.bin").string(), first));
     EXPECT_THROW(readFileBytes((dir / "nope").string()), StreamError);
+    fs::remove_all(dir);
+}
+
+// Folder permissions bind an ordinary user only (root ignores them), so the
+// case runs as one.
+TEST(BinaryStream, AtomicWriteIntoReadOnlyFolderFailsAndKeepsTheFile)
+{
+    if (!RunsAsOrdinaryUser())
+        return;
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("bv_binstream_ro_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string target = (dir / "doc.bin").string();
+    const std::vector<std::uint8_t> first{1, 2, 3}, second{9, 8};
+    ASSERT_TRUE(writeFileAtomically(target, second));
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
+    std::string cause;
+    EXPECT_FALSE(writeFileAtomically(target, first, &cause));
+    EXPECT_EQ(cause, "Permission denied");
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    EXPECT_EQ(readFileBytes(target), second);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    fs::remove_all(dir);
+}
+
+// Read failures are told apart from damaged contents, with the cause.
+TEST(BinaryStream, ReadFailuresNameTheirCause)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bv_binstream_rd_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const struct {
+        std::string path;
+        const char* cause;
+    } cases[] = {{(dir / "nope").string(), "No such file or directory"}, {dir.string(), "Is a directory"}};
+    for (const auto& c : cases) {
+        try {
+            readFileBytes(c.path);
+            ADD_FAILURE() << c.path << " was read";
+        } catch (const FileReadError& e) {
+            EXPECT_STREQ(e.what(), c.cause);
+        }
+    }
     fs::remove_all(dir);
 }

@@ -54,6 +54,47 @@ TEST(GdiCanvas, ThinLinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(cv.penPosition(), QPoint(3, 0));
 }
 
+// A one-pixel line that reaches far beyond the picture (an element far away
+// at a large zoom) draws the same pixels inside it, dash phase included, as
+// the same line drawn whole, and costs no more than the picture.
+TEST(GdiCanvas, ThinLinesFarBeyondThePictureDrawOnlyWhatShows) {
+  EnsureTestApplication();
+  struct Case {
+    const char* name;
+    PenStyle style;
+    QPoint from, to;
+  } cases[] = {
+      {"solid from the left", PenStyle::Solid, {-300, 3}, {7, 3}},
+      {"dashed from the left", PenStyle::DashDot, {-297, 3}, {7, 3}},
+      {"dotted right to left", PenStyle::Dot, {20, 5}, {-290, 5}},
+      {"dashed diagonal", PenStyle::Dash, {-250, -250}, {6, 6}},
+      {"dashed steep", PenStyle::Dash, {-17, -299}, {5, 7}},
+  };
+  constexpr int kShift = 300;
+  for (const auto& c : cases) {
+    QImage whole = whiteImage(8 + 2 * kShift, 8 + 2 * kShift);
+    GdiCanvas big(&whole);
+    big.setViewportOrg(kShift, kShift);
+    big.pen.width = 0;
+    big.pen.style = c.style;
+    big.polyline(std::vector<QPoint>{c.from, c.to});
+    QImage img = whiteImage(8, 8);
+    GdiCanvas cv(&img);
+    cv.pen.width = 0;
+    cv.pen.style = c.style;
+    cv.polyline(std::vector<QPoint>{c.from, c.to});
+    EXPECT_EQ(img, whole.copy(kShift, kShift, 8, 8)) << c.name;
+  }
+  QImage img = whiteImage(8, 8);
+  GdiCanvas cv(&img);
+  cv.pen.width = 0;
+  cv.polyline(std::vector<QPoint>{{-2000000000, -2000000000}, {5, 5}, {2000000000, 5}});
+  std::set<std::pair<int, int>> expected;
+  for (int i = 0; i < 5; ++i) expected.insert({i, i});
+  for (int x = 5; x < 8; ++x) expected.insert({x, 5});
+  EXPECT_EQ(changedPixels(img, 0xFFFFFFFFu), expected);
+}
+
 QImage noisyImage() {
   QImage img(40, 40, QImage::Format_RGB32);
   for (int y = 0; y < img.height(); ++y)

@@ -180,7 +180,7 @@ TEST_F(IniFileTest, StoresOnlyWhatChangedAndKeepsEverythingElse)
     EXPECT_EQ(again.ReadFloat("Optionen", "Zoom", 0), 0.1);
 }
 
-TEST_F(IniFileTest, NewFileUsesCp1252AndCrLfAndCreatesItsFolder)
+TEST_F(IniFileTest, NewFileUsesUtf8AndCrLfAndCreatesItsFolder)
 {
     const std::string target = (dir_ / "new" / "deeper" / "BRENVALE60.INI").string();
     {
@@ -193,10 +193,10 @@ TEST_F(IniFileTest, NewFileUsesCp1252AndCrLfAndCreatesItsFolder)
     }
     const auto bytes = readFileBytes(target);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
-              "[Ordner]\r\nLayout=/home/j\xFCrgen/\x80/?/\r\n"
+              "[Ordner]\r\nLayout=/home/j\xC3\xBCrgen/\xE2\x82\xAC/\xE4\xB8\xAD/\r\n"
               "[Drucken]\r\nScale=1e+20\r\nMin=-2147483648\r\n");
     IniFile back(target);
-    EXPECT_EQ(back.ReadString("Ordner", "Layout", ""), "/home/j\u00FCrgen/\u20AC/?/");
+    EXPECT_EQ(back.ReadString("Ordner", "Layout", ""), "/home/j\u00FCrgen/\u20AC/\u4E2D/");
     EXPECT_EQ(back.ReadFloat("Drucken", "Scale", 0), 1e20);
     EXPECT_EQ(back.ReadInteger("Drucken", "Min", 0), -2147483647 - 1);
 }
@@ -287,4 +287,35 @@ TEST_F(IniFileTest, DestructorStoresOnlyWithAutoSave)
         ini.WriteInteger("A", "K", 2);
     }
     EXPECT_EQ(IniFile(path("auto.ini")).ReadInteger("A", "K", 0), 2);
+}
+
+// Files of older versions are cp1252, ours UTF-8: a file that is valid UTF-8
+// is read as such, any other as cp1252; names the code page cannot hold
+// survive a write and a read.
+TEST_F(IniFileTest, ReadsUtf8OrCp1252AndKeepsEveryCharacter)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;     // the value as the file holds it
+        std::string expected;  // as the program reads it (UTF-8)
+    } cases[] = {
+        {"cp1252 umlaut and euro", "/home/j\xFCrgen/\x80.bvl6", "/home/j\u00FCrgen/\u20AC.bvl6"},
+        {"UTF-8 check mark", "/home/u/\xE2\x9C\x93.bvl6", "/home/u/\u2713.bvl6"},
+        {"UTF-8 Chinese", "/home/u/\xE4\xB8\xAD\xE6\x96\x87.bvl6", "/home/u/\u4E2D\u6587.bvl6"},
+        {"plain ASCII", "/home/u/plan.bvl6", "/home/u/plan.bvl6"},
+        {"cp1252 bytes that only start a UTF-8 sequence", "\xC3 \xA4", "\u00C3 \u00A4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("[MRU]\r\nMRU0=" + c.bytes + "\r\n");
+        {
+            IniFile ini(path());
+            EXPECT_EQ(ini.ReadString("MRU", "MRU0", ""), c.expected);
+            ini.WriteString("MRU", "MRU1", c.expected);
+            ASSERT_TRUE(ini.UpdateFile());
+        }
+        IniFile again(path());
+        EXPECT_EQ(again.ReadString("MRU", "MRU0", ""), c.expected);
+        EXPECT_EQ(again.ReadString("MRU", "MRU1", ""), c.expected);
+    }
 }

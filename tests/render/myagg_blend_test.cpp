@@ -31,7 +31,9 @@ void ReferenceDiscs(QImage& image, const std::vector<Disc>& discs) {
   agg::pixfmt_bgra32 pf(rows);
   agg::renderer_base<agg::pixfmt_bgra32> base(pf);
   agg::renderer_scanline_aa_solid<agg::renderer_base<agg::pixfmt_bgra32>> solid(base);
-  agg::rasterizer_scanline_aa<> ras;
+  // The frame clips in doubles (far-away elements must not overflow the
+  // fixed-point clipper), so the reference does the same.
+  agg::rasterizer_scanline_aa<agg::rasterizer_sl_clip_dbl> ras;
   agg::scanline_u8 sl;
   ras.clip_box(0, 0, image.width(), image.height());
   for (const Disc& d : discs) {

@@ -1,0 +1,458 @@
+// The Gerber reader: format and unit, macro expressions, what each aperture
+// and macro primitive becomes, regions and arcs, the clean-ups, and the
+// malformed files it must survive with a note naming the line.
+
+#include "cam/gerberreader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "model/common.h"
+#include "model/document.h"
+#include "tests/cam/gerber_fixture.h"
+
+namespace {
+
+class GerberReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetCommonState();
+        GerberFormat = TGerberFormat{};
+        GerberLastOmission = false;
+    }
+    void TearDown() override { ResetCommonState(); }
+
+    // Imports text on C1 into list; returns the result.
+    bool Import(const std::string& text, std::uint8_t layer = LayerC1)
+    {
+        log.Clear();
+        return ImportGerberText(text, layer, list, log);
+    }
+    // The notes of the log as "line:kind" pairs.
+    bool HasNote(int line, CamNote note) const
+    {
+        for (const CamReadEntry& e : log.Entries())
+            if (e.Line == line && e.Note == note)
+                return true;
+        return false;
+    }
+
+    TObjectList list;
+    CamReadLog log;
+};
+
+constexpr const char* MmHeader = "%FSLAX34Y34*%\n%MOMM*%\n";
+
+// ---------------------------------------------------------------------------
+// Format and unit
+
+struct FormatCase {
+    const char* name;
+    const char* text;
+    float x, y;  // expected flash position, length units
+};
+
+class GerberFormatTest : public GerberReaderTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(GerberFormatTest, FlashLandsWhereTheFormatSays)
+{
+    const FormatCase& c = GetParam();
+    ASSERT_TRUE(Import(c.text)) << CamEntryText(log.Error());
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Kind, KindPad);
+    EXPECT_NEAR(list[0]->Pos.X, c.x, 0.5);
+    EXPECT_NEAR(list[0]->Pos.Y, c.y, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GerberFormatTest,
+    ::testing::Values(
+        // leading zeros omitted, inch: 1.2345 in and -0.0500 in
+        FormatCase{"leading_inch", "%FSLAX24Y24*%\n%ADD10C,0.01*%\nD10*\nX12345Y-500D03*\n", 313563, -12700},
+        // trailing zeros omitted: X12 is 12.0000, Y5 is 50.0000 (mm)
+        FormatCase{"trailing_mm", "%FSTAX24Y24*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\nX12Y5D03*\n", 120000, 500000},
+        // %MOMM*% wins over G70
+        FormatCase{"mo_beats_g70", "%FSLAX24Y24*%\n%MOMM*%\nG70*\n%ADD10C,0.1*%\nD10*\nX10000Y20000D03*\n", 10000,
+                   20000},
+        // without %MO any G71 makes the file metric
+        FormatCase{"g71_means_mm", "%FSLAX33Y33*%\nG71*\n%ADD10C,0.1*%\nD10*\nX1500Y-2500D03*\n", 15000, -25000},
+        // modal coordinates: only X changes, Y stays; D3* is a flash
+        FormatCase{"modal_and_d3", "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\nX0Y50000D02*\nX70000D3*\n", 70000,
+                   50000},
+        // the whole file on one line without breaks
+        FormatCase{"no_line_breaks", "%FSLAX34Y34*%%MOMM*%%ADD10C,0.1*%D10*X30000Y40000D03*M02*", 30000, 40000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GerberReaderTest, NumberConversionPadsByOmission)
+{
+    EXPECT_DOUBLE_EQ(ConvertGerberNumber("12345", 2, 4, true), 1.2345);
+    EXPECT_DOUBLE_EQ(ConvertGerberNumber("-500", 2, 4, true), -0.05);
+    EXPECT_DOUBLE_EQ(ConvertGerberNumber("12", 2, 4, false), 12.0);
+    EXPECT_TRUE(std::isnan(ConvertGerberNumber("", 2, 4, true)));
+    EXPECT_TRUE(std::isnan(ConvertGerberNumber("1a", 2, 4, true)));
+    EXPECT_TRUE(std::isnan(ConvertGerberNumber(std::string(40, '9'), 2, 4, true)));
+}
+
+TEST_F(GerberReaderTest, OmissionLetterCarriesOverToTheNextFile)
+{
+    ASSERT_TRUE(Import("%FSTAX24Y24*%\n%MOMM*%\n"));
+    EXPECT_FALSE(GerberFormat.LeadingOmission);
+    ASSERT_TRUE(Import("%FSDAX24Y24*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\nX12Y5D03*\n"));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_NEAR(list[0]->Pos.X, 120000, 0.5);
+}
+
+// ---------------------------------------------------------------------------
+// Expressions
+
+TEST_F(GerberReaderTest, MacroExpressionsRunLeftToRight)
+{
+    const std::array<double, 10> p = {3, 0.5, 0, 0, 0, 0, 0, 0, 0, 10};
+    const struct {
+        const char* expr;
+        float value;
+    } cases[] = {
+        {"$1X2+1", 7}, {"2+3X4", 20}, {"-$1", -3}, {"$2/0", 0}, {"$10-$1", 7},
+        {"$11+1", 1},  {"1.5x2", 3},  {"", 0},     {"7", 7},    {"$1/$2", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(EvalMacroExpression(c.expr, p), c.value) << c.expr;
+}
+
+// ---------------------------------------------------------------------------
+// Apertures and primitives to elements
+
+struct ElementCase {
+    const char* name;
+    const char* definitions;  // aperture (and macro) lines, all in mm; D10 is flashed at (10 mm, 20 mm)
+    std::uint8_t kind;
+    int count;            // elements made
+    std::uint8_t form;    // pads: form
+    double size1, size2;  // pad: outer and drill radius; SMD: sizes; track: width and length; zone: points, 0
+};
+
+class GerberApertureTest : public GerberReaderTest, public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(GerberApertureTest, FlashBecomesTheRightElement)
+{
+    const ElementCase& c = GetParam();
+    const std::string text = std::string(MmHeader) + c.definitions + "\nD10*\nX100000Y200000D03*\nM02*\n";
+    ASSERT_TRUE(Import(text)) << CamEntryText(log.Error());
+    ASSERT_EQ(list.Count(), c.count);
+    if (c.count == 0)
+        return;
+    const TObjekt* e = list[0];
+    EXPECT_EQ(e->Kind, c.kind);
+    EXPECT_EQ(e->Layer, LayerC1);
+    EXPECT_EQ(e->Clearance, DefaultClearance);
+    switch (c.kind) {
+    case KindPad:
+        EXPECT_EQ(e->Form, c.form);
+        EXPECT_NEAR(e->Size.X, c.size1, 0.5);
+        EXPECT_NEAR(e->Size.Y, c.size2, 0.5);
+        break;
+    case KindSmdPad:
+        EXPECT_NEAR(e->Size.X, c.size1, 0.5);
+        EXPECT_NEAR(e->Size.Y, c.size2, 0.5);
+        break;
+    case KindTrack:
+        ASSERT_EQ(e->Points.size(), 2u);
+        EXPECT_EQ(e->Width, c.size1);
+        EXPECT_NEAR(PointDistance(e->Points[0], e->Points[1]), c.size2, 0.5);
+        break;
+    case KindZone:
+        EXPECT_EQ(static_cast<double>(e->Points.size()), c.size1);
+        break;
+    case KindCircle:
+        EXPECT_NEAR(e->Size.X, c.size1, 0.5);
+        EXPECT_NEAR(e->Size.Y, c.size2, 0.5);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GerberApertureTest,
+    ::testing::Values(
+        ElementCase{"circle", "%ADD10C,1.6*%", KindPad, 1, FormRound, 8000, 0},
+        ElementCase{"circle_with_hole", "%ADD10C, 1.6X0.8*%", KindPad, 1, FormRound, 8000, 4000},
+        ElementCase{"square", "%ADD10R,1.2X1.2X0.6*%", KindPad, 1, FormSquare, 6000, 3000},
+        ElementCase{"rectangle", "%ADD10R,1.5X0.8*%", KindSmdPad, 1, 0, 15000, 8000},
+        ElementCase{"oblong_twice_as_wide", "%ADD10O,1.524X0.762*%", KindPad, 1, FormRoundedH, 3810, 0},
+        ElementCase{"oblong_twice_as_high", "%ADD10O,0.8X1.6X0.4*%", KindPad, 1, FormRoundedV, 4000, 2000},
+        ElementCase{"oblong_other", "%ADD10O,1.524X1.016*%", KindTrack, 1, 0, 10160, 5080},
+        ElementCase{"polygon", "%ADD10P,2.0X6X0*%", KindZone, 1, 0, 6, 0},
+        ElementCase{"polygon_too_many", "%ADD10P,2.0X200*%", KindZone, 0, 0, 0, 0},
+        ElementCase{"other_letter", "%ADD10T,1.0*%", KindZone, 0, 0, 0, 0},
+        ElementCase{"macro_circle", "%AMCIRC*1,1,$1,0,0*%\n%ADD10CIRC,2.0*%", KindCircle, 1, 0, 10000, 0},
+        ElementCase{"macro_small_circle", "%AMCIRC*1,1,0.02,0,0*%\n%ADD10CIRC*%", KindCircle, 0, 0, 0, 0},
+        ElementCase{"macro_vector_line", "%AMLINE*20,1,0.5,-1,0,1,0,0*%\n%ADD10LINE*%", KindTrack, 1, 0, 5000, 20000},
+        ElementCase{"macro_outline", "%AMOUT*4,1,3,0,0,1,0,1,1,0,0,0*%\n%ADD10OUT*%", KindZone, 1, 0, 3, 0},
+        ElementCase{"macro_polygon", "%AMPOLY*5,1,6,0,0,$1,0*%\n%ADD10POLY,2.0*%", KindZone, 1, 0, 6, 0},
+        ElementCase{"macro_centre_line", "%AMRECT*21,1,$1,$2,0,0,0*%\n%ADD10RECT,2X1*%", KindZone, 1, 0, 4, 0},
+        ElementCase{"macro_lower_left", "%AMRECT*22,1,2,1,0,0,0*%\n%ADD10RECT*%", KindZone, 1, 0, 4, 0},
+        // 2 rings and the cross hair
+        ElementCase{"macro_moire", "%AMMOIRE*6,0,0,2.0,0.2,0.2,2,0.1,2.4,0*%\n%ADD10MOIRE*%", KindCircle, 4, 0, 10000,
+                    8000},
+        // a variable definition and a comment statement
+        ElementCase{"macro_variable", "%AMVAR*0 half of the diameter*$2=$1/2*1,1,$2,0,0*%\n%ADD10VAR,4.0*%", KindCircle,
+                    1, 0, 10000, 0},
+        // a regular octagon becomes an octagon pad (flats 2 mm apart)
+        ElementCase{"macro_octagon", "%AMOC8*5,1,8,0,0,2.1648,22.5*%\n%ADD10OC8*%", KindPad, 1, FormOctagon, 10000, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GerberReaderTest, MacroElementsSitAtTheFlashPoint)
+{
+    ASSERT_TRUE(Import(std::string(MmHeader) + "%AMRECT*22,1,2,1,0.5,0.5,0*%\n%ADD10RECT*%\nD10*\nX100000Y200000D03*\n"));
+    ASSERT_EQ(list.Count(), 1);
+    const std::vector<TFloatPoint> expected = {{105000, 205000}, {105000, 215000}, {125000, 215000}, {125000, 205000}};
+    EXPECT_EQ(list[0]->Points, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Draws, arcs, regions, polarity
+
+TEST_F(GerberReaderTest, DrawsArcsAndRegions)
+{
+    const std::string text = std::string(MmHeader) +
+                             "%ADD10C,0.25*%\nD10*\n"
+                             "X0Y0D02*\nX100000Y0D01*\n"              // a track
+                             "G75*\nX200000Y0D02*\nG03X300000Y100000I0J100000D01*\nG01*\n"  // a quarter arc
+                             "G02X300000Y100000I0J-100000D01*\n"     // clockwise full circle
+                             "G36*\nX0Y200000D02*\nX100000Y200000D01*\nX100000Y300000D01*\nX0Y300000D01*\n"
+                             "X0Y400000D02*\nX50000Y400000D01*\nX50000Y450000D01*\n"  // a second contour
+                             "G37*\n%LPC*%\nX0Y0D02*\nX100000Y100000D01*\nG03X0Y0I1000J0D01*\nD03*\n%LPD*%\nM02*\n";
+    ASSERT_TRUE(Import(text)) << CamEntryText(log.Error());
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[0]->Kind, KindTrack);
+    EXPECT_EQ(list[0]->Width, 2500);
+
+    const TObjekt* arc = list[1];
+    ASSERT_EQ(arc->Kind, KindCircle);
+    EXPECT_EQ(arc->Pos, (TFloatPoint{200000, 100000}));
+    EXPECT_EQ(arc->Size.X, 101250);
+    EXPECT_EQ(arc->Size.Y, 98750);
+    EXPECT_EQ(arc->StartAngle(), 270000);
+    EXPECT_EQ(arc->StopAngle(), 0);
+
+    const TObjekt* full = list[2];
+    ASSERT_EQ(full->Kind, KindCircle);
+    EXPECT_EQ(full->StartAngle(), full->StopAngle());
+
+    const TObjekt* zone = list[3];
+    ASSERT_EQ(zone->Kind, KindZone);
+    EXPECT_EQ(zone->Width, 0);
+    EXPECT_EQ(zone->Points.size(), 6u);  // both contours in one zone
+}
+
+TEST_F(GerberReaderTest, ArcInsideARegionIsACircleOfThePen)
+{
+    const std::string text = std::string(MmHeader) +
+                             "%ADD10C,0.5*%\nD10*\nG75*\nX0Y0D02*\nG36*\nX100000Y0D01*\n"
+                             "G03X0Y100000I-100000J0D01*\nG01*\nX0Y100000D01*\nG37*\nM02*\n";
+    ASSERT_TRUE(Import(text));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->Kind, KindCircle);
+    EXPECT_EQ(list[0]->Size.X - list[0]->Size.Y, 5000);
+    EXPECT_EQ(list[1]->Kind, KindZone);
+    EXPECT_EQ(list[1]->Points.size(), 3u);
+}
+
+TEST_F(GerberReaderTest, ArcModeAloneDrawsNoCircle)
+{
+    // "G02*" on a line of its own only switches the mode; the full circle needs I or J.
+    const std::string text = std::string(MmHeader) +
+                             "%ADD10C,0.5*%\nD10*\nX0Y0D02*\nX10000Y0D01*\nG75*\nG02*\nX20000Y10000I0J10000D01*\n"
+                             "G01*\nM02*\n";
+    ASSERT_TRUE(Import(text));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->Kind, KindTrack);
+    EXPECT_EQ(list[1]->Kind, KindCircle);
+    EXPECT_NE(list[1]->StartAngle(), list[1]->StopAngle());
+}
+
+TEST_F(GerberReaderTest, SingleQuadrantArcFindsItsCentre)
+{
+    // G74: I and J unsigned; from (10, 0) to (0, 10) counter-clockwise about the origin.
+    const std::string text = std::string(MmHeader) +
+                             "%ADD10C,0.2*%\nD10*\nG74*\nX100000Y0D02*\nG03X0Y100000I100000J0D01*\nM02*\n";
+    ASSERT_TRUE(Import(text));
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list[0]->Pos, (TFloatPoint{0, 0}));
+    EXPECT_EQ(list[0]->StartAngle(), 0);
+    EXPECT_EQ(list[0]->StopAngle(), 90000);
+}
+
+// ---------------------------------------------------------------------------
+// Clean-ups
+
+TEST_F(GerberReaderTest, OctagonRegionBecomesPadRectangleStaysZone)
+{
+    std::string text = std::string(MmHeader) + "%ADD10C,0.1*%\nD10*\nG36*\n";
+    // A regular octagon with flats 2 mm apart, its first point repeated at the end.
+    const double r = 10000 / std::cos(std::acos(-1.0) / 8);
+    for (int k = 0; k <= 8; ++k) {
+        const double a = (22.5 + 45 * k) * std::acos(-1.0) / 180;
+        text += "X" + std::to_string(std::lround(500000 + r * std::cos(a))) + "Y" +
+                std::to_string(std::lround(500000 + r * std::sin(a))) + (k == 0 ? "D02*\n" : "D01*\n");
+    }
+    text += "G37*\nG36*\nX0Y0D02*\nX20000Y0D01*\nX20000Y10000D01*\nX0Y10000D01*\nX0Y0D01*\nG37*\nM02*\n";
+    ASSERT_TRUE(Import(text));
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list[0]->Kind, KindZone);
+    EXPECT_EQ(list[0]->Points.size(), 4u);  // the closing point dropped
+    const TObjekt* pad = list[1];
+    ASSERT_EQ(pad->Kind, KindPad);
+    EXPECT_EQ(pad->Form, FormOctagon);
+    EXPECT_NEAR(pad->Size.X, 10000, 2);
+    EXPECT_NEAR(pad->Pos.X, 500000, 2);
+    EXPECT_NEAR(pad->Pos.Y, 500000, 2);
+}
+
+TEST_F(GerberReaderTest, CloseZonePointsAreDropped)
+{
+    TObjekt* z = list.Add();
+    z->InitZone(0, LayerC1);
+    z->Points = {{0, 0}, {30, 20}, {10000, 0}, {10040, 10}, {10000, 10000}, {20, 40}};
+    DropCloseZonePoints(list);
+    const std::vector<TFloatPoint> expected = {{0, 0}, {10000, 0}, {10000, 10000}};
+    EXPECT_EQ(z->Points, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Malformed and hostile files
+
+struct MalformedCase {
+    const char* name;
+    std::string text;
+    bool fails;         // the whole file is refused
+    int line;           // line named by the note / error
+    CamNote note;
+    int elements;       // elements left (not failed)
+};
+
+class GerberMalformedTest : public GerberReaderTest, public ::testing::WithParamInterface<MalformedCase> {};
+
+std::string HugeRegion()
+{
+    std::string s = std::string(MmHeader) + "%ADD10C,0.1*%\nD10*\nG36*\nX0Y0D02*\n";
+    for (int i = 0; i < GerberMaxRegionPoints + 5; ++i)
+        s += "X" + std::to_string(i * 10) + "Y" + std::to_string((i % 2) * 1000) + "D01*\n";
+    return s + "G37*\nX0Y0D02*\nX1000Y0D01*\nM02*\n";
+}
+
+TEST_P(GerberMalformedTest, IsRefusedOrSkippedWithANote)
+{
+    const MalformedCase& c = GetParam();
+    TObjekt* earlier = list.Add();  // an element of a file read before into the same list
+    earlier->InitTrack(100, LayerC2);
+    earlier->Points = {{0, 0}, {1, 1}};
+    const bool ok = Import(c.text);
+    EXPECT_EQ(ok, !c.fails);
+    if (c.fails) {
+        EXPECT_TRUE(log.Failed());
+        EXPECT_EQ(log.Error().Line, c.line);
+        EXPECT_EQ(log.Error().Note, c.note);
+        EXPECT_EQ(list.Count(), 0) << "a failed file empties the list";
+    } else {
+        EXPECT_TRUE(HasNote(c.line, c.note)) << CamEntryText({c.line, c.note}) << " missing";
+        EXPECT_EQ(list.Count(), 1 + c.elements);
+    }
+    EXPECT_FALSE(CamEntryText(c.fails ? log.Error() : log.Entries().front()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GerberMalformedTest,
+    ::testing::Values(
+        MalformedCase{"no_format", "%MOMM*%\nX0Y0D03*\n", false, 0, CamNote::NoFormat, 0},
+        MalformedCase{"bad_format", "G04 x*\n%FSLAXabYcd*%\n%ADD10C,1*%\nD10*\nX1Y1D03*\n", true, 2,
+                      CamNote::BadFormat, 0},
+        MalformedCase{"undefined_aperture", std::string(MmHeader) + "%ADD10C,1*%\nD15*\nX1Y1D03*\nD10*\nX2Y2D03*\n",
+                      false, 5, CamNote::ApertureUndefined, 1},
+        MalformedCase{"aperture_number_huge", std::string(MmHeader) + "%ADD10C,1*%\nD10*\nD99999*\nX1Y1D03*\n",
+                      false, 5, CamNote::ApertureNumber, 0},
+        MalformedCase{"aperture_definition_huge", std::string(MmHeader) + "%ADD99999C,1*%\n%ADD10C,1*%\nD10*\nX1Y1D03*\n",
+                      false, 3, CamNote::ApertureNumber, 1},
+        MalformedCase{"aperture_twice", std::string(MmHeader) + "%ADD10C,1*%\n%ADD10R,1X2*%\nD10*\nX1Y1D03*\n", false,
+                      4, CamNote::ApertureDuplicate, 1},
+        MalformedCase{"huge_region", HugeRegion(), false, 5, CamNote::RegionTooLarge, 1},
+        MalformedCase{"million_ring_moire",
+                      std::string(MmHeader) + "%AMM*6,0,0,2,0.001,0,1000000,0.1,2,0*%\n%ADD10M*%\nD10*\nX1Y1D03*\n",
+                      false, 6, CamNote::PrimitiveTooLarge, 0},
+        MalformedCase{"million_vertex_polygon",
+                      std::string(MmHeader) + "%AMP*5,1,1000000,0,0,2,0*%\n%ADD10P*%\nD10*\nX1Y1D03*\n", false, 6,
+                      CamNote::PrimitiveTooLarge, 0},
+        MalformedCase{"coordinate_far_away",
+                      "%FSLAX66Y66*%\n%MOIN*%\n%ADD10C,0.01*%\nD10*\nX999999000000Y0D03*\nX1Y1D03*\n", false, 5,
+                      CamNote::CoordinateRange, 1},
+        MalformedCase{"coordinate_no_number", std::string(MmHeader) + "%ADD10C,1*%\nD10*\nX*\nX1Y1D03*\n", false, 5,
+                      CamNote::BadCoordinate, 1},
+        MalformedCase{"size_huge", std::string(MmHeader) + "%ADD10C,99999999*%\nD10*\nX1Y1D03*\n", false, 5,
+                      CamNote::SizeRange, 0},
+        MalformedCase{"eleven_parameters",
+                      std::string(MmHeader) + "%ADD10C,1X0X0X0X0X0X0X0X0X0X0X0*%\nD10*\nX1Y1D03*\n", false, 3,
+                      CamNote::TooManyParameters, 1},
+        MalformedCase{"variable_beyond_ten",
+                      std::string(MmHeader) + "%AMV*$11=2*1,1,1,0,0*%\n%ADD10V*%\nD10*\nX1Y1D03*\n", false, 4,
+                      CamNote::VariableRange, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GerberReaderTest, FileAtTheSizeLimitIsRefused)
+{
+    std::string text = std::string(MmHeader) + "%ADD10C,1*%\nD10*\nX1Y1D03*\n";
+    text.resize(GerberMaxFileSize, '\n');
+    EXPECT_FALSE(Import(text));
+    EXPECT_EQ(log.Error().Note, CamNote::FileTooLarge);
+    EXPECT_EQ(list.Count(), 0);
+    text.resize(GerberMaxFileSize - 1);
+    EXPECT_TRUE(Import(text));
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(GerberReaderTest, ElementCountIsBounded)
+{
+    // Each flash of this macro makes 100 zones; 11 flashes pass a bound of 1000.
+    ScopedValue<int> limit(GerberElementLimit, 1000);
+    std::string macro = "%AMMANY*";
+    for (int i = 0; i < 100; ++i)
+        macro += "21,1,0.5,0.5,0,0,0*";
+    std::string text = std::string(MmHeader) + macro + "%\n%ADD10MANY*%\nD10*\n";
+    for (int i = 0; i < 10; ++i)
+        text += "X" + std::to_string(i * 100) + "Y0D03*\n";
+    ASSERT_TRUE(Import(text));
+    EXPECT_EQ(list.Count(), 1000);
+    for (int i = 0; i < 11; ++i)
+        text += "X" + std::to_string(i * 100) + "Y0D03*\n";
+    EXPECT_FALSE(Import(text));
+    EXPECT_EQ(log.Error().Note, CamNote::TooManyElements);
+    EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(GerberReaderTest, NotesAreBoundedButCounted)
+{
+    std::string text = std::string(MmHeader);
+    for (int i = 0; i < 500; ++i)
+        text += "X*\n";
+    ASSERT_TRUE(Import(text));
+    EXPECT_EQ(log.Entries().size(), CamReadLog::MaxEntries);
+    EXPECT_EQ(log.Count(), 500u);
+}
+
+TEST_F(GerberReaderTest, FileTestLooksForFormatStatement)
+{
+    gerber_test::TempFolder dir;
+    const std::string yes = dir.File("a.gbr"), no = dir.File("b.gbr");
+    {
+        std::ofstream(yes) << "G04 test*\n%FSLAX24Y24*%\nM02*\n";
+        std::ofstream(no) << "G04 test*\nM02*\n";
+    }
+    EXPECT_TRUE(IsGerberFile(yes));
+    EXPECT_FALSE(IsGerberFile(no));
+    EXPECT_FALSE(IsGerberFile(dir.File("missing.gbr")));
+}
+
+}  // namespace
