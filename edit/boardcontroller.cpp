@@ -191,6 +191,7 @@ void TBoardController::SetSelectionVisible(bool visible)
         t->Shown = visible ? 1 : 0;
         InvalidateObject(t);
     }
+    View.Invalidate(SelectedConnectionsScreenRect());
     View.Update();
     for (TObjekt* t : RubberBandTracks)
         t->Shown = 1;
@@ -1196,6 +1197,8 @@ void TBoardController::CommitSelectionMove()
     }
     for (TObjekt* t : RubberBandTracks)
         InvalidateObject(t);
+    DrawSelectedConnections();
+    View.Invalidate(SelectedConnectionsScreenRect());
     View.Update();
 }
 
