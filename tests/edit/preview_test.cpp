@@ -1,6 +1,7 @@
 // Drag previews and overlays: a preview draws only what moves over the
 // saved view and never runs the board renderer, the XOR overlays erase
-// themselves, a drag stays on the board, and a dragged pad shows its hole.
+// themselves and keep the screen opaque, a drag stays on the board, and a
+// dragged pad shows its hole.
 
 #include "tests/edit/controller_fixture.h"
 
@@ -124,6 +125,38 @@ TEST_F(PreviewTest, DraggedPadShowsItsHoleAndComesBackUnmoved)
     EXPECT_EQ(pad->Shown, 0);  // hidden in the board while the drag goes on
     EXPECT_EQ(DragState.LastShift, (TFloatPoint{50000, 0}));
     pad->Shown = 1;
+}
+
+bool AllOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
+TEST_F(PreviewTest, PlainPreviewAndXorOverlaysKeepTheScreenOpaque)
+{
+    Antialias = 0;
+    TObjekt* pad = AddPad(100000, -100000);
+    TObjekt* track = AddTrack({{50000, -200000}, {250000, -150000}});
+    for (TColor background : {TColor(0x000000), TColor(0xFFFFFF)}) {
+        SCOPED_TRACE(background);
+        CurrentColorScheme[SlotBackground] = background;
+        view_.Repaint();
+        DragState.CursorPoint = {30000, -20000};
+        std::vector<TObjekt*> list{pad, track};
+        controller_.DrawDragPreview(list, false);
+        EXPECT_TRUE(AllOpaque(view_.Surface));
+        DragState.Anchor = {20000, -20000};
+        controller_.DrawXorSelectionFrame();
+        EXPECT_TRUE(AllOpaque(view_.Surface));
+        controller_.DrawXorSelectionFrame();
+        ScreenSnapshot.reset();
+    }
 }
 
 }  // namespace
