@@ -127,6 +127,42 @@ TEST_F(PreviewTest, DraggedPadShowsItsHoleAndComesBackUnmoved)
     pad->Shown = 1;
 }
 
+TEST_F(PreviewTest, NodePreviewMovesTheVertexAndKeepsTheRest)
+{
+    TObjekt* t = AddTrack({{50000, -50000}, {150000, -50000}, {150000, -150000}});
+    NodeIndex = IndexOf(t);
+    view_.Repaint();
+    const int paints = paints_;
+
+    NodeHandle = 1;
+    DragState.CursorPoint = {170000, -60000};
+    controller_.PreviewNodeDrag();
+    EXPECT_EQ(t->Points, (std::vector<TFloatPoint>{{50000, -50000}, {170000, -60000}, {150000, -150000}}));
+
+    // A whole edge is shown moved and comes back.
+    NodeHandle = 10000;
+    DragState.WholeEdge = 1;
+    DragState.DragReference = {100000, -50000};
+    DragState.CursorPoint = {100000, -30000};
+    controller_.PreviewNodeDrag();
+    EXPECT_EQ(t->Points, (std::vector<TFloatPoint>{{50000, -50000}, {170000, -60000}, {150000, -150000}}));
+    EXPECT_EQ(paints_, paints);
+    EXPECT_TRUE(controller_.DragList.empty());
+
+    // An arc handle: the crosshair shows the arc's angles and diameter.
+    TObjekt* arc = ObjectList->Add();
+    arc->InitCircle({200000, -200000}, 22000, 18000, LayerC1);
+    arc->StartAngle() = 45000;
+    arc->StopAngle() = 180000;
+    NodeIndex = IndexOf(arc);
+    NodeHandle = 0;
+    controller_.PreviewNodeDrag();
+    EXPECT_EQ(controller_.Crosshair.StartAngle, 45);
+    EXPECT_EQ(controller_.Crosshair.StopAngle, 180);
+    EXPECT_EQ(controller_.Crosshair.Diameter, 40000);
+    EXPECT_EQ(arc->Pos, (TFloatPoint{200000, -200000}));
+}
+
 bool AllOpaque(const QImage& image)
 {
     for (int y = 0; y < image.height(); ++y) {
