@@ -17,6 +17,7 @@
 
 #include "edit/boardcontroller.h"
 #include "render/boardview.h"
+#include "tools/connections.h"
 
 class QAbstractScrollArea;
 class TScrollBoxEx;
@@ -43,6 +44,8 @@ class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
 class TLochDlg;
+class TUmrissDlg;
+class TF_VAnzeige;
 class QPixmap;
 class QUrl;
 class TInfoDlg;
@@ -181,9 +184,52 @@ public:
     // The save dialog of the drill file (start folder, proposed name); the
     // chosen path, nothing on Cancel. Tests replace it.
     std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskDrillFileName;
+    // ---- element text and connections (main_window_connections.cpp) ----
+    void BuildConnectionCommands();
+    void Export_TextIOClick();
+    void Import_TextIOClick();
+    void TB_ClearConnectionsClick();
+    // Hover test of the connection and autoroute tools at a paint-box pixel:
+    // 0 nothing, 1 connection highlighted, 2 autorouted track selected.
+    int HitTestConnection(int x, int y);
+    void SetConnectionHighlight(TObjekt* a, TObjekt* b, bool on);
+    void ClearConnectionHover();
+    void ResolveAutoroute();
+    ConnectionHover Hover;
+    // The file dialogs of the element text commands (save or open, start
+    // folder, proposed name); the chosen path, nothing on Cancel. Tests
+    // replace it.
+    std::function<std::optional<std::string>(bool save, const std::string& folder, const std::string& name)>
+        AskTextFileName;
+    // The autorouter window's status line; shown in the help line until that
+    // window exists.
+    std::function<void(const std::string& text)> ShowAutorouterStatus;
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;
+
+    // ---- isolation milling (main_window_milling.cpp) ----
+    void BuildMillingMenu();
+    void CreateMillingDialogs();
+    void UmrissHPGLplt1Click();
+    void SB_UmrisseEntfernenClick();
+    void SB_UmrissHaarlinieClick();
+    void UpdateHairlineGlyph();
+    // Frees the isolation overlay, hides its panel and repaints.
+    void RemoveIsolationOverlay();
+    // PltLastFolder, or LayoutLastFolder with EqualDirMode.
+    std::string PltLastFolder() const;
+    void RememberPltFolder(const std::string& folder);
+    bool ConfirmMillingOverwrite(const std::string& path);
+    // The HPGL save dialog (start folder, proposed name, overwrite question
+    // on): the chosen path, nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name, bool confirm)>
+        AskHpglFileName;
+    TUmrissDlg* UmrissDlg = nullptr;
+    TF_VAnzeige* F_VAnzeige = nullptr;
+    QWidget* P_Umriss = nullptr;
+    QToolButton* SB_UmrissHaarlinie = nullptr;
+    QToolButton* SB_UmrisseEntfernen = nullptr;
     // ---- help, about box and splash (main_window_help.cpp) ----
     void AttachHelp();
     // A dialog's help button or F1: the help at the dialog's topic.

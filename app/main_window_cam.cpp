@@ -94,16 +94,12 @@ void TForm1::SaveCamDialogSettings()
 
 std::string TForm1::CamLastFolder() const
 {
-    return EqualDirMode ? LayoutFolder : DialogFolder(FolderKind::Gerber).last;
+    return OutputStartFolder(FolderKind::Gerber);
 }
 
 void TForm1::RememberCamFolder(const std::string& folder)
 {
-    const std::string f = WithTrailingSlash(folder);
-    if (EqualDirMode)
-        LayoutFolder = f;
-    else
-        DialogFolder(FolderKind::Gerber).last = f;
+    RememberOutputFolder(FolderKind::Gerber, folder);
 }
 
 void TForm1::Gerber274Xerzeugen1Click()

@@ -29,6 +29,7 @@ constexpr ControlText kTexts[] = {
     {"Exportieren1", K::Caption, "E&xportieren", "E&xport", "E&xportation"},
     {"Export_TextIO", K::Caption, "Text-IO: Elemente exportieren...", "Text-IO: Export elements...", "Text-IO: Exporter éléments..."},
     {"Import_TextIO", K::Caption, "Text-IO: Elemente importieren...", "Text-IO: Import elements...", "Text-IO: Importer éléments..."},
+    {"Luftlinienentfernen1", K::Caption, "Luftlinien entfernen", "Remove connections (rubberbands)", "Supprimer connexions (élastiques)"},
     {"GerberFormat1", K::Caption, "Gerber-Format (RS-274X)...", "Gerber format (RS-274X)...", "Format Gerber (RS-274X)..."},
     {"BohrDatenExcellon1", K::Caption, "Bohrdaten (Excellon)...", "Drill data (Excellon)...", "Données de perçage (Excellon)..."},
     {"Beenden1", K::Caption, "&Beenden", "E&xit", "Sor&tir"},

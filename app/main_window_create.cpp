@@ -42,6 +42,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CommandLine = QCoreApplication::arguments().mid(1);
     BuildMenus();
     BuildCamMenus();
+    BuildMillingMenu();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
@@ -51,6 +52,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildEditing();
     FormCreate();
     CreateCamDialogs();
+    CreateMillingDialogs();
+    BuildConnectionCommands();
 }
 
 TForm1::~TForm1()

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "platform/inifile.h"
+#include "model/document.h"
 
 #include "platform/folders.h"
 
@@ -117,4 +118,18 @@ void ResetSettingsGlobals()
     DialogFolders = {};
     EqualDirMode = true;
     MacroFolder.clear();
+}
+
+std::string OutputStartFolder(FolderKind kind)
+{
+    return EqualDirMode ? LayoutFolder : DialogFolder(kind).last;
+}
+
+void RememberOutputFolder(FolderKind kind, const std::string& folder)
+{
+    const std::string f = WithTrailingSlash(folder);
+    if (EqualDirMode)
+        LayoutFolder = f;
+    else
+        DialogFolder(kind).last = f;
 }

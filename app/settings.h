@@ -29,6 +29,12 @@ RememberedFolder& DialogFolder(FolderKind kind);
 const char* FolderKey(FolderKind kind);
 
 extern bool EqualDirMode;   // [Ordner] "EqualDir"
+
+// Where an output dialog of a kind starts: the layout folder while
+// EqualDirMode is set, else the kind's last folder; and where it remembers
+// the folder of a file it wrote.
+std::string OutputStartFolder(FolderKind kind);
+void RememberOutputFolder(FolderKind kind, const std::string& folder);
 extern std::string MacroFolder;
 
 // "SPRACHE.INI", section and key "Sprache", looked for in the settings

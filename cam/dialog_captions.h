@@ -3,6 +3,7 @@
 // form shows too) and the French text of each named control.
 
 #include <QWidget>
+#include <QString>
 
 #include <span>
 
@@ -11,6 +12,14 @@ struct TDialogCaption {
     const char* English;
     const char* French;
 };
+
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+// Sets the caption of one named child: a group box's title, a button's or
+// label's text.
+void SetControlCaption(QWidget* form, const char* name, const QString& text);
 
 // Sets the captions of the form's named children for LanguageState.
 void ApplyDialogCaptions(QWidget* form, std::span<const TDialogCaption> captions);
@@ -22,3 +31,14 @@ W* NamedControl(W* control, const char* name)
     control->setObjectName(QLatin1String(name));
     return control;
 }
+
+// The button row of a modal output dialog: help on the left, the default
+// OK button and Cancel on the right, named as given. OK accepts, Cancel
+// rejects, the help button and F1 open the help at the topic.
+struct TDialogButtons {
+    QPushButton* Help = nullptr;
+    QPushButton* Ok = nullptr;
+    QPushButton* Cancel = nullptr;
+};
+TDialogButtons AddDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* help, const char* ok,
+                                const char* cancel, int helpTopic);

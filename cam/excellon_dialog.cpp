@@ -110,22 +110,10 @@ TLochDlg::TLochDlg(QWidget* parent) : QDialog(parent)
     columns->addLayout(right);
     top->addLayout(columns);
 
-    auto* buttons = new QHBoxLayout;
-    HelpBtn = NamedControl(new QPushButton(this), "HelpBtn");
-    Button1 = NamedControl(new QPushButton(this), "Button1");
-    Button2 = NamedControl(new QPushButton(this), "Button2");
-    HelpBtn->setAutoDefault(false);
-    Button1->setDefault(true);
-    buttons->addWidget(HelpBtn);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    top->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    const auto help = [] { CallHook(Shell.ShowHelpTopic, kExcellonHelpTopic); };
-    connect(HelpBtn, &QPushButton::clicked, this, help);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, help);
+    const TDialogButtons buttons = AddDialogButtons(this, top, "HelpBtn", "Button1", "Button2", kExcellonHelpTopic);
+    HelpBtn = buttons.Help;
+    Button1 = buttons.Ok;
+    Button2 = buttons.Cancel;
 
     RB_Zoll->setChecked(true);
     FormCreate();

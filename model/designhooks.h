@@ -58,6 +58,8 @@ struct ShellHooks {
     // Open the help at a topic number (what a dialog's Help button and F1
     // ask of the main window).
     std::function<void(int topic)> ShowHelpTopic;
+    // Start paste mode with the elements of PasteList following the mouse.
+    std::function<void()> StartPasteMode;
 };
 extern ShellHooks Shell;
 

@@ -273,8 +273,7 @@ void readLinks(BinaryReader& in, TObjectList& list)
             continue;
         const std::int32_t a = in.i32();
         const std::int32_t b = in.i32();
-        e.RoutePad1 = target(a);
-        e.RoutePad2 = target(b);
+        e.SetRoutePads(target(a), target(b));
     }
 }
 
@@ -450,10 +449,9 @@ void mergeVias(TObjectList& list, const std::vector<std::int32_t>& consumedBy)
             for (auto& c : e->Connections)
                 c = redirect(c);
         // Autorouted tracks must not keep a link to a pad that goes away.
-        if (e->RoutePad1)
-            e->RoutePad1 = redirect(e->RoutePad1);
-        if (e->RoutePad2)
-            e->RoutePad2 = redirect(e->RoutePad2);
+        if (e->RoutePad1 || e->RoutePad2)
+            e->SetRoutePads(e->RoutePad1 ? redirect(e->RoutePad1) : nullptr,
+                            e->RoutePad2 ? redirect(e->RoutePad2) : nullptr);
     }
     auto all = takeAll(list);
     list.Reserve(static_cast<int>(all.size() - survivor.size()));

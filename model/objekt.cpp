@@ -93,9 +93,33 @@ void TObjectList::Exchange(int a, int b)
 // ---------------------------------------------------------------------------
 // TObjekt: construction and initialisers
 
-TObjekt::TObjekt()
+namespace {
+std::uint64_t g_nextSerial = 0;
+}
+
+TObjekt::TObjekt() : Serial(++g_nextSerial)
 {
     Init();
+}
+
+void TObjekt::SetRoutePads(TObjekt* a, TObjekt* b)
+{
+    RoutePad1 = a;
+    RoutePad2 = b;
+    RoutePad1Serial = a ? a->Serial : 0;
+    RoutePad2Serial = b ? b->Serial : 0;
+}
+
+TObjekt* TObjekt::LiveRoutePad(const TObjectList& list, int which) const
+{
+    TObjekt* const link = which == 1 ? RoutePad1 : RoutePad2;
+    const std::uint64_t serial = which == 1 ? RoutePad1Serial : RoutePad2Serial;
+    if (!link)
+        return nullptr;
+    for (TObjekt* e : list)
+        if (serial != 0 ? e->Serial == serial : e == link)
+            return e;
+    return nullptr;
 }
 
 TObjekt::~TObjekt() = default;
@@ -152,8 +176,7 @@ void TObjekt::InitTrack(std::int32_t width, std::uint8_t layer)
     Width = width;
     Layer = layer;
     Points.clear();
-    RoutePad1 = nullptr;
-    RoutePad2 = nullptr;
+    SetRoutePads(nullptr, nullptr);
     SolderMask = 0;
     EndFlags() = 0;
 }

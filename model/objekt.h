@@ -143,6 +143,12 @@ struct TObjekt {
     std::uint8_t Copied = 0;
     TObjekt* RoutePad1 = nullptr;  // autorouted tracks: the pads they join, not owned
     TObjekt* RoutePad2 = nullptr;
+    // Serials of the two pads when they were linked (0 unknown): a link whose
+    // pad has gone is recognised by its serial, never by its address.
+    std::uint64_t RoutePad1Serial = 0;
+    std::uint64_t RoutePad2Serial = 0;
+    // Unique for the run; copies get serials of their own.
+    const std::uint64_t Serial;
     TObjectList Strokes;           // stroke texts: the tracks that draw the text
     std::string Text;
     std::string Name;
@@ -219,6 +225,11 @@ struct TObjekt {
     // Frees the element's own lists (groups, connections of pads, points,
     // strokes of texts); the strings, outlines and net list stay.
     void FreeLists();
+    // Links an autorouted track to its two pads (either may be null).
+    void SetRoutePads(TObjekt* a, TObjekt* b);
+    // The track's pad (1 or 2) when it still is an element of the list, found
+    // by its serial; null when it has gone.
+    TObjekt* LiveRoutePad(const TObjectList& list, int which) const;
     TrackParams GetTrackParams();
     PadParams GetPadParams() const;
 

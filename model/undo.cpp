@@ -141,6 +141,8 @@ void CopyObject(TObjekt& src, TObjekt& dest)
     dest.Groups = src.Groups;
     dest.RoutePad1 = src.RoutePad1;
     dest.RoutePad2 = src.RoutePad2;
+    dest.RoutePad1Serial = src.RoutePad1Serial;
+    dest.RoutePad2Serial = src.RoutePad2Serial;
 
     dest.Forced = 0;
     src.Copied = 1;
@@ -190,7 +192,16 @@ void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
         TObjekt* e = dest[i];
         if (!e->RoutePad1 && !e->RoutePad2)
             continue;
-        e->RoutePad1 = map.copyOf(e->RoutePad1);
-        e->RoutePad2 = map.copyOf(e->RoutePad2);
+        // A source pad is taken only when it still is the pad the track was
+        // linked to (same serial); its address alone may belong to another.
+        auto relink = [&](TObjekt*& pad, std::uint64_t& serial) {
+            TObjekt* copy = map.copyOf(pad);
+            if (copy && serial != 0 && pad->Serial != serial)
+                copy = nullptr;
+            pad = copy;
+            serial = copy ? copy->Serial : 0;
+        };
+        relink(e->RoutePad1, e->RoutePad1Serial);
+        relink(e->RoutePad2, e->RoutePad2Serial);
     }
 }

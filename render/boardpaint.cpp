@@ -19,6 +19,7 @@
 #include "render/handles.h"
 #include "render/myagg.h"
 #include "render/painters.h"
+#include "render/parallelpaint.h"
 
 BoardPaintHooks PaintHooks;
 std::function<void(TObjekt&, GdiCanvas&)> PaintElement = DrawObject;
@@ -33,7 +34,48 @@ void call(const Fn& fn, Args&&... args)
         fn(std::forward<Args>(args)...);
 }
 
+// Band passes: the fewest elements worth handing to the workers, the
+// fewest rows of a band, and how many bands and runs of recorded jobs each
+// drawing thread gets (more than one, so that a slow thread holds up less).
+constexpr std::size_t kLeastBandElements = 64;
+constexpr int kLeastBandRows = 24;
+constexpr int kBandsPerThread = 2;
+constexpr int kRunsPerThread = 4;
+constexpr std::size_t kLeastParallelList = 4096;
+
 QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The anti-aliased hole of a pad that has one, in the hole colour.
+void DrawDrillHoleAntialiased(TObjekt& e, TColor hole)
+{
+    const double drill = e.Size.Y, outer = e.Size.X;
+    const bool bare = e.IsBareHole();
+    TColor outline = hole;
+    if (bare)
+        outline = CurrentContrastColor;
+    if (e.Selected)
+        outline = CurrentHighlightColor;
+    double r = drill * Zoom;
+    if (RealView) {
+        AggDrawPadDisc(e.Pos, false, 0, 0x000000, std::max(r, 0.5));
+    } else if (bare) {
+        const TColor cross = e.Selected ? CurrentHighlightColor : GetLayerColor(e.Layer);
+        AggDrawDrillMark(e.Pos, outline, hole, cross, r);
+    } else {
+        if (outer * Zoom - r < 1)
+            r = outer * Zoom - 1;
+        AggDrawPadDisc(e.Pos, false, 0, hole, r);
+    }
+}
+
+// What the band pass paints into the frame: an element in its normal
+// colours, or the hole of a pad, with the blender selected at the time.
+struct PaintJob {
+    TObjekt* element;
+    TAggBlender blender;
+    TColor hole;
+    bool drill;
+};
 
 // The layer passes of one renderer run: they share its canvas, element
 // list and clip rectangle.
@@ -66,7 +108,21 @@ private:
     void drawDrillHoles();
     void drawComponentMarkers();
     void drawOriginMarker();
-    void paint(TObjekt* e) { call(PaintElement, *e, canvas_); }
+    // Paints an element, or makes it a job of the band pass. Labels are
+    // drawn on the target canvas, not into the frame: always at once.
+    void paint(TObjekt* e)
+    {
+        if (jobs_ && e->Kind != KindLabel)
+            jobs_->push_back(PaintJob{e, AggSelectedBlender(), 0, false});
+        else
+            call(PaintElement, *e, canvas_);
+    }
+    // The element passes of the anti-aliased frame, from the layers to the
+    // drill holes, over the elements of candidates().
+    void drawElementPasses();
+    // The same passes in horizontal bands on the view's worker threads;
+    // false when this pass is not one for bands (nothing drawn then).
+    bool drawElementPassesInBands();
     // The elements the layer passes look at: for the board view only those
     // that meet the clip rectangle (found once per run, in list order),
     // for the other targets the whole list.
@@ -80,12 +136,26 @@ private:
     std::array<std::uint8_t, 7> order_{};
     TIntRect clip_{};
     std::vector<TObjekt*> candidates_;
+    std::vector<PaintJob>* jobs_ = nullptr;  // set while the passes hand out band jobs
 };
 
 void LayerRenderer::findCandidates()
 {
     candidates_.clear();
     candidates_.reserve(static_cast<std::size_t>(list_.Count()));
+    // On a long list the view's workers work out which elements meet the
+    // clip rectangle, each for a run of the list (one element's clip cache
+    // is written by one thread only).
+    TBandPainter* pool = context_.Bands;
+    const std::size_t count = static_cast<std::size_t>(list_.Count());
+    if (pool && pool->ThreadCount() > 1 && Antialias && DrawTarget == DrawTargetBoard && count >= kLeastParallelList) {
+        const std::size_t runs = std::size_t(kRunsPerThread * pool->ThreadCount());
+        pool->Run(int(runs), [&](int run, int) {
+            const std::size_t end = count * std::size_t(run + 1) / runs;
+            for (std::size_t i = count * std::size_t(run) / runs; i < end; ++i)
+                objectInClip(list_[int(i)]);
+        });
+    }
     for (TObjekt* e : list_)
         if (objectInClip(e))
             candidates_.push_back(e);
@@ -193,29 +263,22 @@ void LayerRenderer::drawDrillHoles()
             continue;
         if (!IsObjectShown(e) && DrawTarget != DrawTargetMacro)
             continue;
-        const double drill = e->Size.Y, outer = e->Size.X;
+        const double drill = e->Size.Y;
         if (!(drill > 0) || !objectInClip(e))
             continue;
+        if (Antialias) {
+            if (jobs_)
+                jobs_->push_back(PaintJob{e, AggSelectedBlender(), hole, true});
+            else
+                DrawDrillHoleAntialiased(*e, hole);
+            continue;
+        }
         const bool bare = e->IsBareHole();
         TColor outline = hole;
         if (bare)
             outline = CurrentContrastColor;
         if (e->Selected)
             outline = CurrentHighlightColor;
-        if (Antialias) {
-            double r = drill * Zoom;
-            if (photoView()) {
-                AggDrawPadDisc(e->Pos, false, 0, 0x000000, std::max(r, 0.5));
-            } else if (bare) {
-                const TColor cross = e->Selected ? CurrentHighlightColor : GetLayerColor(e->Layer);
-                AggDrawDrillMark(e->Pos, outline, hole, cross, r);
-            } else {
-                if (outer * Zoom - r < 1)
-                    r = outer * Zoom - 1;
-                AggDrawPadDisc(e->Pos, false, 0, hole, r);
-            }
-            continue;
-        }
         const double p = 1 / Zoom, d = drill;
         const double x = e->Pos.X, y = e->Pos.Y;
         canvas_.pen.color = outline;
@@ -415,6 +478,23 @@ void LayerRenderer::renderFrame()
         call(PaintHooks.DrawScannedCopy, canvas_);
     if (context_.GridVisible && !photoView())
         drawFrameGrid();
+    if (!drawElementPassesInBands())
+        drawElementPasses();
+    drawSingleSelectionHandles();
+    drawComponentMarkers();
+    if (!photoView())
+        call(PaintHooks.DrawConnections, canvas_, list_);
+    if (DrawTarget == DrawTargetBoard) {
+        call(PaintHooks.DrawMillingContours);
+        drawOriginMarker();
+    }
+    copyFrameOut();
+    if (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport)
+        SetBoardMapping(canvas_);
+}
+
+void LayerRenderer::drawElementPasses()
+{
     const bool transparent = TransparentLayers && !photoView();
     if (transparent)
         AggSelectBlender(AggBlenderTransparent);
@@ -428,17 +508,70 @@ void LayerRenderer::renderFrame()
     if (SolderMaskView)
         drawSolderMaskObjects(0);
     drawDrillHoles();
-    drawSingleSelectionHandles();
-    drawComponentMarkers();
-    if (!photoView())
-        call(PaintHooks.DrawConnections, canvas_, list_);
-    if (DrawTarget == DrawTargetBoard) {
-        call(PaintHooks.DrawMillingContours);
-        drawOriginMarker();
-    }
-    copyFrameOut();
-    if (DrawTarget == DrawTargetBoard || DrawTarget == DrawTargetExport)
-        SetBoardMapping(canvas_);
+}
+
+bool LayerRenderer::drawElementPassesInBands()
+{
+    TBandPainter* pool = context_.Bands;
+    const auto* painter = PaintElement.target<void (*)(TObjekt&, GdiCanvas&)>();
+    // Printing-only growths, a photo view (whose layer sequence batches
+    // across elements) and painters other than the normal one keep to one
+    // thread; so do passes too small to be worth the hand-over.
+    if (!pool || pool->ThreadCount() < 2 || DrawTarget != DrawTargetBoard || photoView() || MaskPrint ||
+        !AggImmediate || !painter || *painter != &DrawObject || candidates_.size() < kLeastBandElements)
+        return false;
+    const AggFrameSettings frame = AggCurrentFrameSettings();
+    if (!frame.bits || frame.height < 2 * kLeastBandRows)
+        return false;
+    // The passes run as always on this thread, but hand out what they would
+    // paint into the frame as jobs, each with the blender of its moment.
+    std::vector<PaintJob> jobs;
+    jobs.reserve(candidates_.size() + candidates_.size() / 4);
+    jobs_ = &jobs;
+    drawElementPasses();
+    jobs_ = nullptr;
+    for (const PaintJob& job : jobs)
+        PrepareConcurrentPaint(*job.element);
+
+    // Step one: runs of jobs are recorded on the workers, in any order.
+    const int threads = pool->ThreadCount();
+    const std::size_t runs = std::min<std::size_t>(jobs.size(), std::size_t(kRunsPerThread * threads));
+    std::vector<AggCoverageRecord>& records = pool->Records();
+    if (records.size() < runs)
+        records.resize(runs);
+    const CanvasPen pen = canvas_.pen;
+    const CanvasBrush brush = canvas_.brush;
+    const CanvasFont font = canvas_.font;
+    pool->Run(int(runs), [&](int run, int slot) {
+        AggCoverageRecord& record = records[std::size_t(run)];
+        record.Clear();
+        const AggRecordScope scope(pool->Memory(slot), record, frame);
+        GdiCanvas& canvas = pool->Canvas(slot);
+        canvas.pen = pen;
+        canvas.brush = brush;
+        canvas.font = font;
+        const std::size_t first = jobs.size() * std::size_t(run) / runs, end = jobs.size() * std::size_t(run + 1) / runs;
+        for (std::size_t i = first; i < end; ++i) {
+            const PaintJob& job = jobs[i];
+            AggSelectBlender(job.blender);
+            if (job.drill)
+                DrawDrillHoleAntialiased(*job.element, job.hole);
+            else
+                DrawObject(*job.element, canvas);
+        }
+    });
+
+    // Step two: every band blends all records in order into its rows.
+    std::vector<std::pair<int, int>> rows;
+    rows.reserve(jobs.size());
+    for (std::size_t run = 0; run < runs; ++run)
+        records[run].AddRows(rows);
+    const std::vector<int> tops = BalancedBandTops(rows, frame.height, kBandsPerThread * threads, kLeastBandRows);
+    pool->Run(int(tops.size()) - 1, [&](int band, int) {
+        for (std::size_t run = 0; run < runs; ++run)
+            records[run].Replay(frame, tops[std::size_t(band)], tops[std::size_t(band) + 1]);
+    });
+    return true;
 }
 
 void LayerRenderer::runPlain()
@@ -559,6 +692,11 @@ void PaintBoardView(TBoardView& view, const QRegion& region, BoardPaintContext c
         return;
     context.TargetRegion = board;
     context.BoardViewCanvas = true;
+    if (Antialias && !context.Bands) {
+        if (!view.BandPainter)
+            view.BandPainter = std::make_shared<TBandPainter>();
+        context.Bands = view.BandPainter.get();
+    }
     GdiCanvas& canvas = view.Canvas;
     if (Antialias) {
         canvas.setClipRect(board.boundingRect());

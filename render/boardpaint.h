@@ -18,6 +18,7 @@
 #include "model/objekt.h"
 
 class GdiCanvas;
+class TBandPainter;
 class TBoardView;
 
 // What a pass reads from the window around it.
@@ -31,6 +32,9 @@ struct BoardPaintContext {
     QRegion TargetRegion;
     // The target canvas is the board view's own.
     bool BoardViewCanvas = false;
+    // The view's worker threads: the anti-aliased board view pass paints
+    // its elements in bands with them; without, on the calling thread only.
+    TBandPainter* Bands = nullptr;
 };
 
 // Painters of other parts, called by the pass at their documented places.

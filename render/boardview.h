@@ -28,6 +28,8 @@
 #include "model/types.h"
 #include "platform/canvas.h"
 
+class TBandPainter;
+
 // While set, the fill of the view area outside the board does nothing.
 extern std::uint8_t OuterFillSuspended;
 
@@ -167,6 +169,9 @@ public:
     QImage Surface;
     // Carries the board mapping for the plain painters and the overlays.
     GdiCanvas Canvas;
+    // Worker threads of the anti-aliased paint, made at the first such paint
+    // and kept as long as the view.
+    std::shared_ptr<TBandPainter> BandPainter;
     // Client pixels waiting for the paint handler.
     QRegion Invalid;
     void Invalidate(const QRect& clientRect);

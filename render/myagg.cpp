@@ -11,6 +11,10 @@
 #include <agg_scanline_u.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <climits>
+#include <memory>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -25,7 +29,9 @@ AggBlenderKind transparentKind{AggComposition::Minus};
 AggBlenderKind minusKind{AggComposition::Minus};
 AggBlenderKind plusKind{AggComposition::Plus};
 
-TAggBlender selectedBlender = &normalKind;
+// Each thread that draws into the frame keeps its own blender and frame
+// state (the worker threads of a band pass record their elements).
+thread_local TAggBlender selectedBlender = &normalKind;
 
 // Adds the source to the frame (plus) or takes it away (minus), channel by
 // channel, weighted by alpha and coverage and kept within 0..255; the
@@ -85,9 +91,23 @@ struct FrameState {
   AggPath none;
   agg::conv_stroke<AggPath> stroke{none};
   const unsigned char* attached = nullptr;
+  // Set while the thread records its renderings instead of blending them.
+  AggCoverageRecord* record = nullptr;
+  int width = 0, height = 0;  // of the frame: the rasteriser's clip box
+  bool pending = false;       // the rasteriser holds shapes not yet rendered
+
+  template <class VertexSource>
+  void add(VertexSource& shape) {
+    ras.add_path(shape);
+    pending = true;
+  }
+  void clear() {
+    ras.reset();
+    pending = false;
+  }
 };
 
-FrameState* frame = nullptr;  // set while a frame is open
+thread_local FrameState* frame = nullptr;  // set while a frame is open or recorded
 
 FrameState& frameStorage() {
   static FrameState state;
@@ -97,6 +117,7 @@ FrameState& frameStorage() {
 // Points the rendering buffer at the frame's pixels; done before every
 // sweep, since the picture may have been reallocated in between.
 bool attachRows() {
+  if (frame && frame->record) return true;
   if (!frame || FrameBitmap.isNull()) return false;
   unsigned char* bits = FrameBitmap.bits();
   if (bits != frame->attached) {
@@ -122,33 +143,126 @@ void renderRaw(const AggRgba8& c) {
   if (!frame) return;
   if (attachRows()) {
     const agg::rgba8 color(c.r, c.g, c.b, c.a);
+    if (frame->record) {
+      frame->record->add(frame->ras, frame->sl, selectedBlender->composition, color);
+      frame->clear();
+      return;
+    }
     switch (selectedBlender->composition) {
       case AggComposition::Normal: sweep<PixfmtNormal>(*frame, color); break;
       case AggComposition::Plus: sweep<PixfmtPlus>(*frame, color); break;
       case AggComposition::Minus: sweep<PixfmtMinus>(*frame, color); break;
     }
   }
-  frame->ras.reset();
+  frame->clear();
+}
+
+template <class PixFmt>
+void blendPixel(FrameState& f, const agg::rgba8& color, int x, int y, agg::int8u cover) {
+  PixFmt pf(f.rows);
+  agg::renderer_base<PixFmt> base(pf);
+  base.blend_solid_hspan(x, y, 1, color, &cover);
+}
+
+// A filled shape whose vertices all lie within one pixel of the frame
+// covers that pixel alone. Its coverage is worked out here as the
+// rasteriser would work it out, from the same vertices in 1/256 pixel:
+// twice the signed area of the closed outlines within the cell, turned
+// into a cover by the rasteriser's own rule. The pixel is then blended as
+// a rendering of one pixel, without the rasteriser's cells, sorting and
+// sweep. Gives false, having drawn nothing, for any other shape or while
+// the rasteriser holds shapes.
+template <class VertexSource>
+bool fillWithinOnePixel(VertexSource& shape, const AggRgba8& c) {
+  FrameState& f = *frame;
+  if (f.pending) return false;
+  enum { None, Moved, Lined } status = None;
+  int cellX = 0, cellY = 0, startX = 0, startY = 0, lastX = 0, lastY = 0;
+  bool first = true;
+  int area = 0;
+  auto toCell = [&](double x, double y, int& ix, int& iy) {
+    ix = agg::iround(x * double(agg::poly_subpixel_scale));
+    iy = agg::iround(y * double(agg::poly_subpixel_scale));
+    if (!(ix >= 0 && iy >= 0 && ix < f.width * agg::poly_subpixel_scale && iy < f.height * agg::poly_subpixel_scale))
+      return false;
+    const int cx = ix >> agg::poly_subpixel_shift, cy = iy >> agg::poly_subpixel_shift;
+    if (first) {
+      first = false;
+      cellX = cx;
+      cellY = cy;
+    }
+    return cx == cellX && cy == cellY;
+  };
+  auto edgeTo = [&](int x, int y) {
+    area += ((lastX & agg::poly_subpixel_mask) + (x & agg::poly_subpixel_mask)) * (y - lastY);
+    lastX = x;
+    lastY = y;
+  };
+  auto close = [&] {
+    if (status == Lined) edgeTo(startX, startY);
+    if (status != None) status = Moved;
+  };
+  shape.rewind(0);
+  double x = 0, y = 0;
+  for (unsigned cmd; !agg::is_stop(cmd = shape.vertex(&x, &y));) {
+    int ix = 0, iy = 0;
+    if (agg::is_move_to(cmd)) {
+      close();
+      if (!toCell(x, y, ix, iy)) return false;
+      startX = lastX = ix;
+      startY = lastY = iy;
+      status = Moved;
+    } else if (agg::is_vertex(cmd)) {
+      if (status == None || !toCell(x, y, ix, iy)) return false;
+      edgeTo(ix, iy);
+      status = Lined;
+    } else if (agg::is_close(cmd)) {
+      close();
+    }
+  }
+  close();
+  // The outlines are closed: the cell's cover adds up to nothing.
+  const unsigned alpha = area ? f.ras.calculate_alpha(-area) : 0;
+  if (alpha == 0) return true;
+  const agg::rgba8 color(c.r, c.g, c.b, c.a);
+  const AggComposition composition = selectedBlender->composition;
+  if (f.record) {
+    f.record->addPixel(composition, color, cellX, cellY, agg::int8u(alpha));
+    return true;
+  }
+  if (!attachRows()) return true;
+  switch (composition) {
+    case AggComposition::Normal: blendPixel<PixfmtNormal>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+    case AggComposition::Plus: blendPixel<PixfmtPlus>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+    case AggComposition::Minus: blendPixel<PixfmtMinus>(f, color, cellX, cellY, agg::int8u(alpha)); break;
+  }
+  return true;
 }
 
 void renderIfImmediate(TColor color) {
   if (AggImmediate) renderRaw(AggColor(color, 255));
 }
 
-// Cosine and sine of the n angles k / n * 2 pi of a circle of n vertices,
-// worked out once for every n that occurs.
-const std::vector<std::pair<double, double>>& unitCircle(unsigned n) {
-  static std::vector<std::vector<std::pair<double, double>>> tables;
-  if (n >= tables.size()) tables.resize(n + 1);
-  std::vector<std::pair<double, double>>& t = tables[n];
-  if (t.empty() && n > 0) {
-    t.reserve(n);
-    for (unsigned k = 0; k < n; ++k) {
-      const double angle = double(k) / double(n) * 2.0 * agg::pi;
-      t.emplace_back(std::cos(angle), std::sin(angle));
-    }
+using UnitCircleTable = std::vector<std::pair<double, double>>;
+constexpr unsigned kMaxTableVertices = 4096;
+
+// Cosine and sine of the n angles k / n * 2 pi of a circle of n vertices
+// (n <= kMaxTableVertices), worked out once for every n that occurs. Band
+// threads look tables up at the same time; a table is published whole, and
+// of two threads making the same one at once the second drops its own.
+const UnitCircleTable& unitCircle(unsigned n) {
+  static std::array<std::atomic<const UnitCircleTable*>, kMaxTableVertices + 1> tables{};
+  std::atomic<const UnitCircleTable*>& slot = tables[n];
+  if (const UnitCircleTable* t = slot.load(std::memory_order_acquire)) return *t;
+  auto made = std::make_unique<UnitCircleTable>();
+  made->reserve(n);
+  for (unsigned k = 0; k < n; ++k) {
+    const double angle = double(k) / double(n) * 2.0 * agg::pi;
+    made->emplace_back(std::cos(angle), std::sin(angle));
   }
-  return t;
+  const UnitCircleTable* expected = nullptr;
+  if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel)) return *made.release();
+  return *expected;
 }
 
 // A circle as AGG's ellipse makes it (vertex count, vertices, closing
@@ -162,7 +276,7 @@ class Circle {
     const double da = std::acos(ra / (ra + 0.125 / 4.0)) * 2;
     const unsigned n = agg::uround(2 * agg::pi / da);
     // Past a few thousand vertices the table would cost more than it saves.
-    if (n <= 4096) {
+    if (n <= kMaxTableVertices) {
       table_ = &unitCircle(n);
       n_ = n;
     } else {
@@ -190,14 +304,14 @@ class Circle {
 
  private:
   double cx_, cy_, r_;
-  const std::vector<std::pair<double, double>>* table_ = nullptr;
+  const UnitCircleTable* table_ = nullptr;
   unsigned n_ = 0, step_ = 0;
   agg::ellipse ellipse_;
 };
 
 void addDisc(double cx, double cy, double r) {
   Circle c(cx, cy, r);
-  frame->ras.add_path(c);
+  frame->add(c);
 }
 
 void strokeCircle(double cx, double cy, double r, TColor color, double width) {
@@ -216,8 +330,8 @@ const TAggBlender AggBlenderPlus = &plusKind;
 
 QImage FrameBitmap;
 QImage LayerBitmap;
-std::uint8_t AggImmediate = 1;
-std::uint8_t AggInvertColors = 0;
+thread_local std::uint8_t AggImmediate = 1;
+thread_local std::uint8_t AggInvertColors = 0;
 std::uint8_t AggFrameOpen = 0;
 std::function<QSize(std::uint8_t)> AggTargetSize;
 
@@ -245,16 +359,18 @@ void AggBeginFrame() {
   frame = &frameStorage();
   frame->attached = nullptr;
   attachRows();
-  frame->ras.reset();
+  frame->clear();
   frame->ras.reset_clipping();
   frame->ras.clip_box(0, 0, FrameBitmap.width(), FrameBitmap.height());
+  frame->width = FrameBitmap.width();
+  frame->height = FrameBitmap.height();
   frame->ras.filling_rule(agg::fill_non_zero);
   AggCanvas.attach(&FrameBitmap);
   AggFrameOpen = 1;
 }
 
 void AggEndFrame() {
-  if (frame) frame->ras.reset();
+  if (frame) frame->clear();
   frame = nullptr;
   AggFrameOpen = 0;
 }
@@ -307,14 +423,15 @@ void AggStrokePath(AggPath& path, TColor color, double width) {
   stroke.width(width);
   stroke.line_cap(agg::round_cap);
   stroke.line_join(agg::round_join);
-  frame->ras.add_path(stroke);
+  frame->add(stroke);
   stroke.attach(frame->none);
   renderIfImmediate(color);
 }
 
 void AggFillPath(AggPath& path, TColor color) {
   if (!frame) return;
-  frame->ras.add_path(path);
+  if (AggImmediate && fillWithinOnePixel(path, AggColor(color, 255))) return;
+  frame->add(path);
   renderIfImmediate(color);
 }
 
@@ -322,6 +439,14 @@ void AggRenderBatch(TColor color) { renderRaw(AggColor(color, 255)); }
 
 void AggAddDisc(double cx, double cy, double r) {
   if (frame) addDisc(cx, cy, r);
+}
+
+void AggFillDisc(double cx, double cy, double r, TColor color) {
+  if (!frame) return;
+  Circle c(cx, cy, r);
+  if (AggImmediate && fillWithinOnePixel(c, AggColor(color, 255))) return;
+  frame->add(c);
+  renderIfImmediate(color);
 }
 
 void AggSetEvenOdd(bool evenOdd) {
@@ -336,7 +461,7 @@ void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r) 
     strokeCircle(centre.X, centre.Y, r, 0xFFFFFF, 2.0);
   } else {
     // Fixed colours: no ghost alpha, no inversion, whatever the batch says.
-    frame->ras.reset();
+    frame->clear();
     addDisc(centre.X, centre.Y, r);
     renderRaw(AggRgba8{255, 255, 255, 255});
     addDisc(centre.X, centre.Y, r >= 3 ? r - 1.5 : r - 1.4);
@@ -349,14 +474,16 @@ void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor in
   const double x = BoardToScreenX(centre.X);
   const double y = BoardToScreenY(centre.Y);
   if (outer && r > 1) {
-    frame->ras.reset();
+    frame->clear();
     addDisc(x, y, r);
     AggRenderBatch(outerColor);
     r = r > 3 ? r - 1.5 : r - 1;
   }
   if (r > 0.3) {
-    frame->ras.reset();
-    addDisc(x, y, r);
+    frame->clear();
+    Circle c(x, y, r);
+    if (fillWithinOnePixel(c, AggColor(innerColor, 255))) return;
+    frame->add(c);
     AggRenderBatch(innerColor);
   }
 }
@@ -387,4 +514,125 @@ void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, d
   path.move_to(a.X, a.Y);
   path.line_to(b.X, b.Y);
   AggStrokePath(path, color, width);
+}
+
+struct AggBandState {
+  FrameState state;
+};
+
+AggBandMemory::AggBandMemory() : state_(std::make_unique<AggBandState>()) {}
+AggBandMemory::~AggBandMemory() = default;
+
+AggFrameSettings AggCurrentFrameSettings() {
+  AggFrameSettings s;
+  if (frame && !FrameBitmap.isNull()) {
+    s.bits = FrameBitmap.bits();
+    s.width = FrameBitmap.width();
+    s.height = FrameBitmap.height();
+    s.stride = int(FrameBitmap.bytesPerLine());
+  }
+  s.blender = selectedBlender;
+  s.invertColors = AggInvertColors;
+  s.immediate = AggImmediate;
+  return s;
+}
+
+void AggCoverageRecord::AddRows(std::vector<std::pair<int, int>>& rows) const {
+  for (const Render& r : renders_) rows.emplace_back(r.top, r.bottom - 1);
+}
+
+void AggCoverageRecord::Clear() {
+  renders_.clear();
+  spans_.clear();
+  covers_.clear();
+}
+
+// Takes the rasteriser's coverage scanline by scanline as the solid renderer
+// would blend it: every span with its own covers.
+template <class Rasterizer, class Scanline>
+void AggCoverageRecord::add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color) {
+  if (!ras.rewind_scanlines()) return;
+  sl.reset(ras.min_x(), ras.max_x());
+  Render r;
+  r.composition = composition;
+  r.color = {color.r, color.g, color.b, color.a};
+  r.firstSpan = spans_.size();
+  while (ras.sweep_scanline(sl)) {
+    const int y = sl.y();
+    unsigned n = sl.num_spans();
+    for (auto span = sl.begin(); n; --n, ++span) {
+      spans_.push_back(Span{y, span->x, span->len, std::uint32_t(covers_.size())});
+      covers_.insert(covers_.end(), span->covers, span->covers + span->len);
+    }
+  }
+  r.endSpan = spans_.size();
+  if (r.endSpan == r.firstSpan) return;
+  r.top = spans_[r.firstSpan].y;
+  r.bottom = spans_[r.endSpan - 1].y + 1;
+  renders_.push_back(r);
+}
+
+void AggCoverageRecord::addPixel(AggComposition composition, const agg::rgba8& color, int x, int y,
+                                 std::uint8_t cover) {
+  Render r;
+  r.composition = composition;
+  r.color = {color.r, color.g, color.b, color.a};
+  r.firstSpan = spans_.size();
+  spans_.push_back(Span{y, x, 1, std::uint32_t(covers_.size())});
+  covers_.push_back(cover);
+  r.endSpan = spans_.size();
+  r.top = y;
+  r.bottom = y + 1;
+  renders_.push_back(r);
+}
+
+template <class PixFmt>
+void AggCoverageRecord::replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const {
+  PixFmt pf(rows);
+  agg::renderer_base<PixFmt> base(pf);
+  const agg::rgba8 color(r.color.r, r.color.g, r.color.b, r.color.a);
+  // Spans come row by row, top row first.
+  auto span = std::lower_bound(spans_.begin() + std::ptrdiff_t(r.firstSpan), spans_.begin() + std::ptrdiff_t(r.endSpan),
+                               top, [](const Span& s, int y) { return s.y < y; });
+  for (const auto end = spans_.begin() + std::ptrdiff_t(r.endSpan); span != end && span->y < bottom; ++span)
+    base.blend_solid_hspan(span->x, span->y, unsigned(span->len), color, covers_.data() + span->cover);
+}
+
+void AggCoverageRecord::Replay(const AggFrameSettings& frame, int top, int bottom) const {
+  if (!frame.bits) return;
+  agg::rendering_buffer rows(frame.bits, unsigned(frame.width), unsigned(frame.height), frame.stride);
+  for (const Render& r : renders_) {
+    if (r.bottom <= top || r.top >= bottom) continue;
+    switch (r.composition) {
+      case AggComposition::Normal: replay<PixfmtNormal>(rows, r, top, bottom); break;
+      case AggComposition::Plus: replay<PixfmtPlus>(rows, r, top, bottom); break;
+      case AggComposition::Minus: replay<PixfmtMinus>(rows, r, top, bottom); break;
+    }
+  }
+}
+
+AggRecordScope::AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record, const AggFrameSettings& settings)
+    : saved_{frame, selectedBlender, AggInvertColors, AggImmediate}, memory_(memory) {
+  FrameState& f = memory_.state_->state;
+  f.record = &record;
+  f.clear();
+  f.ras.reset_clipping();
+  f.ras.clip_box(0, 0, settings.width, settings.height);
+  f.width = settings.width;
+  f.height = settings.height;
+  f.ras.filling_rule(agg::fill_non_zero);
+  frame = settings.bits ? &f : nullptr;
+  selectedBlender = settings.blender ? settings.blender : AggBlenderNormal;
+  AggInvertColors = settings.invertColors;
+  AggImmediate = settings.immediate;
+}
+
+AggRecordScope::~AggRecordScope() {
+  FrameState& f = memory_.state_->state;
+  f.clear();
+  f.record = nullptr;
+  frame = static_cast<FrameState*>(saved_.frame);
+  selectedBlender = saved_.blender;
+  AggInvertColors = saved_.invertColors;
+  AggImmediate = saved_.immediate;
 }

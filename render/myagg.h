@@ -17,9 +17,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include <agg_color_rgba.h>
 #include <agg_path_storage.h>
+#include <agg_rendering_buffer.h>
 
 #include "model/types.h"
 
@@ -85,8 +89,9 @@ extern const TAggBlender AggBlenderPlus;
 extern QImage FrameBitmap;
 extern QImage LayerBitmap;
 
-extern std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
-extern std::uint8_t AggInvertColors;  // set by AggSelectBlender
+// Both belong to the drawing thread (see AggRecordScope).
+extern thread_local std::uint8_t AggImmediate;     // 1: render every shape at once; 0: batch
+extern thread_local std::uint8_t AggInvertColors;  // set by AggSelectBlender
 extern std::uint8_t AggFrameOpen;     // 1 between AggBeginFrame and AggEndFrame
 
 // Size of the frame for a draw target (0 board view: its visible part,
@@ -120,6 +125,8 @@ void AggFillPath(AggPath& path, TColor color);
 void AggRenderBatch(TColor color);
 // Adds a disc to the rasteriser without rendering it.
 void AggAddDisc(double cx, double cy, double r);
+// Fills a disc: AggAddDisc, then rendered in the colour unless in batch mode.
+void AggFillDisc(double cx, double cy, double r, TColor color);
 // Switches the rasteriser between the even-odd and the non-zero rule.
 void AggSetEvenOdd(bool evenOdd);
 
@@ -127,3 +134,87 @@ void AggDrawHandle(TFloatPoint centre, bool blueRing, bool whiteRing, double r);
 void AggDrawPadDisc(TFloatPoint centre, bool outer, TColor outerColor, TColor innerColor, double r);
 void AggDrawDrillMark(TFloatPoint centre, TColor ringColor, TColor fillColor, TColor crossColor, double r);
 void AggDrawLine(TFloatPoint a, TFloatPoint b, TColor color, bool boardPoints, double width);
+
+// ---- band passes ----
+// The board view's band pass works in two steps: worker threads record
+// what rendering their share of the elements would blend into the frame
+// (each rendering's coverage, composition and colour), then they replay
+// all records in order, each thread into its own horizontal band of rows.
+// A coverage is worked out once, whole, as on the frame, and replaying it
+// blends exactly what rendering it would have blended.
+struct AggFrameSettings {
+  unsigned char* bits = nullptr;
+  int width = 0, height = 0, stride = 0;
+  TAggBlender blender = nullptr;
+  std::uint8_t invertColors = 0;
+  std::uint8_t immediate = 1;
+};
+// The open frame and the calling thread's blender and batch switch.
+AggFrameSettings AggCurrentFrameSettings();
+
+// The renderings of a run of drawing operations. Aligned to a cache line:
+// neighbouring records are filled by different threads.
+class alignas(64) AggCoverageRecord {
+ public:
+  void Clear();
+  // Appends the first and last row of each rendering.
+  void AddRows(std::vector<std::pair<int, int>>& rows) const;
+  // Blends the renderings, in order, into rows top .. bottom - 1 of the frame.
+  void Replay(const AggFrameSettings& frame, int top, int bottom) const;
+
+  // Filled by the drawing operations: the coverage in the rasteriser, or a
+  // rendering of a single pixel.
+  template <class Rasterizer, class Scanline>
+  void add(Rasterizer& ras, Scanline& sl, AggComposition composition, const agg::rgba8& color);
+  void addPixel(AggComposition composition, const agg::rgba8& color, int x, int y, std::uint8_t cover);
+
+ private:
+  struct Render {
+    AggComposition composition;
+    AggRgba8 color;
+    std::size_t firstSpan, endSpan;
+    int top, bottom;  // rows top .. bottom - 1
+  };
+  struct Span {
+    std::int32_t y, x, len;
+    std::uint32_t cover;  // first cover in covers_
+  };
+  template <class PixFmt>
+  void replay(agg::rendering_buffer& rows, const Render& r, int top, int bottom) const;
+
+  std::vector<Render> renders_;
+  std::vector<Span> spans_;
+  std::vector<std::uint8_t> covers_;
+};
+
+// The drawing memory of one thread of band passes, kept from pass to pass.
+class AggBandMemory {
+ public:
+  AggBandMemory();
+  ~AggBandMemory();
+  AggBandMemory(const AggBandMemory&) = delete;
+  AggBandMemory& operator=(const AggBandMemory&) = delete;
+
+ private:
+  friend class AggRecordScope;
+  std::unique_ptr<struct AggBandState> state_;
+};
+
+// While it lives, the calling thread draws with its own rasteriser memory
+// and the frame's blender and batch switch, and records every rendering
+// instead of blending it; afterwards its earlier drawing state is back.
+class AggRecordScope {
+ public:
+  AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record, const AggFrameSettings& frame);
+  ~AggRecordScope();
+  AggRecordScope(const AggRecordScope&) = delete;
+  AggRecordScope& operator=(const AggRecordScope&) = delete;
+
+ private:
+  struct Saved {
+    void* frame;
+    TAggBlender blender;
+    std::uint8_t invertColors, immediate;
+  } saved_;
+  AggBandMemory& memory_;
+};

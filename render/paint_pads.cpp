@@ -41,9 +41,7 @@ void DrawPadForm(TObjekt& e, GdiCanvas& canvas, TColor k, double r, std::int32_t
     switch (e.Form) {
     case FormRound:
         if (Antialias) {
-            AggAddDisc(BoardToScreenX(x), BoardToScreenY(y), r * Zoom);
-            if (AggImmediate)
-                AggRenderBatch(k);
+            AggFillDisc(BoardToScreenX(x), BoardToScreenY(y), r * Zoom, k);
         } else {
             if (DragGhost)
                 canvas.pen.style = PenStyle::Clear;

@@ -111,7 +111,8 @@ void DrawObject(TObjekt& e, GdiCanvas& canvas)
         return;
     const PenMode mode = canvas.pen.mode;
     SetObjectColors(e, canvas);
-    e.Forced = 0;
+    if (e.Forced)
+        e.Forced = 0;
     PaintNormal(e, canvas);
     canvas.pen.mode = mode;
 }
@@ -176,13 +177,31 @@ void PaintText(TObjekt& e, GdiCanvas& canvas)
         return;
     if (e.Cutout && !e.Selected && !DragGhost)
         return;
+    // Only what changes is written: texts may be painted by several band
+    // threads at once (see PrepareConcurrentPaint).
+    for (TObjekt* s : e.Strokes) {
+        if (s->Cutout != e.Cutout)
+            s->Cutout = e.Cutout;
+        if (s->Selected != e.Selected)
+            s->Selected = e.Selected;
+        const std::uint8_t forced = s->Forced;
+        if (forced != e.Forced)
+            s->Forced = e.Forced;
+        PaintTrack(*s, canvas);
+        if (s->Forced != forced)
+            s->Forced = forced;
+    }
+}
+
+void PrepareConcurrentPaint(TObjekt& e)
+{
+    e.Forced = 0;
+    if (e.Kind != KindText || !e.Shown || e.IsHiddenLabel() || (e.Cutout && !e.Selected && !DragGhost))
+        return;
     for (TObjekt* s : e.Strokes) {
         s->Cutout = e.Cutout;
         s->Selected = e.Selected;
-        const std::uint8_t forced = s->Forced;
-        s->Forced = e.Forced;
-        PaintTrack(*s, canvas);
-        s->Forced = forced;
+        s->Forced = 0;
     }
 }
 

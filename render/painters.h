@@ -30,6 +30,11 @@ void DrawObjectClearance(TObjekt& element, GdiCanvas& canvas);
 // call (printing); also when it is not shown.
 void DrawObjectInColor(TObjekt& element, GdiCanvas& canvas, TColor color);
 
+// Brings the transient state the painters write into an element (its
+// Forced flag, a stroke text's state on its strokes) to what they would
+// write, so that several threads may then paint it at once.
+void PrepareConcurrentPaint(TObjekt& element);
+
 // Pen and brush colour (and, for transparent layers on the plain path, the
 // pen mode) of normal painting.
 void SetObjectColors(const TObjekt& element, GdiCanvas& canvas);

@@ -22,6 +22,7 @@ PACKAGES=(
   xvfb
   xauth
   gerbv
+  hp2xx
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "tests/app/modal_answer.h"
 #include "cam/drillinfo_dialog.h"
 #include "cam/excellon_dialog.h"
 #include "cam/gerber_dialog.h"
@@ -77,23 +78,9 @@ protected:
     template <class Dialog>
     bool RunMenu(const char* item, const std::function<void(Dialog&)>& answer)
     {
-        bool answered = false;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            answered = true;
-            answer(*dialog);
-            if (dialog->isVisible())
-                dialog->reject();
-        });
         QAction* action = form_->findChild<QAction*>(QLatin1String(item));
         EXPECT_NE(action, nullptr) << item;
-        if (!action)
-            return false;
-        EXPECT_TRUE(action->isEnabled());
-        action->trigger();
-        return answered;
+        return TriggerAndAnswer<Dialog>(action, answer);
     }
 
     QTemporaryDir config_;

@@ -86,7 +86,8 @@ inline int IndexOf(const std::vector<std::string>& lines, const std::string& lin
     return -1;
 }
 
-inline bool HaveGerbv()
+// Whether a program of that name lies on the PATH.
+inline bool HaveProgram(const std::string& name)
 {
     const char* path = std::getenv("PATH");
     if (!path)
@@ -95,7 +96,7 @@ inline bool HaveGerbv()
     std::size_t pos = 0;
     while (pos <= dirs.size()) {
         const std::size_t end = std::min(dirs.find(':', pos), dirs.size());
-        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(pos, end - pos)) / "gerbv";
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(pos, end - pos)) / name;
         std::error_code ec;
         if (!candidate.empty() && std::filesystem::is_regular_file(candidate, ec))
             return true;
@@ -103,6 +104,8 @@ inline bool HaveGerbv()
     }
     return false;
 }
+
+inline bool HaveGerbv() { return HaveProgram("gerbv"); }
 
 // Runs a command; its stdout and stderr go to log. Returns the exit code.
 inline int RunCommand(const std::string& command, const std::string& log)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "model/common.h"
 #include "render/aggcanvas.h"
@@ -265,6 +268,84 @@ TEST_F(AggFrame, OverlayCanvasGradientFadesAlongTheLine) {
   EXPECT_EQ(px(27, 13), qRgb(0, 0, 0));
   EXPECT_EQ(px(13, 27), qRgb(0, 0, 0));
   EXPECT_EQ(px(20, 20), qRgb(0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// Shapes within a single pixel are blended without the rasteriser; they
+// must give exactly the rasteriser's pixels. Every shape is drawn once at
+// once (where the short way applies) and once as a batch of one rendered
+// afterwards (always through the rasteriser), over a frame already
+// coloured, with each blender and filling rule. The shapes are tiny
+// polygons and discs, many inside one pixel, some across pixel borders,
+// some touching the frame's edges.
+TEST_F(AggFrame, ShapesWithinOnePixelGetTheRasterisersPixels) {
+  struct Tiny {
+    std::vector<std::pair<double, double>> outline;  // empty: a disc
+    double cx, cy, r;
+    TColor colour;
+  };
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> where(-0.6, kSize + 0.6), size(0.02, 1.3), unit(0, 1);
+  std::vector<Tiny> shapes;
+  for (int i = 0; i < 3000; ++i) {
+    Tiny t{{}, where(rng), where(rng), size(rng) / 2, TColor(rng() & 0xFFFFFF)};
+    if (i % 3) {
+      const int n = 3 + int(rng() % 6);
+      const double s = size(rng);
+      for (int k = 0; k < n; ++k) t.outline.emplace_back(t.cx + s * unit(rng), t.cy + s * unit(rng));
+    }
+    shapes.push_back(t);
+  }
+  auto draw = [&](const Tiny& t, bool batch) {
+    if (batch) AggImmediate = 0;
+    if (t.outline.empty()) {
+      if (batch)
+        AggAddDisc(t.cx, t.cy, t.r);
+      else
+        AggFillDisc(t.cx, t.cy, t.r, t.colour);
+    } else {
+      AggPath p;
+      p.move_to(t.outline[0].first, t.outline[0].second);
+      for (std::size_t k = 1; k < t.outline.size(); ++k) p.line_to(t.outline[k].first, t.outline[k].second);
+      AggFillPath(p, t.colour);
+    }
+    if (batch) {
+      AggImmediate = 1;
+      AggRenderBatch(t.colour);
+    }
+  };
+  for (TAggBlender blender : {AggBlenderNormal, AggBlenderPlus, AggBlenderMinus})
+    for (bool evenOdd : {false, true}) {
+      QImage frames[2];
+      for (bool batch : {false, true}) {
+        open(0x406080);
+        AggSelectBlender(blender);
+        AggSetEvenOdd(evenOdd);
+        for (const Tiny& t : shapes) draw(t, batch);
+        frames[batch] = FrameBitmap.copy();
+      }
+      EXPECT_TRUE(frames[0] == frames[1]) << "blender " << int(blender->composition) << " even-odd " << evenOdd;
+    }
+  // The pad disc of a drill hole takes the short way as well.
+  QImage discs[2];
+  for (bool batch : {false, true}) {
+    open(0x406080);
+    for (const Tiny& t : shapes) {
+      if (!batch) {
+        AggDrawPadDisc(FloatPoint(t.cx, -t.cy), false, 0, t.colour, t.r + 0.3);
+      } else {
+        AggImmediate = 0;
+        AggAddDisc(t.cx, t.cy, t.r + 0.3);
+        AggImmediate = 1;
+        AggRenderBatch(t.colour);
+      }
+    }
+    discs[batch] = FrameBitmap.copy();
+  }
+  EXPECT_TRUE(discs[0] == discs[1]);
 }
 
 }  // namespace

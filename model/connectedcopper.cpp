@@ -1,0 +1,310 @@
+#include "model/connectedcopper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "model/common.h"
+#include "model/document.h"
+#include "model/geometry.h"
+#include "model/objekt.h"
+#include "model/outline.h"
+
+std::function<std::unique_ptr<TConnectivityBitmap>(std::uint8_t layer)> MakeConnectivityBitmap;
+
+namespace {
+
+constexpr std::uint8_t kToolAutoroute = 11;
+constexpr std::array<std::uint8_t, 4> kCopperOrder = {LayerC1, LayerC2, LayerI1, LayerI2};
+
+int g_bitmapsAlive = 0;
+ConnectedCopperSession::State* g_session = nullptr;
+
+bool IsPadOrSmd(const TObjekt& e) { return e.Kind == KindPad || e.Kind == KindSmdPad; }
+
+bool ExtentsMeet(const TIntRect& a, const TIntRect& b)
+{
+    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
+// Joined through a ground plane: no clearance, or a pad with thermal relief.
+bool PlaneJoins(const TObjekt& e)
+{
+    return e.Clearance == 0 || (IsPadOrSmd(e) && e.Thermal);
+}
+
+// Buckets of element extents on a regular grid, so that the copper contact
+// test looks only at elements near the one being searched from.
+class ExtentIndex {
+public:
+    explicit ExtentIndex(const TObjectList& list)
+    {
+        const int n = list.Count();
+        extents_.resize(static_cast<std::size_t>(n));
+        if (n == 0)
+            return;
+        TIntRect all = list[0]->GetExtent();
+        for (int i = 0; i < n; ++i) {
+            extents_[static_cast<std::size_t>(i)] = list[i]->GetExtent();
+            all = UniteRects(all, extents_[static_cast<std::size_t>(i)]);
+        }
+        left_ = all.Left;
+        top_ = all.Top;
+        const double w = double(all.Right) - all.Left + 1, h = double(all.Bottom) - all.Top + 1;
+        cell_ = std::max(1000.0, std::sqrt(w * h / n) * 2.0);
+        cols_ = std::max(1, int(std::ceil(w / cell_)));
+        rows_ = std::max(1, int(std::ceil(h / cell_)));
+        cells_.resize(static_cast<std::size_t>(cols_) * rows_);
+        for (int i = 0; i < n; ++i) {
+            int c1, r1, c2, r2;
+            span(extents_[static_cast<std::size_t>(i)], c1, r1, c2, r2);
+            if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 64) {
+                large_.push_back(i);
+                continue;
+            }
+            for (int r = r1; r <= r2; ++r)
+                for (int c = c1; c <= c2; ++c)
+                    cells_[static_cast<std::size_t>(r) * cols_ + c].push_back(i);
+        }
+        stamp_.assign(static_cast<std::size_t>(n), 0);
+    }
+
+    const TIntRect& Extent(int i) const { return extents_[static_cast<std::size_t>(i)]; }
+
+    // Indices of the elements whose extent meets r, ascending.
+    std::vector<int> Near(const TIntRect& r)
+    {
+        std::vector<int> out;
+        if (extents_.empty())
+            return out;
+        ++tick_;
+        auto take = [&](int i) {
+            auto& s = stamp_[static_cast<std::size_t>(i)];
+            if (s == tick_)
+                return;
+            s = tick_;
+            if (ExtentsMeet(r, extents_[static_cast<std::size_t>(i)]))
+                out.push_back(i);
+        };
+        int c1, r1, c2, r2;
+        span(r, c1, r1, c2, r2);
+        for (int row = r1; row <= r2; ++row)
+            for (int c = c1; c <= c2; ++c)
+                for (int i : cells_[static_cast<std::size_t>(row) * cols_ + c])
+                    take(i);
+        for (int i : large_)
+            take(i);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+private:
+    int clampCol(double v) const { return std::clamp(int(std::floor(v / cell_)), 0, cols_ - 1); }
+    int clampRow(double v) const { return std::clamp(int(std::floor(v / cell_)), 0, rows_ - 1); }
+    void span(const TIntRect& r, int& c1, int& r1, int& c2, int& r2) const
+    {
+        c1 = clampCol(double(r.Left) - left_);
+        c2 = clampCol(double(r.Right) - left_);
+        r1 = clampRow(double(r.Top) - top_);
+        r2 = clampRow(double(r.Bottom) - top_);
+    }
+
+    std::vector<TIntRect> extents_;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> large_;
+    std::vector<unsigned> stamp_;
+    unsigned tick_ = 0;
+    double left_ = 0, top_ = 0, cell_ = 1;
+    int cols_ = 1, rows_ = 1;
+};
+
+}  // namespace
+
+struct ConnectedCopperSession::State {
+    TObjectList* list = nullptr;
+    int count = -1;
+    std::unique_ptr<ExtentIndex> index;
+    std::unordered_map<const TObjekt*, int> positions;
+    std::array<std::unique_ptr<TConnectivityBitmap>, LayerCount + 1> bitmaps;
+    std::array<bool, LayerCount + 1> scanned{};
+    std::vector<int> work;
+
+    ~State()
+    {
+        for (auto& b : bitmaps)
+            if (b) {
+                b.reset();
+                --g_bitmapsAlive;
+            }
+    }
+
+    // The index follows the list it was made for.
+    void prepare()
+    {
+        if (list == ObjectList && count == ObjectList->Count() && index)
+            return;
+        list = ObjectList;
+        count = list->Count();
+        index = std::make_unique<ExtentIndex>(*list);
+        positions.clear();
+        positions.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            positions.emplace((*list)[i], i);
+    }
+
+    int positionOf(const TObjekt* e) const
+    {
+        auto it = positions.find(e);
+        return it == positions.end() ? -1 : it->second;
+    }
+
+    TConnectivityBitmap* bitmap(std::uint8_t layer)
+    {
+        auto& b = bitmaps[layer];
+        if (!b && MakeConnectivityBitmap) {
+            b = MakeConnectivityBitmap(layer);
+            if (b)
+                ++g_bitmapsAlive;
+        }
+        return b.get();
+    }
+
+    void reach(int i)
+    {
+        (*list)[i]->Selected = 1;
+        work.push_back(i);
+    }
+
+    void throughPlane(TObjekt& p, std::uint8_t layer);
+    void run(int start);
+};
+
+ConnectedCopperSession::ConnectedCopperSession() : state_(std::make_unique<State>()), outer_(g_session)
+{
+    g_session = state_.get();
+}
+
+ConnectedCopperSession::~ConnectedCopperSession() { g_session = outer_; }
+
+void ConnectedCopperSession::State::throughPlane(TObjekt& p, std::uint8_t layer)
+{
+    // Elements are joined to p when their reference point lies in the plane
+    // area p fills. Areas filled before were already scanned in full, so a
+    // fill that adds nothing finds nobody new (the first scan of a layer
+    // always runs: it also takes points that were never conductive).
+    TConnectivityBitmap* picture = nullptr;
+    for (int i = 0; i < count; ++i) {
+        TObjekt& q = *(*list)[i];
+        if (q.Selected || q.Cutout || !LiesOnLayer(&q, layer) || !PlaneJoins(q))
+            continue;
+        if (!picture) {
+            picture = bitmap(layer);
+            if (!picture)
+                return;
+            const bool grew = picture->FillFrom(p);
+            if (!grew && scanned[layer])
+                return;
+            scanned[layer] = true;
+        }
+        if (picture->IsFilled(q))
+            reach(i);
+    }
+}
+
+void ConnectedCopperSession::State::run(int start)
+{
+    prepare();
+    if (start < 0 || start >= count)
+        return;
+    reach(start);
+    const bool follow = TestFloodRunning && TestFollowsConnections;
+    while (!work.empty()) {
+        const int i = work.back();
+        work.pop_back();
+        TObjekt& p = *(*list)[i];
+
+        if (follow && IsPadOrSmd(p))
+            for (TObjekt* t : p.Connections) {
+                const int at = positionOf(t);
+                if (at >= 0 && !t->Selected)
+                    reach(at);
+            }
+
+        if (Tool != kToolAutoroute)
+            InvalidateListObject(i, *list);
+
+        for (int j : index->Near(index->Extent(i))) {
+            TObjekt& r = *(*list)[j];
+            if (r.Selected || !ShareCopperLayer(&p, &r) || r.Cutout || r.IsBareHole() || r.IsHiddenLabel())
+                continue;
+            if (DrcRunning && !r.DrcList.empty())
+                continue;
+            for (std::uint8_t layer : kCopperOrder)
+                if (LiesOnLayer(&p, layer) && LiesOnLayer(&r, layer) && OutlinesTouchOnLayer(p, r, layer)) {
+                    reach(j);
+                    break;
+                }
+        }
+
+        if (p.Cutout || !PlaneJoins(p))
+            continue;
+        for (std::uint8_t layer : kCopperOrder)
+            if (AutoGroundPlane[layer] && LiesOnLayer(&p, layer))
+                throughPlane(p, layer);
+    }
+}
+
+void FloodConnected(int index)
+{
+    if (g_session) {
+        g_session->run(index);
+        return;
+    }
+    ConnectedCopperSession session;
+    g_session->run(index);
+}
+
+void SelectConnectedCopper(int index)
+{
+    ConnectedCopperSession session;
+    FloodConnected(index);
+}
+
+void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer)
+{
+    auto flood = [&] {
+        g_session->prepare();
+        g_session->throughPlane(p, layer);
+        // Carry on from what the plane reached.
+        std::vector<int> reached;
+        reached.swap(g_session->work);
+        for (int i : reached)
+            g_session->run(i);
+    };
+    if (g_session) {
+        flood();
+        return;
+    }
+    ConnectedCopperSession session;
+    flood();
+}
+
+bool OutlinesTouchOnLayer(TObjekt& a, TObjekt& b, std::uint8_t layer)
+{
+    ScopedValue<std::uint8_t> active(ActiveLayer, layer);
+    if (!ExtentsMeet(a.GetExtent(), b.GetExtent()))
+        return false;
+    if (!a.Outline)
+        a.Outline = a.GetOutline(1.0);
+    if (!b.Outline)
+        b.Outline = b.GetOutline(1.0);
+    const bool touch = a.Outline && b.Outline && PolygonsTouch(*a.Outline, *b.Outline);
+    // A thermal pad's outline depends on the layer: never keep it.
+    for (TObjekt* e : {&a, &b})
+        if (e->Kind == KindPad && e->Thermal && e->IsViaOnCopper())
+            e->Outline.reset();
+    return touch;
+}
+
+int ConnectivityBitmapsAlive() { return g_bitmapsAlive; }

@@ -1,0 +1,215 @@
+// The connected-copper flood over touching outlines and along connections,
+// with a stand-in for the ground-plane pictures that counts how many are made
+// and freed. The real pictures are tested with the design tools.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "model/common.h"
+#include "model/connectedcopper.h"
+#include "model/document.h"
+#include "model/objekt.h"
+#include "tests/model/board_fixture.h"
+
+namespace {
+
+// Every element on the plane whose reference point lies within the square
+// [0, 100000] x [-100000, 0] is joined to every other one there.
+class SquarePlane : public TConnectivityBitmap {
+public:
+    explicit SquarePlane(std::vector<std::uint8_t>* made, std::uint8_t layer) { made->push_back(layer); }
+    bool FillFrom(const TObjekt& a) override
+    {
+        if (filled_ || !inside(a))
+            return false;
+        filled_ = true;
+        return true;
+    }
+    bool IsFilled(const TObjekt& b) const override { return filled_ && inside(b); }
+
+private:
+    static bool inside(const TObjekt& e)
+    {
+        TPoint p;
+        return e.ReferencePoint(p) && p.X >= 0 && p.X <= 100000 && p.Y <= 0 && p.Y >= -100000;
+    }
+    bool filled_ = false;
+};
+
+class ConnectedCopperTest : public BoardFixture {
+protected:
+    void SetUp() override
+    {
+        BoardFixture::SetUp();
+        MakeConnectivityBitmap = [this](std::uint8_t layer) -> std::unique_ptr<TConnectivityBitmap> {
+            return std::make_unique<SquarePlane>(&made_, layer);
+        };
+    }
+    void TearDown() override
+    {
+        MakeConnectivityBitmap = nullptr;
+        ViewHooks = DocumentViewHooks{};
+        BoardFixture::TearDown();
+    }
+
+    TObjectList& list() { return *ObjectList; }
+    std::set<int> selected() const
+    {
+        std::set<int> s;
+        for (int i = 0; i < ObjectList->Count(); ++i)
+            if ((*ObjectList)[i]->Selected)
+                s.insert(i);
+        return s;
+    }
+    TObjekt* via(float x, float y)
+    {
+        TObjekt* p = addPad(list(), x, y, LayerC1);
+        p->Via = 1;
+        return p;
+    }
+
+    std::vector<std::uint8_t> made_;
+};
+
+TEST_F(ConnectedCopperTest, ATrackReachesAPadItOverlapsOnTheSameCopperLayerOnly)
+{
+    addPad(list(), 0, 0);                            // 0
+    addTrack(list(), {{0, 0}, {50000, 0}});          // 1 on C1
+    addTrack(list(), {{0, 0}, {50000, 0}}, LayerS1); // 2 silkscreen
+    addTrack(list(), {{60000, 0}, {90000, 0}});      // 3 apart
+    SelectConnectedCopper(1);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1}));
+}
+
+TEST_F(ConnectedCopperTest, APlatedPadReachesEveryCopperLayerItLiesOn)
+{
+    via(0, 0);                                        // 0
+    addTrack(list(), {{0, 0}, {50000, 0}}, LayerC1);  // 1
+    addTrack(list(), {{0, 0}, {0, 50000}}, LayerC2);  // 2
+    addTrack(list(), {{0, 0}, {-50000, 0}}, LayerI1); // 3
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1, 2}));  // no inner layers on this board
+
+    for (TObjekt* e : list())
+        e->Selected = 0;
+    InnerLayersEnabled = 1;
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1, 2, 3}));
+}
+
+TEST_F(ConnectedCopperTest, ConnectionsAreFollowedOnlyInTheTestToolWithTheOptionOn)
+{
+    TObjekt* a = addPad(list(), 0, 0);
+    TObjekt* b = addPad(list(), 500000, 0);
+    a->Connections.push_back(b);
+    b->Connections.push_back(a);
+    struct Case {
+        std::uint8_t running, option;
+        bool reached;
+    };
+    for (const Case c : {Case{0, 0, false}, Case{1, 0, false}, Case{0, 1, false}, Case{1, 1, true}}) {
+        a->Selected = b->Selected = 0;
+        TestFloodRunning = c.running;
+        TestFollowsConnections = c.option;
+        SelectConnectedCopper(0);
+        EXPECT_EQ(b->Selected != 0, c.reached) << int(c.running) << int(c.option);
+    }
+}
+
+TEST_F(ConnectedCopperTest, CutoutsHiddenLabelsAndBareHolesAreNeverReached)
+{
+    addTrack(list(), {{0, 0}, {100000, 0}});                 // 0 start
+    addTrack(list(), {{20000, 0}, {20000, 20000}})->Cutout = 1;  // 1
+    TObjekt* hole = addPad(list(), 40000, 0);                // 2 drill as large as the pad
+    hole->Size.Y = hole->Size.X;
+    TObjekt* label = addText(list(), "R1", LayerC1);         // 3 hidden name label
+    label->LabelBits() = 1;
+    label->LabelVisible() = 0;
+    for (TObjekt* s : label->Strokes)
+        s->Points = {{60000, 0}, {60000, 10}};
+    addPad(list(), 80000, 0);                                // 4 an ordinary pad
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0, 4}));
+}
+
+TEST_F(ConnectedCopperTest, PreselectedElementsCountAsReachedAndBlockTheWay)
+{
+    addTrack(list(), {{0, 0}, {10000, 0}});      // 0
+    addTrack(list(), {{10000, 0}, {20000, 0}});  // 1 preselected
+    addTrack(list(), {{20000, 0}, {30000, 0}});  // 2 only reachable through 1
+    list()[1]->Selected = 1;
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1}));
+}
+
+TEST_F(ConnectedCopperTest, TheAutorouteToolSelectsWithoutInvalidating)
+{
+    int invalidated = 0;
+    ViewHooks.InvalidateObjectArea = [&](const TObjekt&) { ++invalidated; };
+    addTrack(list(), {{0, 0}, {10000, 0}});
+    addTrack(list(), {{10000, 0}, {20000, 0}});
+    SelectConnectedCopper(0);
+    EXPECT_EQ(invalidated, 2);
+    for (TObjekt* e : list())
+        e->Selected = 0;
+    Tool = 11;
+    SelectConnectedCopper(0);
+    EXPECT_EQ(invalidated, 2);
+    EXPECT_EQ(selected().size(), 2u);
+}
+
+TEST_F(ConnectedCopperTest, GroundPlanesJoinElementsWithoutClearanceAndThermalPads)
+{
+    AutoGroundPlane[LayerC1] = 1;
+    addTrack(list(), {{1000, -1000}, {2000, -1000}})->Clearance = 0;    // 0 start, on the plane
+    addTrack(list(), {{50000, -50000}, {60000, -50000}})->Clearance = 0;  // 1 joined
+    addTrack(list(), {{70000, -50000}, {80000, -50000}})->Clearance = DefaultClearance;  // 2
+    addPad(list(), 30000, -30000)->Thermal = 1;                            // 3 thermal pad
+    addTrack(list(), {{200000, -50000}, {210000, -50000}})->Clearance = 0; // 4 outside the plane area
+    addTrack(list(), {{40000, -40000}, {45000, -40000}}, LayerC2)->Clearance = 0;  // 5 other layer
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1, 3}));
+    EXPECT_EQ(made_, (std::vector<std::uint8_t>{LayerC1}));  // made once for the whole search
+    EXPECT_EQ(ConnectivityBitmapsAlive(), 0);
+}
+
+TEST_F(ConnectedCopperTest, AnElementWithAClearanceDoesNotFloodThroughThePlane)
+{
+    AutoGroundPlane[LayerC1] = 1;
+    addTrack(list(), {{1000, -1000}, {2000, -1000}})->Clearance = DefaultClearance;  // 0
+    addTrack(list(), {{50000, -50000}, {60000, -50000}})->Clearance = 0; // 1
+    SelectConnectedCopper(0);
+    EXPECT_EQ(selected(), (std::set<int>{0}));
+    EXPECT_TRUE(made_.empty());
+}
+
+TEST_F(ConnectedCopperTest, ASessionKeepsItsPicturesUntilItEnds)
+{
+    AutoGroundPlane[LayerC1] = 1;
+    addTrack(list(), {{1000, -1000}, {2000, -1000}})->Clearance = 0;
+    addTrack(list(), {{3000, -3000}, {4000, -3000}})->Clearance = 0;
+    {
+        ConnectedCopperSession session;
+        FloodConnected(0);
+        EXPECT_EQ(ConnectivityBitmapsAlive(), 1);
+        for (TObjekt* e : list())
+            e->Selected = 0;
+        FloodConnected(1);
+        EXPECT_EQ(made_.size(), 1u);
+    }
+    EXPECT_EQ(ConnectivityBitmapsAlive(), 0);
+}
+
+TEST_F(ConnectedCopperTest, ALongChainIsFloodedWithoutDeepRecursion)
+{
+    constexpr int n = 20000;
+    list().Reserve(n);
+    for (int i = 0; i < n; ++i)
+        addTrack(list(), {{float(i * 1000), 0}, {float(i * 1000 + 1000), 0}}, LayerC1, 300);
+    SelectConnectedCopper(n - 1);
+    EXPECT_EQ(selected().size(), std::size_t(n));
+}
+
+}  // namespace
