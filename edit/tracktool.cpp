@@ -27,7 +27,7 @@ TObjekt* OpenElement()
     return e && (e->Kind == KindTrack || e->Kind == KindZone) ? e : nullptr;
 }
 
-void Shout(TBoardController& c, TObjekt* e)
+void ShowInPropertiesPanel(TBoardController& c, TObjekt* e)
 {
     // The properties panel shows an element while it is selected.
     if (!c.Hooks.RefreshPropertiesPanel)
@@ -102,7 +102,7 @@ void PreviewTrackSegment(TBoardController& c)
     if (TObjekt* e = OpenElement(); e && c.Hooks.RefreshPropertiesPanel && Drawing()) {
         const std::size_t n = e->Points.size();
         e->Points.insert(e->Points.end(), t.Points.begin() + 1, t.Points.end());
-        Shout(c, e);
+        ShowInPropertiesPanel(c, e);
         e->Points.resize(n);
     }
 }
@@ -290,7 +290,7 @@ void TTrackZoneTool::FinishTrack(TBoardController& c)
     if (t && t->Points.size() > 1)
         OptimizeTrackPoints(t);
     if (t && t->Points.size() > 1) {
-        Shout(c, t);
+        ShowInPropertiesPanel(c, t);
         ViaTrack = t;
     } else if (t) {
         // Too short: it goes with the snapshot its creation took.
@@ -322,7 +322,7 @@ void TTrackZoneTool::FinishZone(TBoardController& c)
         z->Closed = 1;
         InvalidateObject(z);
         c.View.Update();
-        Shout(c, z);
+        ShowInPropertiesPanel(c, z);
     } else if (z) {
         RemoveElement(z);
         DropLastUndo();
