@@ -393,6 +393,10 @@ public:
     void PaintBox1MouseLeave();
     void VistaAltFix1YourOwnIdle();
     void AttachBoardMouse();
+    // The track and zone tools and the keys they take on the board panel
+    // (main_window_drawing.cpp).
+    void BuildDrawingTools();
+    bool WantsDrawingKey(int key) const;
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

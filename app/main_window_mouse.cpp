@@ -36,9 +36,22 @@ protected:
             if (watched == form_->PaintBox1)
                 form_->PaintBox1MouseLeave();
             break;
+        case QEvent::ShortcutOverride: {
+            // The keys of an open track or zone go to the board, not to a
+            // menu shortcut.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (watched == form_->Panel4 && !(key->modifiers() & Qt::AltModifier) &&
+                form_->WantsDrawingKey(key->key())) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Escape && form_->Controller &&
+            const bool board = watched == form_->Panel4 || watched == form_->PaintBox1;
+            if ((key->key() == Qt::Key_Escape || (board && form_->WantsDrawingKey(key->key()))) &&
+                form_->Controller &&
                 form_->Controller->KeyDown(key->key(), ShiftStateOf(key->modifiers(), Qt::NoButton)))
                 return true;
             break;

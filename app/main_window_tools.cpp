@@ -45,6 +45,7 @@ void TForm1::BuildEditing()
     TBoardController& c = *Controller;
     c.AttachToView();
     AttachBoardMouse();
+    BuildDrawingTools();
 
     // One group of tool buttons, exactly one pressed.
     ToolButtonGroup = new QButtonGroup(this);
@@ -266,4 +267,6 @@ void TForm1::UpdateHelpLine()
     for (const char* name : {"L_Key_Leer", "L_Key_Leer2", "L_Key_Leer3"})
         if (auto* l = KeyPanel->findChild<QLabel*>(QLatin1String(name)))
             l->setVisible(v.SpaceVisible);
+    if (L_Key_Leer3)
+        L_Key_Leer3->setText(QStringLiteral("[%1/5]").arg(DragState.BendMode + 1));
 }

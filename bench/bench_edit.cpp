@@ -1,6 +1,8 @@
 // The editing engine on a 1600 x 1000 board view: one mouse move over a
-// 10k-element board with the crosshair on (pick, snap, overlay), and one
-// move while a selection of 1000 elements is dragged.
+// 10k-element board with the crosshair on (pick, snap, overlay), one move
+// while a selection of 1000 elements is dragged, one preview frame of 1000
+// dragged elements of every kind (anti-aliased and plain), and one move
+// while a track is drawn.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <random>
 
 #include "edit/boardcontroller.h"
+#include "edit/tracktool.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -149,6 +152,52 @@ void BM_DragSelection(benchmark::State& state)
     ed.controller.CancelGesture();
 }
 BENCHMARK(BM_DragSelection)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// One frame of the drag preview: 1000 elements of every kind shifted over
+// the saved view of a board of n. Argument 2: 1 anti-aliased, 0 plain.
+void BM_DragPreviewFrame(benchmark::State& state)
+{
+    BuildBoard(static_cast<int>(state.range(0)));
+    Editor ed;
+    Antialias = static_cast<std::uint8_t>(state.range(1));
+    ed.view.Repaint();
+    std::vector<TObjekt*> list;
+    for (int i = 0; i < ObjectList->Count() && list.size() < 1000; i += ObjectList->Count() / 1000)
+        list.push_back((*ObjectList)[i]);
+    for (TObjekt* e : list)
+        e->Selected = 1;
+    ed.view.GrabBoardBitmap();
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        DragState.CursorPoint = FloatPoint(1000.0 * (i % 50), -1000.0 * (i % 30));
+        ed.controller.DrawDragPreview(list, true);
+    }
+    for (TObjekt* e : list)
+        e->Shown = 1;
+    ScreenSnapshot.reset();
+}
+BENCHMARK(BM_DragPreviewFrame)->Args({10000, 1})->Args({10000, 0})->Unit(benchmark::kMillisecond);
+
+// Drawing a track over a board of n: each move snaps the cursor and shows
+// the next segment with its bend.
+void BM_TrackSegmentMove(benchmark::State& state)
+{
+    BuildBoard(static_cast<int>(state.range(0)));
+    Editor ed;
+    InstallTrackZoneTool(ed.controller);
+    ed.controller.SetTool(ToolTrack);
+    ed.controller.MouseMove(0, 300, 300);
+    ed.controller.MouseDown(TMouseButton::Left, ssLeft, 300, 300);
+    ed.controller.MouseUp(TMouseButton::Left, 0, 300, 300);
+    int i = 0;
+    for (auto _ : state) {
+        ++i;
+        ed.controller.MouseMove(0, 400 + (i * 37) % 1000, 200 + (i * 23) % 600);
+    }
+    ed.controller.SetTool(ToolEdit);
+}
+BENCHMARK(BM_TrackSegmentMove)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,6 +2,8 @@
 
 #include "edit/boardcontroller.h"
 
+#include "edit/snapping.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include "platform/polygon32.h"
 #include "render/boardpaint.h"
 #include "render/myagg.h"
+#include "render/handles.h"
 #include "render/painters.h"
 #include "ui/cursors.h"
 
@@ -32,8 +35,6 @@ void call(const Fn& fn, Args&&... args)
     if (fn)
         fn(std::forward<Args>(args)...);
 }
-
-bool Held(TShiftState shift, TShiftFlag flag) { return (shift & flag) != 0; }
 
 bool ExtentHas(const TIntRect& r, TPoint p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
 
@@ -131,11 +132,8 @@ double TBoardController::EffectiveGrid(TShiftState shift)
 
 TFloatPoint TBoardController::SnapPoint(TFloatPoint p, TShiftState shift, std::uint8_t& captured) const
 {
-    captured = 0;
-    if (Held(shift, ssCtrl))
-        return p;
-    ScopedValue<double> grid(Grid, EffectiveGrid(shift));
-    return SnapPointToGrid(p);
+    captured = ::SnapPoint(p, shift) ? 1 : 0;
+    return p;
 }
 
 TFloatPoint TBoardController::ScreenToBoard(TPoint pixel, bool snap, TShiftState shift)
@@ -193,6 +191,7 @@ void TBoardController::SetSelectionVisible(bool visible)
         t->Shown = visible ? 1 : 0;
         InvalidateObject(t);
     }
+    View.Invalidate(SelectedConnectionsScreenRect());
     View.Update();
     for (TObjekt* t : RubberBandTracks)
         t->Shown = 1;
@@ -361,6 +360,12 @@ void TBoardController::SetTool(std::uint8_t mode)
         View.Update();
     call(Hooks.UpdateCommandStates);
     helpLine();
+}
+
+void TBoardController::FinishDrawing()
+{
+    if ((Tool == ToolZone || Tool == ToolTrack) && DragState.Drawing && Tools[Tool])
+        Tools[Tool]->Finish(*this);
 }
 
 void TBoardController::ReturnToEditTool()
@@ -565,17 +570,67 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
     }
 }
 
+std::uint8_t NextCopperSide(std::uint8_t layer) { return layer == LayerC1 ? LayerC2 : LayerC1; }
+
+std::uint8_t NextMarkingLayer(std::uint8_t layer)
+{
+    switch (layer) {
+    case LayerS1: return LayerS2;
+    case LayerS2: return LayerO;
+    default: return LayerS1;
+    }
+}
+
 bool TBoardController::KeyDown(int key, TShiftState shift)
 {
-    constexpr int KeyEscape = 0x01000000;  // Qt::Key_Escape
-    if (key != KeyEscape || Held(shift, ssCtrl))
+    if (Held(shift, ssAlt))
         return false;
-    if ((Tool == ToolZone || Tool == ToolTrack) && DragState.Drawing && Tools[Tool])
-        Tools[Tool]->Finish(*this);
-    if (!EscapePressed)
-        ReturnToEditTool();
-    EscapePressed = 0;
-    return true;
+    if (Tools[Tool] && Tools[Tool]->KeyDown(*this, key, shift))
+        return true;
+    const bool drawing = (Tool == ToolZone || Tool == ToolTrack) && DragState.Drawing;
+    TObjekt* open = drawing ? ObjectList->Last() : nullptr;
+    const auto setLayer = [this](std::uint8_t layer) {
+        if (Hooks.SetActiveLayer)
+            Hooks.SetActiveLayer(layer);
+        else
+            ActiveLayer = layer;
+    };
+    switch (key) {
+    case Qt::Key_F9: {
+        // The drawing layer changes sides; an open zone goes along.
+        const std::uint8_t layer = NextCopperSide(ActiveLayer);
+        if (open && Tool == ToolZone) {
+            InvalidateObject(open);
+            open->Layer = layer;
+            InvalidateObject(open);
+        }
+        setLayer(layer);
+        View.Update();
+        call(Hooks.RefreshMouseMove);
+        return true;
+    }
+    case Qt::Key_F11: {
+        const std::uint8_t layer = NextMarkingLayer(ActiveLayer);
+        setLayer(layer);
+        if (open) {
+            InvalidateObject(open);
+            open->Layer = layer;
+            InvalidateObject(open);
+        }
+        View.Update();
+        call(Hooks.RefreshMouseMove);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (Held(shift, ssCtrl))
+            return false;
+        FinishDrawing();
+        if (!EscapePressed)
+            ReturnToEditTool();
+        EscapePressed = 0;
+        return true;
+    default: return false;
+    }
 }
 
 void TBoardController::MouseEnter()
@@ -704,13 +759,19 @@ void TBoardController::moveSelection(TShiftState shift, int x, int y)
     const TFloatPoint raw = View.ScreenToBoard(TPoint{x, y}, false);
     TFloatPoint d = FloatPoint(double(raw.X) - DragState.Anchor.X, double(raw.Y) - DragState.Anchor.Y);
     d = ClampDragToBoard(d, shift);
-    // Capture of other elements' snap points comes with the snapping; until
-    // then nothing is captured and the grid decides.
-    std::uint8_t c = 0;
+    // Capture of the reference point first; without one the offset goes in
+    // whole grid steps, and a capture point near that position still wins.
+    const TFloatPoint ref = DragState.DragReference;
+    TFloatPoint q = FloatPoint(double(ref.X) + d.X, double(ref.Y) + d.Y);
+    std::uint8_t c = CapturePoint(q, true, shift) ? 1 : 0;
+    d = FloatPoint(double(q.X) - ref.X, double(q.Y) - ref.Y);
     if (!c && !Held(shift, ssCtrl)) {
         const double g = EffectiveGrid(shift);
         if (g > 0)
             d = FloatPoint(RoundHalfEven(d.X / g) * g, RoundHalfEven(d.Y / g) * g);
+        q = FloatPoint(double(ref.X) + d.X, double(ref.Y) + d.Y);
+        c = CapturePoint(q, true, shift) ? 1 : 0;
+        d = FloatPoint(double(q.X) - ref.X, double(q.Y) - ref.Y);
     }
     if (d == DragState.CursorPoint && c == CaptureState && Crosshair.Shown)
         return;
@@ -919,6 +980,27 @@ void TBoardController::SetCaptureMarker(std::uint8_t flag)
         Crosshair.CrosshairSetHighlight(View, flag);
 }
 
+namespace {
+
+// The automatic ground plane is drawn under the preview: clearances of the
+// moving elements are cut out of it.
+bool GroundPlaneUnderPreview()
+{
+    if (DarkenGroundPlane)
+        return false;
+    bool any = false;
+    for (std::uint8_t layer : {LayerC1, LayerC2, LayerI1, LayerI2})
+        any = any || AutoGroundPlane[layer] != 0;
+    return any && (AllGroundPlanes || AutoGroundPlane[ActiveLayer] != 0);
+}
+
+bool ShowsLabelLine(const TObjekt* e)
+{
+    return (e->IsNameLabel() || e->IsValueLabel()) && e->Selected && e->ComponentId > 0 && e->LabelVisible();
+}
+
+}  // namespace
+
 void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool connectionsAndHide)
 {
     const TFloatPoint s = DragState.CursorPoint;
@@ -937,24 +1019,68 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
     }
 
     const QRect frameRect = View.PaintBoxClientRect();
+    GdiCanvas& canvas = View.Canvas;
     {
         ScopedValue<std::uint8_t> ghost(DragGhost, std::uint8_t(1));
         if (Antialias) {
             AggBeginFrame();
+            View.ApplyBoardMapping(canvas);
             {
                 QPainter p(&FrameBitmap);
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.drawImage(QPoint(0, 0), *ScreenSnapshot, frameRect);
             }
+            const bool dark = IsDarkBackground();
+            if (GroundPlaneUnderPreview()) {
+                AggSelectBlender(dark ? AggBlenderMinus : AggBlenderPlus);
+                for (TObjekt* t : RubberBandTracks)
+                    DrawObjectClearance(*t, canvas);
+                for (TObjekt* e : list)
+                    DrawObjectClearance(*e, canvas);
+            }
             AggSelectBlender(AggBlenderNormal);
             for (TObjekt* t : RubberBandTracks)
-                PaintElement(*t, View.Canvas);
+                PaintElement(*t, canvas);
             for (TObjekt* e : list)
-                PaintElement(*e, View.Canvas);
+                PaintElement(*e, canvas);
+
+            // The holes of the moving pads: the saved view under them shows
+            // the board, not the hole.
+            AggSelectBlender(dark ? AggBlenderMinus : AggBlenderPlus);
+            const TColor hole = dark ? 0x1E1E1E : 0x3C3C3C;
+            {
+                ScopedValue<std::uint8_t> solid(DragGhost, std::uint8_t(0));
+                for (TObjekt* e : list) {
+                    if (e->Kind != KindPad || e->IsBareHole())
+                        continue;
+                    double d = e->Size.Y * Zoom;
+                    const double o = e->Size.X * Zoom;
+                    if (o - d < 1)
+                        d = o - 1;
+                    AggDrawPadDisc(e->Pos, false, CurrentColorScheme[SlotBackground], hole, d);
+                }
+            }
+            AggSelectBlender(AggBlenderNormal);
+            if (list.size() == 1) {
+                TObjekt* e = list.front();
+                if (IsNodeKind(e))
+                    PaintNodeHandles(*e, canvas);
+                if ((e->Kind == KindZone || e->Kind == KindTrack) && NodeEditing)
+                    DrawNodeAngleGuides(*e);
+            }
+            for (TObjekt* e : list)
+                if (ShowsLabelLine(e)) {
+                    TPoint ref;
+                    if (e->ReferencePoint(ref))
+                        AggDrawLine(ComponentReferencePoint(e->ComponentId), PointToFloat(ref),
+                                    CurrentContrastColor, true, 1.5);
+                }
+            if (connectionsAndHide)
+                call(DrawConnections, canvas, list);
             {
                 QPainter p(&View.Surface);
                 p.setCompositionMode(QPainter::CompositionMode_Source);
-                p.drawImage(QPoint(0, 0), FrameBitmap);
+                p.drawImage(frameRect.topLeft(), FrameBitmap, QRect(QPoint(0, 0), frameRect.size()));
             }
             AggEndFrame();
         } else {
@@ -963,16 +1089,25 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
                 p.setCompositionMode(QPainter::CompositionMode_Source);
                 p.drawImage(QPoint(0, 0), *ScreenSnapshot);
             }
-            GdiCanvas& canvas = View.Canvas;
             View.ApplyBoardMapping(canvas);
             canvas.setClipRect(frameRect);
             canvas.pen.mode = IsDarkBackground() ? PenMode::Xor : PenMode::NotXor;
             canvas.pen.color = CurrentContrastColor;
             canvas.brush.color = CurrentContrastColor;
-            for (TObjekt* e : list)
+            for (TObjekt* e : list) {
                 DrawObjectPlain(*e, canvas);
+                TPoint ref;
+                if (ShowsLabelLine(e) && e->ReferencePoint(ref)) {
+                    const TPoint from = RoundPoint(ComponentReferencePoint(e->ComponentId));
+                    canvas.pen.width = 0;
+                    canvas.moveTo(from.X, from.Y);
+                    canvas.lineTo(ref.X, ref.Y);
+                }
+            }
             for (TObjekt* t : RubberBandTracks)
                 DrawObjectPlain(*t, canvas);
+            if (connectionsAndHide)
+                call(DrawConnections, canvas, list);
             canvas.pen.mode = PenMode::Copy;
             canvas.clearClip();
         }
@@ -996,6 +1131,54 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
     DragState.LastShift = s;
 }
 
+void TBoardController::PreviewNodeDrag()
+{
+    if (NodeIndex < 0 || NodeIndex >= ObjectList->Count())
+        return;
+    TObjekt* e = (*ObjectList)[NodeIndex];
+    const TFloatPoint cp = DragState.CursorPoint;
+    DragList.assign(1, e);
+    if (e->Kind == KindTrack || e->Kind == KindZone) {
+        const int n = static_cast<int>(e->Points.size());
+        TFloatPoint* a = nullptr;
+        TFloatPoint* b = nullptr;
+        TFloatPoint offset;
+        if (DragState.WholeEdge && NodeHandle >= 10000) {
+            const int i = NodeHandle - 10000;
+            const int j = NodeHandle == n + 9999 ? 0 : i + 1;
+            if (i >= 0 && i < n && j < n) {
+                a = &e->Points[std::size_t(i)];
+                b = &e->Points[std::size_t(j)];
+                offset = FloatPoint(double(cp.X) - DragState.DragReference.X,
+                                    double(cp.Y) - DragState.DragReference.Y);
+                for (TFloatPoint* v : {a, b}) {
+                    v->X += offset.X;
+                    v->Y += offset.Y;
+                }
+            }
+        } else if (NodeHandle >= 0 && NodeHandle < n) {
+            e->Points[std::size_t(NodeHandle)] = cp;
+        }
+        e->Move(-cp.X, -cp.Y);
+        DrawDragPreview(DragList, true);
+        e->Move(cp.X, cp.Y);
+        if (a && b)
+            for (TFloatPoint* v : {a, b}) {
+                v->X -= offset.X;
+                v->Y -= offset.Y;
+            }
+    } else if (e->Kind == KindCircle) {
+        e->Move(-cp.X, -cp.Y);
+        Crosshair.StartAngle = e->StartAngle() / 1000.0;
+        Crosshair.StopAngle = e->StopAngle() / 1000.0;
+        Crosshair.Diameter = 2 * (e->Size.X - (double(e->Size.X) - e->Size.Y) / 2);
+        DrawDragPreview(DragList, true);
+        e->Move(cp.X, cp.Y);
+    }
+    DragList.clear();
+    call(Hooks.RefreshPropertiesPanel);
+}
+
 void TBoardController::CommitSelectionMove()
 {
     const TFloatPoint s = DragState.LastShift;
@@ -1014,32 +1197,104 @@ void TBoardController::CommitSelectionMove()
     }
     for (TObjekt* t : RubberBandTracks)
         InvalidateObject(t);
+    DrawSelectedConnections();
+    View.Invalidate(SelectedConnectionsScreenRect());
     View.Update();
+}
+
+void TBoardController::xorDotted(TColor color, TPoint a, TPoint b, bool rectangle)
+{
+    GdiCanvas& canvas = View.Canvas;
+    View.ApplyBoardMapping(canvas);
+    canvas.pen.width = 0;
+    canvas.pen.style = PenStyle::Dot;
+    canvas.pen.mode = PenMode::NotXor;
+    canvas.pen.color = color;
+    canvas.brush.style = BrushStyle::Clear;
+    if (rectangle) {
+        canvas.rectangle(a.X, a.Y, b.X, b.Y);
+    } else {
+        canvas.moveTo(a.X, a.Y);
+        canvas.lineTo(b.X, b.Y);
+    }
+    canvas.pen.mode = PenMode::Copy;
+    canvas.pen.style = PenStyle::InsideFrame;
+    canvas.pen.color = 0;
+    canvas.brush.style = BrushStyle::Solid;
+    const QPoint da = canvas.toDevice(QPoint(a.X, a.Y)), db = canvas.toDevice(QPoint(b.X, b.Y));
+    show(QRegion(QRect(da, db).normalized().adjusted(-2, -2, 2, 2)));
 }
 
 void TBoardController::xorFrame(bool flush)
 {
     if (flush)
         View.Update();
-    GdiCanvas& canvas = View.Canvas;
-    View.ApplyBoardMapping(canvas);
-    canvas.pen.width = 0;
-    canvas.pen.style = PenStyle::Dot;
-    canvas.pen.mode = PenMode::NotXor;
-    canvas.pen.color = 0x0000FF;
-    canvas.brush.style = BrushStyle::Clear;
-    const TPoint a = RoundPoint(DragState.Anchor), b = RoundPoint(DragState.CursorPoint);
-    canvas.rectangle(a.X, a.Y, b.X, b.Y);
-    canvas.pen.mode = PenMode::Copy;
-    canvas.pen.style = PenStyle::InsideFrame;
-    canvas.pen.color = 0;
-    canvas.brush.style = BrushStyle::Solid;
+    xorDotted(0x0000FF, RoundPoint(DragState.Anchor), RoundPoint(DragState.CursorPoint), true);
     DragState.FrameShown = DragState.FrameShown ? 0 : 1;
-    const QPoint da = canvas.toDevice(QPoint(a.X, a.Y)), db = canvas.toDevice(QPoint(b.X, b.Y));
-    show(QRegion(QRect(da, db).normalized().adjusted(-2, -2, 2, 2)));
 }
 
 void TBoardController::DrawXorSelectionFrame() { xorFrame(true); }
+
+void TBoardController::DrawXorConnectionLine()
+{
+    if (DragState.ConnectionStart < 0 || DragState.ConnectionStart >= ObjectList->Count())
+        return;
+    View.Update();
+    TPoint a;
+    if (!(*ObjectList)[DragState.ConnectionStart]->ReferencePoint(a))
+        return;
+    xorDotted(0xFF0000, a, RoundPoint(DragState.CursorPoint), false);
+    DragState.ConnectionLineShown = DragState.ConnectionLineShown ? 0 : 1;
+}
+
+void TBoardController::DrawSelectedConnections()
+{
+    if (!DrawObjectConnections)
+        return;
+    for (TObjekt* e : *ObjectList)
+        if (e->Selected)
+            DrawObjectConnections(View.Canvas, *e);
+}
+
+QRect TBoardController::BoardRectToClient(const TIntRect& r)
+{
+    if (r.Left > r.Right)
+        return {};
+    const TPoint a = View.BoardToClient(TPoint{r.Left, r.Top});
+    const TPoint b = View.BoardToClient(TPoint{r.Right, r.Bottom});
+    TIntRect d{a.X, a.Y, b.X, b.Y};
+    NormalizeRect(d);
+    return QRect(QPoint(d.Left, d.Top), QPoint(d.Right, d.Bottom));
+}
+
+QRect TBoardController::ConnectionScreenRect(const TObjekt& a, const TObjekt& b)
+{
+    const TIntRect ra = a.GetExtent(), rb = b.GetExtent();
+    return BoardRectToClient(TIntRect{std::min(ra.Left, rb.Left), std::min(ra.Top, rb.Top),
+                                      std::max(ra.Right, rb.Right), std::max(ra.Bottom, rb.Bottom)});
+}
+
+QRect TBoardController::SelectedConnectionsScreenRect()
+{
+    TIntRect u{1, 1, 0, 0};
+    const auto add = [&u](const TObjekt* e) {
+        const TIntRect r = e->GetExtent();
+        if (u.Left > u.Right) {
+            u = r;
+            return;
+        }
+        u = TIntRect{std::min(u.Left, r.Left), std::min(u.Top, r.Top), std::max(u.Right, r.Right),
+                     std::max(u.Bottom, r.Bottom)};
+    };
+    for (const TObjekt* e : *ObjectList) {
+        if (!e->Selected || !IsPadKind(e))
+            continue;
+        add(e);
+        for (const TObjekt* t : e->Connections)
+            add(t);
+    }
+    return BoardRectToClient(u);
+}
 
 void TBoardController::EraseXorOverlays()
 {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <functional>
 #include <optional>
 #include <string>
@@ -80,6 +81,18 @@ struct EditHooks {
     std::function<void(std::uint8_t mode)> RestoreToolValues;
     std::function<bool()> StartTextTool;
     std::function<bool()> StartSpecialForm;
+    // The drawing layer changes (layer buttons follow); empty sets
+    // ActiveLayer alone.
+    std::function<void(std::uint8_t layer)> SetActiveLayer;
+    // The pad tool's drill and outer diameters (length units) and pad form,
+    // which a via placed while drawing takes.
+    std::function<void(double& drill, double& outer, std::uint8_t& form)> PadToolValues;
+    // The remembered track width of the track tool takes a new value.
+    std::function<void(std::int32_t width)> TrackWidthChanged;
+    // A cut-out button of the ground-plane panel is down.
+    std::function<bool()> CutoutButtonDown;
+    // Puts the mouse cursor where it is, so that a mouse move follows.
+    std::function<void()> RefreshMouseMove;
 };
 
 // A board tool other than the edit tool. Every entry point gets the
@@ -97,6 +110,8 @@ public:
     // Drops whatever the gesture left behind (pending elements, its own
     // undo entry); the controller resets the shared state afterwards.
     virtual void Cancel(TBoardController&) {}
+    // A key of the board while this tool is current; true when taken.
+    virtual bool KeyDown(TBoardController&, int /*key*/, TShiftState) { return false; }
 };
 
 // The node drag of the edit tool: start (false when the click is no node
@@ -107,6 +122,11 @@ struct NodeDragHandlers {
     std::function<void(TShiftState shift, int x, int y)> Up;
     std::function<void()> Cancel;
 };
+
+// The drawing layer after F9 (copper top and bottom in turn) and after F11
+// (the silkscreen and outline layers in turn).
+std::uint8_t NextCopperSide(std::uint8_t layer);
+std::uint8_t NextMarkingLayer(std::uint8_t layer);
 
 class TBoardController {
 public:
@@ -122,6 +142,12 @@ public:
     NodeDragHandlers NodeDrag;
     // Gathers the tracks that follow a moved selection (rubber band).
     std::function<void()> CollectRubberBandTracks;
+    // Rats-nest lines of a list (drag previews) and of one element; empty
+    // draws none.
+    std::function<void(GdiCanvas& canvas, const std::vector<TObjekt*>& list)> DrawConnections;
+    std::function<void(GdiCanvas& canvas, TObjekt& element)> DrawObjectConnections;
+    // Tools the controller keeps alive (registered through Tools as well).
+    std::vector<std::unique_ptr<TBoardTool>> OwnedTools;
 
     // ---- state of the main window's board ----
     TCrosshair Crosshair;
@@ -157,6 +183,9 @@ public:
     void ReturnToEditTool();
     // Drops the gesture under way without changing the document.
     void CancelGesture();
+    // Ends an open track or zone by its own rules (commands that change the
+    // list, such as paste, call it first).
+    void FinishDrawing();
     // The help line and key hints for the current state.
     HelpLineView HelpLine(bool spinDragging, bool spinFineStep, const std::string& applicationHint) const;
 
@@ -170,7 +199,7 @@ public:
     bool HitOriginMarker(int x, int y) const;
     // Grid of a gesture: halved while Shift alone is held.
     static double EffectiveGrid(TShiftState shift);
-    // P on the grid (the effective one) unless Ctrl is held.
+    // P captured, or on the grid (the effective one) unless Ctrl is held.
     TFloatPoint SnapPoint(TFloatPoint p, TShiftState shift, std::uint8_t& captured) const;
     // Pixel to board point, snapped to the effective grid when asked.
     TFloatPoint ScreenToBoard(TPoint pixel, bool snap, TShiftState shift);
@@ -181,6 +210,16 @@ public:
     void CommitSelectionMove();
     void SetCaptureMarker(std::uint8_t flag);
     void DrawXorSelectionFrame();
+    // Toggles the dotted line from the first pad of the connection tool to
+    // CursorPoint.
+    void DrawXorConnectionLine();
+    // The dragged vertex, edge or arc handle of ObjectList[NodeIndex].
+    void PreviewNodeDrag();
+    void DrawSelectedConnections();
+    // Client rectangles of a connection and of the selection's connections.
+    QRect ConnectionScreenRect(const TObjekt& a, const TObjekt& b);
+    QRect SelectedConnectionsScreenRect();
+    QRect BoardRectToClient(const TIntRect& r);
     void EraseXorOverlays();
     // Called before the view paints a region: takes every overlay off the
     // screen. Returns the region to paint, the whole view when the view
@@ -199,6 +238,9 @@ private:
     void updateNameHint(const TObjekt& e, int x, int y);
     void moveSelection(TShiftState shift, int x, int y);
     void xorFrame(bool flush);
+    // A dotted red or blue rectangle or line in not-exclusive-or: drawn
+    // twice, it is gone.
+    void xorDotted(TColor color, TPoint a, TPoint b, bool rectangle);
     int pickOnLayer(const std::vector<int>& candidates, std::vector<std::int8_t>& contains, TPoint p, int layer,
                     int r, bool copperOnly, bool tolerant);
     void setCursor(int code);

@@ -185,4 +185,59 @@ TEST_F(BoardMouseTest, EscCutOutButtonsAndHintsOfControls)
     EXPECT_EQ(form_->L_Hilfetext->text(), QStringLiteral("Select, move and copy elements"));
 }
 
+// A track with two bends and a closed zone drawn with Qt's mouse and key
+// events on the board: the bend-mode hint follows Space, and the board
+// shows both. With BV_SCREENSHOT set, the window is saved there.
+TEST_F(BoardMouseTest, TrackWithBendsAndClosedZoneDrawnWithTheMouse)
+{
+    const auto click = [this](QPoint p) {
+        Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto key = [this](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(form_->Panel4, &press);
+    };
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(form_->PaintBox1, &enter);
+    const QImage empty = Shot();
+
+    Button("SB_Line")->click();
+    DragState.BendMode = 0;
+    click({50, 60});
+    EXPECT_FALSE(form_->L_Key_Leer3->isHidden());
+    click({150, 110});  // straight, then 45 degrees
+    key(Qt::Key_Space);
+    EXPECT_EQ(DragState.BendMode, 1);
+    EXPECT_EQ(form_->L_Key_Leer3->text(), QStringLiteral("[2/5]"));
+    key(Qt::Key_Space);
+    key(Qt::Key_Space);  // horizontal, then vertical
+    click({240, 200});
+    Mouse(QEvent::MouseButtonPress, {240, 200}, Qt::RightButton, Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, {240, 200}, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(ObjectList->Count(), 1);
+    EXPECT_EQ(Tool, 1);
+    const TObjekt* track = (*ObjectList)[0];
+    EXPECT_EQ(track->Kind, KindTrack);
+    EXPECT_EQ(track->Points.size(), 5u);  // two clicked segments, each with its bend
+
+    Button("SB_Polygon")->click();
+    DragState.BendMode = 4;
+    for (QPoint p : {QPoint{290, 60}, QPoint{450, 80}, QPoint{430, 230}, QPoint{310, 200}, QPoint{290, 60}})
+        click(p);
+    ASSERT_EQ(ObjectList->Count(), 2);
+    const TObjekt* zone = (*ObjectList)[1];
+    EXPECT_EQ(zone->Kind, KindZone);
+    EXPECT_EQ(zone->Closed, 1);
+    EXPECT_EQ(zone->Points.size(), 4u);
+    EXPECT_EQ(DragState.Drawing, 0);
+
+    form_->RedrawBoard();
+    runEvents(50);
+    EXPECT_NE(Shot(), empty);
+    if (const QByteArray path = qgetenv("BV_SCREENSHOT"); !path.isEmpty())
+        form_->grab().save(QString::fromLocal8Bit(path));
+}
+
 }  // namespace

@@ -225,12 +225,13 @@ TEST_F(DragTest, CtrlMovesFreelyShiftTakesHalfSteps)
     const TPoint p = Px(x0, -40300);
     controller_.MouseDown(TMouseButton::Left, ssLeft, p.X, p.Y);
     controller_.MouseMove(ssLeft, p.X, p.Y);
-    controller_.MouseMove(ssLeft | ssShift, p.X + 9, p.Y);  // 9000 units: 1.42 half steps
-    EXPECT_FLOAT_EQ(DragState.CursorPoint.X, 6350);
-    controller_.MouseMove(ssLeft, p.X + 9, p.Y);             // Shift released, no key event needed
-    EXPECT_FLOAT_EQ(DragState.CursorPoint.X, 12700);
-    controller_.MouseUp(TMouseButton::Left, 0, p.X + 9, p.Y);
-    EXPECT_FLOAT_EQ(pad_->Pos.X, x0 + 12700);
+    // (Beyond the 10 pixels within which a drag snaps back to its start.)
+    controller_.MouseMove(ssLeft | ssShift, p.X + 22, p.Y);  // 22000 units: 3.46 half steps
+    EXPECT_FLOAT_EQ(DragState.CursorPoint.X, 19050);
+    controller_.MouseMove(ssLeft, p.X + 22, p.Y);             // Shift released, no key event needed
+    EXPECT_FLOAT_EQ(DragState.CursorPoint.X, 25400);
+    controller_.MouseUp(TMouseButton::Left, 0, p.X + 22, p.Y);
+    EXPECT_FLOAT_EQ(pad_->Pos.X, x0 + 25400);
 }
 
 TEST_F(DragTest, NoUndoEntryWithoutAMove)

@@ -1,0 +1,58 @@
+// The track and zone tools in the window: what they ask of the tool bar,
+// the layer buttons and the cut-out buttons, and the keys that act on an
+// open track or zone.
+
+#include "app/main_window.h"
+#include "edit/tracktool.h"
+#include "model/common.h"
+#include "model/stroketext.h"
+
+#include <QAbstractButton>
+#include <QDoubleSpinBox>
+
+void TForm1::BuildDrawingTools()
+{
+    TBoardController& c = *Controller;
+    InstallTrackZoneTool(c);
+    EditHooks& h = c.Hooks;
+    h.SetActiveLayer = [this](std::uint8_t layer) { SetActiveLayer(layer); };
+    h.PadToolValues = [this](double& drill, double& outer, std::uint8_t&) {
+        if (SE_Innen)
+            drill = SE_Innen->value() * 10000;
+        if (SE_Aussen)
+            outer = SE_Aussen->value() * 10000;
+    };
+    h.TrackWidthChanged = [this](std::int32_t width) {
+        if (SE_Breite) {
+            const QSignalBlocker quiet(SE_Breite);
+            SE_Breite->setValue(width / 10000.0);
+        }
+    };
+    h.CutoutButtonDown = [this] {
+        for (const char* name : {"SB_Sperrflaeche_Polygon", "SB_Sperrflaeche_Rect"})
+            if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)); b && b->isChecked())
+                return true;
+        return false;
+    };
+    h.RefreshMouseMove = [this] {
+        if (View.Calls.RefreshMouseMove)
+            View.Calls.RefreshMouseMove();
+    };
+}
+
+bool TForm1::WantsDrawingKey(int key) const
+{
+    if (!Controller || !DragState.Drawing || (Tool != ToolTrack && Tool != ToolZone))
+        return key == Qt::Key_F9 || key == Qt::Key_F11;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_F9:
+    case Qt::Key_F11: return true;
+    default: return false;
+    }
+}
