@@ -3,12 +3,12 @@
 // open track or zone.
 
 #include "app/main_window.h"
+#include "edit/toolbar.h"
 #include "edit/tracktool.h"
 #include "model/common.h"
 #include "model/stroketext.h"
 
 #include <QAbstractButton>
-#include <QDoubleSpinBox>
 
 void TForm1::BuildDrawingTools()
 {
@@ -18,15 +18,13 @@ void TForm1::BuildDrawingTools()
     h.SetActiveLayer = [this](std::uint8_t layer) { SetActiveLayer(layer); };
     h.PadToolValues = [this](double& drill, double& outer, std::uint8_t&) {
         if (SE_Innen)
-            drill = SE_Innen->value() * 10000;
+            drill = SE_Innen->GetValue() * 10000.0;
         if (SE_Aussen)
-            outer = SE_Aussen->value() * 10000;
+            outer = SE_Aussen->GetValue() * 10000.0;
     };
     h.TrackWidthChanged = [this](std::int32_t width) {
-        if (SE_Breite) {
-            const QSignalBlocker quiet(SE_Breite);
-            SE_Breite->setValue(width / 10000.0);
-        }
+        if (Bar)
+            Bar->SetTrackWidth(width);
     };
     h.CutoutButtonDown = [this] {
         for (const char* name : {"SB_Sperrflaeche_Polygon", "SB_Sperrflaeche_Rect"})
