@@ -58,33 +58,33 @@ bool RemoveNode(TBoardController& c)
     return true;
 }
 
-bool SnapNodeToGrid(TBoardController& c)
+namespace {
+
+// Puts the node, or every vertex of its element, on the grid through the
+// origin; vertices that land on one point stay apart.
+bool SnapNodes(TBoardController& c, bool all)
 {
     TObjekt* e = NodeElement();
     if (!e)
         return false;
     c.BeforeChange();
     InvalidateObject(e);
-    TFloatPoint& p = e->Points[std::size_t(NodeHandle)];
-    p = SnapPointToGrid(p);
+    for (int i = 0; i < static_cast<int>(e->Points.size()); ++i) {
+        if (all || i == NodeHandle) {
+            TFloatPoint& p = e->Points[std::size_t(i)];
+            p = SnapPointToGrid(p);
+        }
+    }
     InvalidateObject(e);
     Refresh(c);
     return true;
 }
 
-bool SnapAllNodesToGrid(TBoardController& c)
-{
-    TObjekt* e = NodeElement();
-    if (!e)
-        return false;
-    c.BeforeChange();
-    InvalidateObject(e);
-    for (TFloatPoint& p : e->Points)
-        p = SnapPointToGrid(p);
-    InvalidateObject(e);
-    Refresh(c);
-    return true;
-}
+}  // namespace
+
+bool SnapNodeToGrid(TBoardController& c) { return SnapNodes(c, false); }
+
+bool SnapAllNodesToGrid(TBoardController& c) { return SnapNodes(c, true); }
 
 bool SplitTrack(TBoardController& c)
 {
