@@ -397,6 +397,14 @@ public:
     // (main_window_drawing.cpp).
     void BuildDrawingTools();
     bool WantsDrawingKey(int key) const;
+    // The node drag and the node menu (main_window_nodes.cpp).
+    void BuildNodeEditing();
+    QMenu* KnotenPopup = nullptr;
+    QAction* Knotenentfernen1 = nullptr;
+    QAction* AmRasterausrichten2 = nullptr;
+    QAction* AlleKnotenamRasterausrichten1 = nullptr;
+    QAction* Trennen1 = nullptr;
+    QAction* Verbinden1 = nullptr;
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

@@ -53,6 +53,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildLayerControls();
     BuildEditing();
     BuildRulers();
+    BuildNodeEditing();
     BuildParameterBar();
     FormCreate();
     AttachRulerHooks();
