@@ -137,6 +137,7 @@ TIUpdater::TIUpdater(QWidget* parent) : QDialog(parent)
     connect(B_Beenden, &QPushButton::clicked, this, &QDialog::reject);
 
     UpdateFileName = kUpdateFileName;
+    TempFolder = QDir::tempPath().toStdString();
     SetLanguageCaptions();
     ProgramDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
     L_PrgDatum->setText(ShortDate(ProgramDate.date()));
@@ -285,7 +286,7 @@ void TIUpdater::B_DownloadClick()
         return;
     }
     DiscardDownload();
-    folder_ = MakePrivateFolder(QDir::tempPath().toStdString());
+    folder_ = MakePrivateFolder(TempFolder);
     if (folder_.empty()) {
         fail(pick("Der temporäre Ordner kann nicht angelegt werden.", "The temporary folder cannot be created.",
                   "Le dossier temporaire ne peut pas être créé."));

@@ -53,6 +53,9 @@ public:
     bool AbortRequested = false;
     // Where the last verified file lies (empty when none).
     std::string VerifiedFile;
+    // Where the private download folders are made (the system's temporary
+    // folder).
+    std::string TempFolder;
 
     TSigningKey TrustedKey = BuiltInUpdateKey();
     // Closing the program through its close query (false when the user

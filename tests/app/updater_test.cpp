@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,7 @@ protected:
         dlg->SetServer(Local(server));
         dlg->ProgramDate = QDateTime(programDate, QTime(12, 0));
         dlg->TrustedKey = key_;
+        dlg->TempFolder = temp_.path().toStdString();
         dlg->OpenFolder = [this](const std::string& folder) { opened_.push_back(folder); };
         dlg->QuitProgram = [this](int code) { quitCode_ = code; };
         return dlg;
@@ -79,6 +81,7 @@ protected:
         server.Add("Brenvale60(Update).exe.sig", {signature, ""});
     }
 
+    QTemporaryDir temp_;
     TSigningKey key_{};
     unsigned char secret_[crypto_sign_SECRETKEYBYTES]{};
     std::vector<std::string> opened_;
@@ -207,19 +210,22 @@ TEST_F(UpdaterTest, RefusedFileIsDeleted)
     Offer(server, content, std::string(crypto_sign_BYTES, '\0'));
     server.Start();
     auto dlg = Dialog(server);
-    std::string seen;
-    // look into the download folder at the moment the refusal is reported
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    dlg->TempFolder = temp.path().toStdString();
+    int filesWhenReported = -1;
+    // look into the temporary folder at the moment the refusal is reported
     ScopedMessageBoxHook boxes([&](const MessageBoxRequest&) {
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-            if (entry.path().filename().string().rfind("brenvale-update-", 0) == 0 &&
-                std::filesystem::exists(entry.path() / "Brenvale60(Update).exe"))
-                seen = entry.path().string();
+        filesWhenReported = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dlg->TempFolder))
+            filesWhenReported += entry.is_regular_file() ? 1 : 0;
         return IDOK;
     });
     dlg->B_SucheUpdatesClick();
     dlg->B_DownloadClick();
-    EXPECT_EQ(seen, "") << "the refused file was still there when reported";
     EXPECT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(filesWhenReported, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dlg->TempFolder));
 }
 
 TEST_F(UpdaterTest, CancelDuringDownloadReturnsToIdle)
