@@ -320,6 +320,10 @@ public:
     void WMHelpTopic(int topic);
     void Index1Click();   // help contents
     void Info2Click();    // about box
+    // The update check: menu command, the check at start-up and its wiring.
+    void AttachUpdate();
+    void InternetUpdate1Click();
+    void AutoCheckForUpdate();
     void ShowSplash();
     void FreeSplash();
     // Shows a help page; the default opens the help window, tests look on.
@@ -502,6 +506,7 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Autospeichern1 = nullptr;
     QAction* Index1 = nullptr;
+    QAction* InternetUpdate1 = nullptr;
     QAction* Info2 = nullptr;
     QAction* Rastersichtbar1 = nullptr;
     QAction* R_Linien = nullptr;

@@ -46,6 +46,7 @@ constexpr ControlText kTexts[] = {
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
+    {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
