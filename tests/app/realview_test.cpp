@@ -8,6 +8,14 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "render/realview.h"
+#include "app/vorlage_dlg.h"
+#include "model/boards.h"
+#include "platform/imagecodecs.h"
+#include "render/scannedcopy.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -124,6 +132,46 @@ TEST(RealViewColors, TablesAndItemsOutsideThem)
         EXPECT_EQ(got.MaskedCopper, c.masked) << c.board;
         EXPECT_EQ(got.Finish, c.finishColor) << c.board;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A scanned copy loaded through the dialog goes into the board record and
+// comes back from it when the board becomes active again; the status-bar
+// buttons show on its side only.
+TEST_F(RealViewTest, ScannedCopyThroughTheDialogAndTheBoardRecord)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const std::string file = QDir(dir_.path()).filePath(QStringLiteral("scan.bmp")).toStdString();
+    ASSERT_EQ(WriteBmpFile(file, image, true), "");
+    ASSERT_EQ(WriteBmpResolution(file, 600), "");
+    TVorlageDlg& dlg = *form_->VorlageDlg;
+    ASSERT_TRUE(dlg.DateiLaden(1, file));
+    EXPECT_EQ(ScannedCopy[0].Dpi, 600);
+    EXPECT_TRUE(dlg.CB_Vorlage[0]->isChecked());
+    EXPECT_TRUE(dlg.P_Farbe[0]->isVisibleTo(&dlg));
+    dlg.SE_XOffset[0]->setValue(25);
+
+    form_->findChild<QAbstractButton*>(QStringLiteral("RB_K1"))->click();
+    EXPECT_FALSE(form_->SB_NurVorlage->isHidden());
+    form_->findChild<QAbstractButton*>(QStringLiteral("RB_K2"))->click();
+    EXPECT_TRUE(form_->SB_NurVorlage->isHidden());
+
+    StoreBoardState();
+    ScannedCopy[0] = TScannedCopy{};
+    LoadBoardState();
+    EXPECT_EQ(ScannedCopy[0].FileName, file);
+    EXPECT_EQ(ScannedCopy[0].OffsetX, 25);
+    EXPECT_TRUE(ScannedCopy[0].Shown);
+    EXPECT_EQ(dlg.SE_XOffset[0]->value(), 25);
+
+    dlg.B_Entfernen[0]->click();
+    EXPECT_FALSE(dlg.CB_Vorlage[0]->isChecked());
+    EXPECT_FALSE(dlg.CB_Vorlage[0]->isEnabled());
+    EXPECT_FALSE(dlg.P_Farbe[0]->isVisibleTo(&dlg));
 }
 
 }  // namespace
