@@ -74,6 +74,11 @@ TRealAnsichtDlg::TRealAnsichtDlg(QWidget* parent) : QDialog(parent)
     row->addStretch(1);
     row->addWidget(SB_Help);
     row->addWidget(SB_Close);
+    // The captions keep their full width; the stretch takes what is left.
+    for (QWidget* w : std::initializer_list<QWidget*>{RB_K1, RB_K2, CB_Bestueckung, CB_XRay, label1, label2})
+        w->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    for (QComboBox* c : {CB_Platine, CB_LS})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     ownLayout_->addWidget(Panel1);
 
     SetLanguageCaptions();
