@@ -49,6 +49,8 @@ class TGerberDlg;
 class TLochDlg;
 class TUmrissDlg;
 class TF_VAnzeige;
+class TRealAnsichtDlg;
+class TVorlageDlg;
 class QPixmap;
 class QUrl;
 class TInfoDlg;
@@ -251,6 +253,13 @@ public:
     // The save dialog of the drill file (start folder, proposed name); the
     // chosen path, nothing on Cancel. Tests replace it.
     std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskDrillFileName;
+    // ---- photo view and scanned copies (main_window_realview.cpp, main_window_scans.cpp) ----
+    void BuildRealView();
+    void RealViewChanged();
+    TRealAnsichtDlg* RealAnsichtDlg = nullptr;
+    void BuildScannedCopies();
+    void Vorlage1Click();
+    TVorlageDlg* VorlageDlg = nullptr;
     // ---- element text and connections (main_window_connections.cpp) ----
     void BuildConnectionCommands();
     void Export_TextIOClick();

@@ -60,6 +60,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateCamDialogs();
     CreateMillingDialogs();
     BuildConnectionCommands();
+    BuildRealView();
+    BuildScannedCopies();
 }
 
 TForm1::~TForm1()

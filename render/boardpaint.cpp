@@ -94,6 +94,7 @@ private:
     void runPlain();
     void resetInView();
     void drawLayersInOrder();
+    void drawRealViewLayers();
     void drawGroundPlanes();
     void drawFrameGrid();
     void copyFrameOut();
@@ -360,6 +361,34 @@ void LayerRenderer::drawLayersInOrder()
             drawLayerObjects(layer);
 }
 
+// The photo view: the viewed copper on its plane, the far side and inner
+// layers darkening the board in one batch (no overdraw between overlapping
+// shapes), plated pads, mask openings, silkscreen and outline.
+void LayerRenderer::drawRealViewLayers()
+{
+    const TRealViewPaintColors panel = CurrentRealViewColors();
+    const int copper = panel.TopSide ? 1 : 3, farCopper = panel.TopSide ? 3 : 1;
+    const int farSilk = panel.TopSide ? 4 : 2, nearSilk = panel.TopSide ? 2 : 4;
+    call(PaintHooks.DrawGroundPlaneLayer, canvas_, list_, copper, false);
+    drawLayerObjects(copper);
+    if (panel.XRay) {
+        AggSelectBlender(AggBlenderMinus);
+        AggImmediate = 0;
+        for (int layer : {farCopper, 5, 6})
+            drawLayerObjects(layer);
+        if (panel.Silkscreen)
+            drawLayerObjects(farSilk);
+        AggRenderBatch(GetLayerColor(farSilk));
+        AggImmediate = 1;
+        AggSelectBlender(AggBlenderNormal);
+    }
+    drawPlatedPads();
+    drawSolderMaskObjects(copper);
+    if (panel.Silkscreen)
+        drawLayerObjects(nearSilk);
+    drawLayerObjects(7);
+}
+
 void LayerRenderer::drawGroundPlanes()
 {
     if (AllGroundPlanes) {
@@ -501,7 +530,7 @@ void LayerRenderer::drawElementPasses()
     if (!photoView())
         drawLayersInOrder();
     else
-        call(PaintHooks.DrawRealViewLayersAntialiased, canvas_, list_);
+        drawRealViewLayers();
     if (transparent)
         AggSelectBlender(AggBlenderNormal);
     drawSelectedObjects();

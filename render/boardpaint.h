@@ -53,10 +53,9 @@ struct BoardPaintHooks {
     std::function<void(GdiCanvas& canvas, TFloatPoint point)> DrawComponentMarker;
     std::function<void()> DrawMillingContours;
     std::function<void(GdiCanvas& canvas)> DrawIsolationOutlines;
-    // Photo view: the plain layers, the anti-aliased layer sequence, and the
-    // colours taken from the photo-view panel before a plain pass.
+    // Photo view: the plain layers, and the colours taken from the
+    // photo-view panel before a plain pass.
     std::function<void(GdiCanvas& canvas)> DrawRealViewLayers;
-    std::function<void(GdiCanvas& canvas, TObjectList& list)> DrawRealViewLayersAntialiased;
     std::function<void()> TakeRealViewColors;
     std::function<void(GdiCanvas& canvas)> DrawDrcMarkers;
 };

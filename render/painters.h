@@ -58,6 +58,8 @@ struct TRealViewPaintColors {
     TColor Finish = 0;
     TColor Dark = 0;
     bool TopSide = true;
+    bool XRay = true;        // the far side and inner layers shine through
+    bool Silkscreen = true;  // silkscreen shown
 };
 // Filled by the photo-view panel; while unset the painters take the plain
 // photo colours, the gold finish and the top side unless MirrorView is set.

@@ -250,7 +250,6 @@ TEST_F(BoardPaintTest, WhatEachTargetAndModeDraws)
     PaintHooks.DrawMillingContours = note("milling");
     PaintHooks.DrawIsolationOutlines = note("isolation");
     PaintHooks.DrawRealViewLayers = note("photo");
-    PaintHooks.DrawRealViewLayersAntialiased = note("photo");
     PaintHooks.TakeRealViewColors = note("colours");
     AllGroundPlanes = 0;
     Origin = TPoint{50000, -50000};  // pixel (50, 50)
@@ -265,7 +264,7 @@ TEST_F(BoardPaintTest, WhatEachTargetAndModeDraws)
         {true, DrawTargetMacro, false, false, "grid connections", false},
         {true, DrawTargetExport, false, false, "plane connections", false},
         {true, DrawTargetPreview, false, false, "connections", false},
-        {true, DrawTargetBoard, true, false, "scan photo milling", false},
+        {true, DrawTargetBoard, true, false, "scan plane milling", false},
         {false, DrawTargetBoard, false, false, "fill scan cutouts grid connections isolation", true},
         {false, DrawTargetMacro, false, false, "", true},
         {false, DrawTargetExport, false, false, "fill scan cutouts grid connections isolation", true},
