@@ -45,6 +45,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildCamMenus();
     BuildMillingMenu();
     BuildImageMenus();
+    BuildPrintMenu();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();

@@ -24,6 +24,7 @@ PACKAGES=(
   gerbv
   hp2xx
   imagemagick
+  poppler-utils
 )
 
 missing=()
