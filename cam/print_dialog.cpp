@@ -471,6 +471,8 @@ void TPrint_Dlg::S_WertChange(int position)
 
 void TPrint_Dlg::SideModeClick()
 {
+    if (!CB_UntenSpiegeln)
+        return;
     CB_UntenSpiegeln->setVisible(SB_Untereinander->isChecked() || SB_Nebeneinander->isChecked());
     Redraw();
 }
