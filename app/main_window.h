@@ -320,6 +320,7 @@ public:
     std::function<QByteArray(const QImage& image, int quality, std::string& error)> ExportJpegEncoder;
     // ---- printing (main_window_print.cpp) ----
     void BuildPrintMenu();
+    void CreatePrintDialogs();  // after the settings are read
     void SB_PrintClick();            // File > Print...: the print dialog
     void Druckereinrichten1Click();  // File > Printer setup...
     void PrintBoard();               // the print dialog's print button

@@ -45,7 +45,10 @@ void TForm1::BuildPrintMenu()
     print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(print, &QAction::triggered, this, &TForm1::SB_PrintClick);
     connect(setup, &QAction::triggered, this, &TForm1::Druckereinrichten1Click);
+}
 
+void TForm1::CreatePrintDialogs()
+{
     PrintPrinter = std::make_shared<QPrinter>(QPrinter::HighResolution);
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         PrintPrinter->setOutputFormat(QPrinter::PdfFormat);

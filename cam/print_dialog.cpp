@@ -299,6 +299,8 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     connect(SB_Help, &QPushButton::clicked, this, help);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, help);
 
+    CB_Gitter->setChecked(true);
+    CB_Infozeile->setChecked(true);
     SetLanguageCaptions();
     ReadSettings();
     ShowSwatchColours();
