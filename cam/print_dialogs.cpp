@@ -10,6 +10,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <tuple>
+#include <utility>
+
 #include "cam/dialog_captions.h"
 #include "cam/print_layout.h"
 #include "model/common.h"
@@ -64,6 +67,23 @@ REzuDuroVave* lengthInput(QWidget* parent, const char* name, float min, float ma
     return e;
 }
 
+// The OK and Cancel buttons at the bottom right; Cancel rejects, OK is the
+// default button and is connected by the caller.
+std::pair<QPushButton*, QPushButton*> addOkCancel(QDialog* dialog, QVBoxLayout* top, const char* ok,
+                                                   const char* cancel)
+{
+    auto* row = new QHBoxLayout;
+    auto* okButton = NamedControl(new QPushButton(dialog), ok);
+    auto* cancelButton = NamedControl(new QPushButton(dialog), cancel);
+    okButton->setDefault(true);
+    row->addStretch();
+    row->addWidget(okButton);
+    row->addWidget(cancelButton);
+    top->addLayout(row);
+    QObject::connect(cancelButton, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {okButton, cancelButton};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -83,19 +103,11 @@ TKorrekturDlg::TKorrekturDlg(QWidget* parent) : QDialog(parent)
     grid->addWidget(NamedControl(new QLabel(this), "Label3"), 1, 0);
     grid->addWidget(VKorrektur, 1, 1);
     top->addLayout(grid);
-    auto* row = new QHBoxLayout;
-    Button1 = NamedControl(new QPushButton(this), "Button1");
-    Button2 = NamedControl(new QPushButton(this), "Button2");
-    Button1->setDefault(true);
-    row->addStretch();
-    row->addWidget(Button1);
-    row->addWidget(Button2);
-    top->addLayout(row);
+    std::tie(Button1, Button2) = addOkCancel(this, top, "Button1", "Button2");
     connect(Button1, &QPushButton::clicked, this, [this] {
         OkPressed = 1;
         accept();
     });
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     SetLanguageCaptions();
 }
 
@@ -150,16 +162,8 @@ TKachel_Dlg::TKachel_Dlg(QWidget* parent) : QDialog(parent)
     Abstand = lengthInput(gap, "Abstand", 0.0f, 50.0f, 0.1f, 1);
     gapBox->addWidget(Abstand);
     top->addWidget(gap);
-    auto* row = new QHBoxLayout;
-    Button1 = NamedControl(new QPushButton(this), "Button1");
-    Button2 = NamedControl(new QPushButton(this), "Button2");
-    Button1->setDefault(true);
-    row->addStretch();
-    row->addWidget(Button1);
-    row->addWidget(Button2);
-    top->addLayout(row);
+    std::tie(Button1, Button2) = addOkCancel(this, top, "Button1", "Button2");
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     SetLanguageCaptions();
 }
 
@@ -199,16 +203,8 @@ TPrintOptionsDlg::TPrintOptionsDlg(QWidget* parent) : QDialog(parent)
     drillBox->addWidget(NamedControl(new QLabel(drill), "L_Texthoehe"));
     drillBox->addWidget(SE_Texthoehe);
     top->addWidget(drill);
-    auto* row = new QHBoxLayout;
-    OKBtn = NamedControl(new QPushButton(this), "OKBtn");
-    CancelBtn = NamedControl(new QPushButton(this), "CancelBtn");
-    OKBtn->setDefault(true);
-    row->addStretch();
-    row->addWidget(OKBtn);
-    row->addWidget(CancelBtn);
-    top->addLayout(row);
+    std::tie(OKBtn, CancelBtn) = addOkCancel(this, top, "OKBtn", "CancelBtn");
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     SetLanguageCaptions();
     UpdateEnabled();
 }
