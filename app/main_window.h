@@ -42,6 +42,10 @@ class IniFile;
 class TToolParameterBar;
 class QImage;
 class TFortschrittDlg;
+class QPrinter;
+class TPrint_Dlg;
+class TKorrekturDlg;
+class TKachel_Dlg;
 class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
@@ -323,6 +327,21 @@ public:
     std::function<std::optional<std::string>(const std::string& folder, TImageFileKind kind)> AskImageFileName;
     // The JPEG encoder of the export; empty means libjpeg. Tests replace it.
     std::function<QByteArray(const QImage& image, int quality, std::string& error)> ExportJpegEncoder;
+    // ---- printing (main_window_print.cpp) ----
+    void BuildPrintMenu();
+    void CreatePrintDialogs();  // after the settings are read
+    void SB_PrintClick();            // File > Print...: the print dialog
+    void Druckereinrichten1Click();  // File > Printer setup...
+    void PrintBoard();               // the print dialog's print button
+    std::shared_ptr<QPrinter> PrintPrinter;
+    TPrint_Dlg* Print_Dlg = nullptr;
+    TKorrekturDlg* KorrekturDlg = nullptr;
+    TKachel_Dlg* Kachel_Dlg = nullptr;
+    // Where a print goes when no printer is installed: a PDF file; nothing
+    // on Cancel. Tests replace it.
+    std::function<std::optional<std::string>()> AskPrintFileName;
+    // Runs the print dialog modally; tests replace it.
+    std::function<void(TPrint_Dlg&)> RunPrintDialog;
     // ---- help, about box and splash (main_window_help.cpp) ----
     void AttachHelp();
     // A dialog's help button or F1: the help at the dialog's topic.

@@ -36,6 +36,8 @@ constexpr ControlText kTexts[] = {
     {"GIFExport1", K::Caption, "GIF-Bild (GIF)...", "GIF image (GIF)...", "Image GIF (GIF)..."},
     {"JPGjpg1", K::Caption, "JPG-Bild (JPG)...", "JPG image (JPG)...", "Image JPG (JPG)..."},
     {"EMFExport1", K::Caption, "Metafile (EMF)...", "Metafile (EMF)...", "Métafichier (EMF)..."},
+    {"Drucken1", K::Caption, "&Drucken...", "&Print...", "&Imprimer..."},
+    {"Druckereinrichten1", K::Caption, "Drucker&einrichtung...", "P&rinter setup...", "&Configuration imprimante..."},
     {"Beenden1", K::Caption, "&Beenden", "E&xit", "Sor&tir"},
     {"Bearbeiten1", K::Caption, "&Bearbeiten", "&Edit", "&Edition"},
     {"Lschen1", K::Caption, "&Löschen [Entf]", "&Delete [Del]", "E&ffacer [Del]"},

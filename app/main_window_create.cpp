@@ -45,6 +45,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildCamMenus();
     BuildMillingMenu();
     BuildImageMenus();
+    BuildPrintMenu();
     BuildToolBars();
     BuildBoardArea();
     BuildSidePanels();
@@ -59,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     AttachRulerHooks();
     CreateCamDialogs();
     CreateMillingDialogs();
+    CreatePrintDialogs();
     BuildConnectionCommands();
     BuildRealView();
     BuildScannedCopies();

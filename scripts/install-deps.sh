@@ -25,6 +25,7 @@ PACKAGES=(
   gerbv
   hp2xx
   imagemagick
+  poppler-utils
 )
 
 missing=()

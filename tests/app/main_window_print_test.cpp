@@ -1,0 +1,229 @@
+// Printing through File > Print: the print dialog prints a deep copy of the
+// board into a PDF file, measured here after pdftoppm has turned its page
+// into a bitmap at 254 dots per inch (one pixel = 0.1 mm).
+
+#include "tests/support/qt_app.h"
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "cam/print_dialog.h"
+#include "cam/print_dialogs.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/objekt.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Run {
+    int start = 0, length = 0;
+};
+
+// Longest run of dark pixels in any row (horizontal) or column.
+Run LongestRun(const QImage& img, bool horizontal)
+{
+    Run best;
+    const int outer = horizontal ? img.height() : img.width();
+    const int inner = horizontal ? img.width() : img.height();
+    for (int o = 0; o < outer; ++o) {
+        int first = -1, last = -1;
+        for (int i = 0; i < inner; ++i) {
+            const QRgb p = horizontal ? img.pixel(i, o) : img.pixel(o, i);
+            if (qGray(p) < 128) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        if (first >= 0 && last - first + 1 > best.length)
+            best = {first, last - first + 1};
+    }
+    return best;
+}
+
+// Left edges of the groups of columns that hold dark pixels.
+std::vector<int> DarkColumnGroups(const QImage& img)
+{
+    std::vector<int> starts;
+    bool inGroup = false;
+    for (int x = 0; x < img.width(); ++x) {
+        bool dark = false;
+        for (int y = 0; y < img.height() && !dark; ++y)
+            dark = qGray(img.pixel(x, y)) < 128;
+        if (dark && !inGroup)
+            starts.push_back(x);
+        inGroup = dark;
+    }
+    return starts;
+}
+
+class MainWindowPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+        EnsureTestApplication();
+        ASSERT_TRUE(config_.isValid());
+        ASSERT_TRUE(out_.isValid());
+        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ResetCommonState();
+        ResetSettingsGlobals();
+        DocumentFileName.clear();
+        form_ = std::make_unique<TForm1>();
+        form_->PrintPrinter->setOutputFormat(QPrinter::PdfFormat);
+        form_->PrintPrinter->setPageSize(QPageSize(QPageSize::A4));
+        form_->PrintPrinter->setPageOrientation(QPageLayout::Portrait);
+        form_->AskPrintFileName = [this]() -> std::optional<std::string> { return Pdf().toStdString(); };
+        BoardWidth = 1600000;
+        BoardHeight = 1200000;
+    }
+    void TearDown() override
+    {
+        form_.reset();
+        qputenv("XDG_CONFIG_HOME", oldConfig_);
+    }
+    QString Pdf() const { return out_.filePath(QStringLiteral("page.pdf")); }
+
+    TObjekt* Track(float x1, float y1, float x2, float y2, std::uint8_t layer = LayerC1)
+    {
+        TObjekt* e = ObjectList->Add();
+        e->InitTrack(5000, layer);  // 0.5 mm
+        e->Points = {{x1 * 10000, -y1 * 10000}, {x2 * 10000, -y2 * 10000}};
+        return e;
+    }
+
+    // File > Print, set up the dialog, press its print button; the page
+    // as a bitmap (null when nothing was printed).
+    QImage Print(const std::function<void(TPrint_Dlg&)>& setup)
+    {
+        QFile::remove(Pdf());
+        form_->RunPrintDialog = [&](TPrint_Dlg& d) {
+            d.show();
+            d.CB_Infozeile->setChecked(false);
+            setup(d);
+            d.B_Print->click();
+            d.hide();
+        };
+        QAction* print = form_->findChild<QAction*>(QStringLiteral("Drucken1"));
+        EXPECT_NE(print, nullptr);
+        if (!print)
+            return {};
+        print->trigger();
+        const QString prefix = out_.filePath(QStringLiteral("page"));
+        QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("254"), QStringLiteral("-gray"),
+                                                       QStringLiteral("-aa"), QStringLiteral("no"),
+                                                       QStringLiteral("-aaVector"), QStringLiteral("no"), Pdf(), prefix});
+        pages_ = 0;
+        while (QFile::exists(prefix + QStringLiteral("-%1.pgm").arg(pages_ + 1)))
+            ++pages_;
+        QImage page(prefix + QStringLiteral("-1.pgm"));
+        for (int i = 1; i <= pages_; ++i)
+            QFile::remove(prefix + QStringLiteral("-%1.pgm").arg(i));
+        return page;
+    }
+
+    QTemporaryDir config_;
+    QTemporaryDir out_;
+    QByteArray oldConfig_;
+    std::unique_ptr<TForm1> form_;
+    int pages_ = 0;
+};
+
+TEST_F(MainWindowPrintTest, PrintedLengthsFollowScaleAndCalibration)
+{
+    Track(10, 20, 60, 20);  // 50 mm across
+    Track(5, 30, 5, 80);    // 50 mm down
+    struct Case {
+        int slider;  // 0: 1:1
+        double kx, ky;
+        double wantX, wantY;  // mm, the round ends included
+    } cases[] = {
+        {0, 1.0, 1.0, 50.5, 50.5},
+        {40, 1.0, 1.0, 101.0, 101.0},  // 200 %
+        {10, 1.0, 1.0, 25.25, 25.25},  // 50 %
+        // the pen width follows the horizontal scale: 0.6 mm
+        {0, 1.2, 0.8, 60.6, 40.6},
+    };
+    // a pixel is 0.1 mm: each end may land on either side of a pixel edge
+    constexpr double tolerance = 0.15 + 1e-9;
+    for (const Case& c : cases) {
+        form_->KorrekturDlg->FactorX = c.kx;
+        form_->KorrekturDlg->FactorY = c.ky;
+        const QImage page = Print([&](TPrint_Dlg& d) {
+            if (c.slider) {
+                d.S_Frei->setChecked(true);
+                d.S_Wert->setValue(c.slider);
+            } else {
+                d.S_1zu1->setChecked(true);
+            }
+            d.PageOrigin = {-100, 100};
+        });
+        ASSERT_FALSE(page.isNull()) << c.slider;
+        EXPECT_EQ(pages_, 1);
+        EXPECT_NEAR(LongestRun(page, true).length / 10.0, c.wantX, tolerance) << c.slider << " " << c.kx;
+        EXPECT_NEAR(LongestRun(page, false).length / 10.0, c.wantY, tolerance) << c.slider << " " << c.ky;
+    }
+}
+
+TEST_F(MainWindowPrintTest, OneToOneHundredMillimetresAndTheBoardIsUntouched)
+{
+    TObjekt* track = Track(10, 20, 110, 20);
+    const std::vector<TFloatPoint> before = track->Points;
+    const int count = ObjectList->Count();
+    const QImage page = Print([](TPrint_Dlg& d) {
+        d.Spiegeln->setChecked(true);  // mirrored copy, mirrored back afterwards
+    });
+    ASSERT_FALSE(page.isNull());
+    EXPECT_NEAR(LongestRun(page, true).length / 10.0, 100.5, 0.1 + 1e-9);
+    EXPECT_EQ(ObjectList->Count(), count);
+    EXPECT_EQ(track->Points, before);
+    EXPECT_EQ(track->Width, 5000);
+}
+
+TEST_F(MainWindowPrintTest, TilesBesideEachOtherWithTheSecondSide)
+{
+    BoardWidth = 400000;  // 40 mm
+    BoardHeight = 300000;
+    Track(2, 5, 2, 25);
+    const QImage page = Print([](TPrint_Dlg& d) {
+        d.SB_Nebeneinander->setChecked(true);
+        d.TilesX = 2;
+        d.TilesY = 1;
+        d.TileGap = 5000;  // 5 mm
+    });
+    ASSERT_FALSE(page.isNull());
+    const std::vector<int> columns = DarkColumnGroups(page);
+    ASSERT_EQ(columns.size(), 2u);
+    // W + 5 + W + 10 mm
+    EXPECT_NEAR((columns[1] - columns[0]) / 10.0, 95.0, 0.1 + 1e-9);
+}
+
+TEST_F(MainWindowPrintTest, CancelledFileNameWritesNothing)
+{
+    Track(10, 20, 60, 20);
+    form_->AskPrintFileName = [] { return std::optional<std::string>(); };
+    const QImage page = Print([](TPrint_Dlg&) {});
+    EXPECT_TRUE(page.isNull());
+    EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+}  // namespace
