@@ -397,6 +397,10 @@ public:
     // (main_window_drawing.cpp).
     void BuildDrawingTools();
     bool WantsDrawingKey(int key) const;
+    // The placement and one-click tools, paste mode, and the undo, group
+    // and select-all commands (main_window_editcmds.cpp).
+    void BuildPlacementTools();
+    void BuildEditCommands();
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

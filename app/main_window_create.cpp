@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateCamDialogs();
     CreateMillingDialogs();
     BuildConnectionCommands();
+    BuildEditCommands();
 }
 
 TForm1::~TForm1()
