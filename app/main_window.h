@@ -401,6 +401,7 @@ public:
     // and select-all commands (main_window_editcmds.cpp).
     void BuildPlacementTools();
     void BuildEditCommands();
+    void AttachPasteMode();
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

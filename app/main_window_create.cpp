@@ -292,6 +292,7 @@ void TForm1::AddFirstBoard()
 void TForm1::AttachDocumentHooks()
 {
     Shell.UpdateCommandStates = [this] { UpdateCommandStates(); };
+    AttachPasteMode();
     BoardView.TabsChanged = [this] { ShowBoardTabs(); };
     BoardView.ResizeBoardView = [this] { ResizeBoardView(); };
     BoardView.SetGrid = [this](double grid) { SetGrid(grid); };

@@ -40,6 +40,10 @@ void TForm1::BuildPlacementTools()
         else
             QApplication::restoreOverrideCursor();
     };
+}
+
+void TForm1::AttachPasteMode()
+{
     Shell.StartPasteMode = [this] {
         for (TObjekt* e : PasteList)
             e->Selected = 1;
