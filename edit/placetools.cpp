@@ -79,6 +79,39 @@ void InitToolPad(TObjekt& pad, const TToolParameterBar& bar, TFloatPoint p, doub
     pad.Via = bar.Plating && IsCopperLayer(ActiveLayer) ? 1 : 0;
 }
 
+// The press of the circle and rectangle tools: the gesture starts at the
+// snapped cursor, which the view keeps the mouse to.
+void StartDrag(TBoardController& c, TShiftState shift, int x, int y, bool arcValues)
+{
+    FollowCursor(c, shift, x, y);
+    c.Crosshair.CrosshairErase(c.View);
+    DragState.Anchor = DragState.CursorPoint;
+    DragState.Drawing = 1;
+    c.Crosshair.Start = DragState.Anchor;
+    c.Crosshair.ShowMeasure = 1;
+    if (arcValues)
+        c.Crosshair.ArcValues = 1;
+    c.CaptureState = 0;
+    c.View.ConfineCursorToView();
+}
+
+// The release: false when no gesture was under way.
+bool EndDrag(TBoardController& c)
+{
+    if (!Drawing())
+        return false;
+    c.EraseXorOverlays();
+    DragState.Drawing = 0;
+    return true;
+}
+
+void FinishDrag(TBoardController& c)
+{
+    c.Crosshair.ShowMeasure = 0;
+    c.Crosshair.ArcValues = 0;
+    c.View.ReleaseCursor();
+}
+
 // ---------------------------------------------------------------------------
 // Pads and SMD pads: one click each.
 
@@ -160,32 +193,20 @@ public:
     }
     void MouseDown(TBoardController& c, TMouseButton, TShiftState shift, int x, int y) override
     {
-        FollowCursor(c, shift, x, y);
-        c.Crosshair.CrosshairErase(c.View);
-        DragState.Anchor = DragState.CursorPoint;
-        DragState.Drawing = 1;
-        c.Crosshair.Start = DragState.Anchor;
-        c.Crosshair.ShowMeasure = 1;
-        c.Crosshair.ArcValues = 1;
-        c.CaptureState = 0;
-        c.View.ConfineCursorToView();
+        StartDrag(c, shift, x, y, true);
         preview(c);
     }
     void MouseUp(TBoardController& c, TMouseButton, TShiftState, int, int) override
     {
-        if (!Drawing())
+        if (!EndDrag(c))
             return;
-        c.EraseXorOverlays();
-        DragState.Drawing = 0;
         const double r = radius();
         if (r >= 1000) {
             TObjekt* e = PlaceCircle(c, DragState.Anchor, std::lround(r + CurrentTrackWidth / 2.0),
                                      std::lround(r - CurrentTrackWidth / 2.0));
             Show(c, e);
         }
-        c.Crosshair.ShowMeasure = 0;
-        c.Crosshair.ArcValues = 0;
-        c.View.ReleaseCursor();
+        FinishDrag(c);
     }
 
 private:
@@ -226,22 +247,13 @@ public:
     }
     void MouseDown(TBoardController& c, TMouseButton, TShiftState shift, int x, int y) override
     {
-        FollowCursor(c, shift, x, y);
-        c.Crosshair.CrosshairErase(c.View);
-        DragState.Anchor = DragState.CursorPoint;
-        DragState.Drawing = 1;
-        c.Crosshair.Start = DragState.Anchor;
-        c.Crosshair.ShowMeasure = 1;
-        c.CaptureState = 0;
-        c.View.ConfineCursorToView();
+        StartDrag(c, shift, x, y, false);
         preview(c);
     }
     void MouseUp(TBoardController& c, TMouseButton, TShiftState, int, int) override
     {
-        if (!Drawing())
+        if (!EndDrag(c))
             return;
-        c.EraseXorOverlays();
-        DragState.Drawing = 0;
         const TFloatPoint a = DragState.Anchor, b = DragState.CursorPoint;
         if (PointDistance(a, b) > 1000) {
             const bool zone = filled(c);
@@ -257,9 +269,7 @@ public:
             e->Points = RectangleVertices(a, b, zone);
             Show(c, e);
         }
-        c.Crosshair.ShowMeasure = 0;
-        c.Crosshair.ArcValues = 0;
-        c.View.ReleaseCursor();
+        FinishDrag(c);
     }
 
 private:
