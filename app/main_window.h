@@ -437,6 +437,11 @@ public:
     QAction* AlleKnotenamRasterausrichten1 = nullptr;
     QAction* Trennen1 = nullptr;
     QAction* Verbinden1 = nullptr;
+    // The placement and one-click tools, paste mode, and the undo, group
+    // and select-all commands (main_window_editcmds.cpp).
+    void BuildPlacementTools();
+    void BuildEditCommands();
+    void AttachPasteMode();
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

@@ -64,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildConnectionCommands();
     BuildRealView();
     BuildScannedCopies();
+    BuildEditCommands();
 }
 
 TForm1::~TForm1()
@@ -298,6 +299,7 @@ void TForm1::AddFirstBoard()
 void TForm1::AttachDocumentHooks()
 {
     Shell.UpdateCommandStates = [this] { UpdateCommandStates(); };
+    AttachPasteMode();
     BoardView.TabsChanged = [this] { ShowBoardTabs(); };
     BoardView.ResizeBoardView = [this] { ResizeBoardView(); };
     BoardView.SetGrid = [this](double grid) { SetGrid(grid); };

@@ -46,6 +46,7 @@ void TForm1::BuildEditing()
     c.AttachToView();
     AttachBoardMouse();
     BuildDrawingTools();
+    BuildPlacementTools();
 
     // One group of tool buttons, exactly one pressed.
     ToolButtonGroup = new QButtonGroup(this);

@@ -60,6 +60,9 @@ struct ShellHooks {
     std::function<void(int topic)> ShowHelpTopic;
     // Start paste mode with the elements of PasteList following the mouse.
     std::function<void()> StartPasteMode;
+    // Route the connection the autoroute tool hovers (nothing until the
+    // autorouter is there).
+    std::function<void()> AutorouteConnection;
 };
 extern ShellHooks Shell;
 

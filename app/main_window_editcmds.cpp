@@ -1,0 +1,111 @@
+// The edit commands of the menus, the command bar and the board context
+// menu (undo, redo, group, ungroup, select all), the rectangle tool's fill
+// choice, and the placement and one-click tools with what they ask of the
+// window.
+
+#include "app/main_window.h"
+#include "app/main_window_texts.h"
+#include "edit/editcommands.h"
+#include "edit/placetools.h"
+#include "edit/toolbar.h"
+#include "model/designhooks.h"
+#include "model/document.h"
+#include "model/objekt.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QToolButton>
+
+void TForm1::BuildPlacementTools()
+{
+    TBoardController& c = *Controller;
+    PlacementHooks& h = InstallPlacementTools(c, Bar);
+    h.HitTestConnection = [this](int x, int y) { return HitTestConnection(x, y); };
+    h.HoverPad1 = [this] { return Hover.Pad1; };
+    h.HoverPad2 = [this] { return Hover.Pad2; };
+    h.DropConnectionHover = [this] {
+        Hover.SetHighlight(Hover.Pad1, Hover.Pad2, false);
+        Hover.Pad1 = Hover.Pad2 = nullptr;
+        Hover.Hovering = false;
+        View.Update();
+    };
+    h.AutorouteConnection = [] { CallHook(Shell.AutorouteConnection); };
+    h.ResolveAutoroute = [this] { ResolveAutoroute(); };
+    h.StartBlink = [this] { BlinkPhase = 1; };
+    h.ShowBusy = [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    };
+}
+
+void TForm1::AttachPasteMode()
+{
+    Shell.StartPasteMode = [this] {
+        for (TObjekt* e : PasteList)
+            e->Selected = 1;
+        Controller->SetTool(ToolPaste);
+    };
+}
+
+void TForm1::BuildEditCommands()
+{
+    auto run = [this](auto command) {
+        return [this, command] {
+            if (Controller)
+                command(*Controller);
+        };
+    };
+    using Command = std::function<void()>;
+    const Command undo = run([](TBoardController& c) { UndoStep(c, false); });
+    const Command redo = run([](TBoardController& c) { UndoStep(c, true); });
+    const Command group = run(GroupSelected);
+    const Command ungroup = run(UngroupSelected);
+    const Command selectAll = run(SelectAllVisible);
+
+    struct Item {
+        const char* name;
+        QKeySequence key;
+        std::function<void()> action;
+    };
+    const Item items[] = {
+        {"Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), undo},
+        {"Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), redo},
+        {"Gruppieren1", QKeySequence(Qt::CTRL | Qt::Key_G), group},
+        {"Gruppierungaufheben1", QKeySequence(Qt::CTRL | Qt::Key_U), ungroup},
+        {"Allesmarkieren1", QKeySequence(Qt::CTRL | Qt::Key_A), selectAll},
+    };
+    for (const Item& item : items) {
+        QAction* a = AddMenuCommand(Bearbeiten1, item.name);
+        a->setShortcut(item.key);
+        connect(a, &QAction::triggered, this, item.action);
+    }
+    for (auto [name, action] : {std::pair{"Gruppieren2", group}, std::pair{"Gruppierungaufheben2", ungroup}})
+        connect(AddMenuCommand(PopupMenu, name), &QAction::triggered, this, action);
+    for (auto [name, action] : {std::pair{"TB_Undo", undo}, std::pair{"TB_Redo", redo},
+                                std::pair{"TB_Gruppieren", group}, std::pair{"TB_GruppeAufloesen", ungroup}})
+        if (auto* b = findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(b, &QAbstractButton::clicked, this, action);
+
+    // The rectangle tool's button drops down the choice of outline or
+    // filled rectangle.
+    if (auto* b = findChild<QToolButton*>(QStringLiteral("SB_Rechteck"))) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("Popup_Rechteck"));
+        for (auto [name, filled] : {std::pair{"Leiterbahn1", false}, std::pair{"Flaeche1", true}}) {
+            QAction* a = AddMenuCommand(menu, name);
+            a->setCheckable(true);
+            a->setChecked(filled == RectangleFilled);
+            connect(a, &QAction::triggered, this, [menu, a, f = filled] {
+                RectangleFilled = f;
+                for (QAction* other : menu->actions())
+                    other->setChecked(other == a);
+            });
+        }
+        b->setMenu(menu);
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+}
