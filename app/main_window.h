@@ -22,6 +22,9 @@
 #include "tools/connections.h"
 
 class QAbstractScrollArea;
+class TOptionsDlg;
+class TRasterDlg;
+class TRasterHotkeysDlg;
 class QPainter;
 class TScrollBoxEx;
 class QButtonGroup;
@@ -342,6 +345,23 @@ public:
     static QString RecentMenuText(const std::string& path);
     // Opens the options dialog at a page (set by the options dialog).
     std::function<void(int page)> OpenOptionsPage;
+
+    // ---- options dialog, colour schemes, grid dialogs (main_window_options.cpp) ----
+    TOptionsDlg* OptionsDlg = nullptr;
+    TRasterDlg* RasterDlg = nullptr;
+    TRasterHotkeysDlg* RasterHotkeysDlg = nullptr;
+    QAction* Grundeinstellungen1 = nullptr;
+    QAction* Arbeitsverzeichnisse1 = nullptr;
+    QAction* Hotkeys1 = nullptr;
+    // Reads the user schemes; a damaged file is reported without stopping.
+    void LoadColorSchemesAtStart();
+    void AttachOptionsDialog();
+    void ShowOptionsDialog(int page);
+    void ColorsChanged();
+    void ColorSchemeChanged();
+    void ColorLayerButtons();
+    void ApplyDerivedColors();
+    void Hotkeys1Click();
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was
