@@ -3,6 +3,7 @@
 #include "model/common.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -12,6 +13,17 @@ namespace {
 constexpr qint64 kSchemeBytes = 48;
 constexpr qint64 kMaxCustomColorBytes = 4096;
 constexpr int kCustomColors = 16;
+
+// The settings folder is made when something is first stored in it.
+bool WriteWhole(const std::string& path, const QByteArray& bytes)
+{
+    const QString name = QString::fromStdString(path);
+    QDir().mkpath(QFileInfo(name).absolutePath());
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
 
 }  // namespace
 
@@ -47,10 +59,7 @@ bool WriteSchemeFile(const std::string& path, const TColorScheme& scheme)
     for (TColor c : scheme)
         for (int shift = 0; shift < 32; shift += 8)
             bytes.append(char((c >> shift) & 0xFF));
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(bytes) == bytes.size();
+    return WriteWhole(path, bytes);
 }
 
 QString LoadColorSchemes()
@@ -118,8 +127,5 @@ bool SaveCustomColors(const std::string& path)
                     .replace(QLatin1String("COLOR"), QLatin1String("Color"))
                     .toLatin1();
     }
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return file.write(text) == text.size();
+    return WriteWhole(path, text);
 }

@@ -139,6 +139,7 @@ TRasterDlg::TRasterDlg(QWidget* parent) : QDialog(parent)
     top->addLayout(row);
     AddDialogButtons(this, top, "HelpBtn", "OKBtn", "CancelBtn", kGridHelpTopic);
     ApplyDialogCaptions(this, kRasterCaptions);
+    ShowMessage = [this](const QString& text) { QMessageBox::warning(this, QStringLiteral("Brenvale"), text); };
     connect(CB_Einheit, &QComboBox::activated, this, [this] {
         E_Raster->setFocus();
         E_Raster->selectAll();
@@ -192,7 +193,7 @@ void TRasterDlg::accept()
 {
     const QString message = GridLimitMessage(GridValueMm(), GridUnit(CB_Einheit->currentIndex()));
     if (!message.isEmpty()) {
-        QMessageBox::warning(this, QStringLiteral("Brenvale"), message);
+        ShowMessage(message);
         return;
     }
     QDialog::accept();

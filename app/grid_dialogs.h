@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -44,6 +45,8 @@ public:
     double GridValueMm() const;
     void accept() override;
 
+    // Shows a refusal; tests put in their own.
+    std::function<void(const QString&)> ShowMessage;
     QLineEdit* E_Raster = nullptr;
     QComboBox* CB_Einheit = nullptr;
 

@@ -81,8 +81,6 @@ void TForm1::AttachOptionsDialog()
             return std::nullopt;
         return RasterDlg->EncodeGridCode();
     };
-    if (QAction* add = findChild<QAction*>(QStringLiteral("R_Hinzufuegen")))
-        add->setEnabled(true);
     Hotkeys1 = new QAction(MenuText(kOptionItems[2]), this);
     Hotkeys1->setObjectName(QLatin1String(kOptionItems[2].Name));
     RasterPopup->insertAction(Rastertyp1->menuAction(), Hotkeys1);
