@@ -23,6 +23,8 @@
 
 class QAbstractScrollArea;
 class TOptionsDlg;
+// The view's fill in percent for the selector's zoom track bar (1..10).
+int SelectorZoomPercent(int position);
 class TRasterDlg;
 class TRasterHotkeysDlg;
 class QPainter;
@@ -362,6 +364,15 @@ public:
     void ColorLayerButtons();
     void ApplyDerivedColors();
     void Hotkeys1Click();
+
+    // ---- properties command, selector zoom (main_window_panels.cpp) ----
+    QAction* Eigenschaften1 = nullptr;
+    void AttachPanelCommands();
+    // Opens the properties panel when hidden and flashes it; never closes it.
+    void Eigenschaften1Click();
+    void FlashPropertiesPanel();
+    // The selector's zoom: its track bar position 1..10 gives the fill.
+    void SelectorAutoZoom(int position);
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

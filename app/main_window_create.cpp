@@ -146,6 +146,7 @@ void TForm1::FormCreate()
     CurrentHighlightColor = HighlightColor();
     ApplyDisplayUnit();
     AttachOptionsDialog();
+    AttachPanelCommands();
 
     SE_FreistanzOffset->SetValue(float(Bar->ToolClearance / 10000.0));
     AutoGroundPlane.fill(0);
