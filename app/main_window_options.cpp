@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 #include "app/options_dlg.h"
 #include "app/settings.h"
+#include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -23,23 +24,13 @@
 
 namespace {
 
-struct TMenuText {
-    const char* Name;
-    const char* German;
-    const char* English;
-    const char* French;
-};
-
-const TMenuText kOptionItems[] = {
+const TLanguageText kOptionItems[] = {
     {"Grundeinstellungen1", "Grundeinstellungen...", "General settings...", "Réglages généraux..."},
     {"Arbeitsverzeichnisse1", "Arbeitsverzeichnisse...", "Directories...", "Répertoires..."},
     {"Hotkeys1", "Hotkeys...", "Hotkeys...", "Touches raccourci..."},
 };
 
-QString MenuText(const TMenuText& t)
-{
-    return QString::fromUtf8(LanguageState == 2 ? t.French : LanguageState == 1 ? t.English : t.German);
-}
+QString MenuText(const TLanguageText& t) { return LanguageTextOf(t); }
 
 }  // namespace
 

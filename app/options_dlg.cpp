@@ -35,22 +35,8 @@ namespace {
 
 constexpr int kOptionsHelpTopic = 51;
 
-// Texts by language: German (null: the English one), English, French.
-struct TText {
-    const char* Name;
-    const char* German;
-    const char* English;
-    const char* French;
-};
-
-QString Pick(const TText& t)
-{
-    if (LanguageState == 2)
-        return QString::fromUtf8(t.French);
-    if (LanguageState == 0 && t.German)
-        return QString::fromUtf8(t.German);
-    return QString::fromUtf8(t.English);
-}
+using TText = TLanguageText;
+QString Pick(const TText& t) { return LanguageTextOf(t); }
 
 const TText kNodes[9] = {
     {"", "Allgemeine Einstellungen", "General settings", "Réglages généraux"},
