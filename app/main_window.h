@@ -22,6 +22,11 @@
 #include "tools/connections.h"
 
 class QAbstractScrollArea;
+class TOptionsDlg;
+// The view's fill in percent for the selector's zoom track bar (1..10).
+int SelectorZoomPercent(int position);
+class TRasterDlg;
+class TRasterHotkeysDlg;
 class QPainter;
 class TScrollBoxEx;
 class QButtonGroup;
@@ -374,6 +379,32 @@ public:
     static QString RecentMenuText(const std::string& path);
     // Opens the options dialog at a page (set by the options dialog).
     std::function<void(int page)> OpenOptionsPage;
+
+    // ---- options dialog, colour schemes, grid dialogs (main_window_options.cpp) ----
+    TOptionsDlg* OptionsDlg = nullptr;
+    TRasterDlg* RasterDlg = nullptr;
+    TRasterHotkeysDlg* RasterHotkeysDlg = nullptr;
+    QAction* Grundeinstellungen1 = nullptr;
+    QAction* Arbeitsverzeichnisse1 = nullptr;
+    QAction* Hotkeys1 = nullptr;
+    // Reads the user schemes; a damaged file is reported without stopping.
+    void LoadColorSchemesAtStart();
+    void AttachOptionsDialog();
+    void ShowOptionsDialog(int page);
+    void ColorsChanged();
+    void ColorSchemeChanged();
+    void ColorLayerButtons();
+    void ApplyDerivedColors();
+    void Hotkeys1Click();
+
+    // ---- properties command, selector zoom (main_window_panels.cpp) ----
+    QAction* Eigenschaften1 = nullptr;
+    void AttachPanelCommands();
+    // Opens the properties panel when hidden and flashes it; never closes it.
+    void Eigenschaften1Click();
+    void FlashPropertiesPanel();
+    // The selector's zoom: its track bar position 1..10 gives the fill.
+    void SelectorAutoZoom(int position);
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

@@ -115,6 +115,7 @@ void TForm1::FormCreate()
     // scheme loader and scheme 0 becomes current.
     ResetDocumentState();
     ColorSchemes[0] = DefaultColorScheme;  // scheme 0 is always the built-in one
+    LoadColorSchemesAtStart();
     CurrentColorScheme = ColorSchemes[0];
     UndoDepth = 49;
     PaintingSuspended = 0;
@@ -150,6 +151,8 @@ void TForm1::FormCreate()
     CurrentContrastColor = InvertColor(CurrentColorScheme[SlotBackground]);
     CurrentHighlightColor = HighlightColor();
     ApplyDisplayUnit();
+    AttachOptionsDialog();
+    AttachPanelCommands();
 
     SE_FreistanzOffset->SetValue(float(Bar->ToolClearance / 10000.0));
     AutoGroundPlane.fill(0);

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kDefaultAutoSaveTime = 300000;
-constexpr int kDefaultUndoDepth = 50;
+constexpr int kDefaultUndoDepth = 49;  // the options dialog shows it plus one, at most 50
 
 IniFile& ini()
 {

@@ -51,3 +51,12 @@ TDialogButtons AddDialogButtons(QDialog* dialog, QBoxLayout* layout, const char*
     QObject::connect(new QShortcut(QKeySequence::HelpContents, dialog), &QShortcut::activated, dialog, showHelp);
     return b;
 }
+
+QString LanguageTextOf(const TLanguageText& text)
+{
+    if (LanguageState == 2)
+        return QString::fromUtf8(text.French);
+    if (LanguageState == 0 && text.German)
+        return QString::fromUtf8(text.German);
+    return QString::fromUtf8(text.English);
+}

@@ -13,6 +13,17 @@ struct TDialogCaption {
     const char* French;
 };
 
+// A text in the three languages: German (null: the English one serves),
+// English, French; Name is the control's objectName where one is meant.
+struct TLanguageText {
+    const char* Name;
+    const char* German;
+    const char* English;
+    const char* French;
+};
+// The text for LanguageState.
+QString LanguageTextOf(const TLanguageText& text);
+
 class QBoxLayout;
 class QDialog;
 class QPushButton;

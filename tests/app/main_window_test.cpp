@@ -151,7 +151,7 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
     EXPECT_DOUBLE_EQ(Grid, 12700.0);
     EXPECT_DOUBLE_EQ(Zoom, 0.001);
     EXPECT_EQ(form.View.PaintBoxWidth, 1601);
-    EXPECT_EQ(UndoDepth, 50);
+    EXPECT_EQ(UndoDepth, 49);  // the options dialog shows 50, its highest value
     EXPECT_EQ(CurrentTrackWidth, 8000);
     EXPECT_EQ(CurrentClearance, 4000);
     EXPECT_EQ(ToolHotkeys, "ZLPSRQFNTCAXMVO");
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, OutOfRangeSettingsTakeTheirDefaults)
         EXPECT_EQ(form.PendingColorScheme, 0);
         EXPECT_EQ(RubberBandMode, 0);
         EXPECT_EQ(form.AutoSaveTimer->interval(), 300000);
-        EXPECT_EQ(UndoDepth, 50);
+        EXPECT_EQ(UndoDepth, 49);
         const std::string keys = std::string(c.key) == "Hotkeys" ? "QWPSRQFNTCAXMVO" : "ZLPSRQFNTCAXMVO";
         EXPECT_EQ(ToolHotkeys, keys);
         closeWindow();

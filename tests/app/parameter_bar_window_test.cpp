@@ -123,7 +123,7 @@ TEST_F(ParameterBarWindowTest, UserGridAddedTwiceStaysOnceAndIsChecked)
 {
     TForm1& form = start();
     emit form.RasterPopup->aboutToShow();
-    EXPECT_FALSE(named(form.USER, "R_Hinzufuegen")->isEnabled());  // no grid dialog
+    EXPECT_TRUE(named(form.USER, "R_Hinzufuegen")->isEnabled());  // the grid dialog exists
 
     form.RunRasterDialog = [] { return std::optional<TGridCode>(10000505); };
     for (int i = 0; i < 2; ++i) {

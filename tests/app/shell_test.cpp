@@ -707,7 +707,7 @@ TEST_F(ShellTest, AutosaveMenuItemOpensTheOptionsAtItsPage)
     TForm1& form = start();
     ASSERT_NE(form.Autospeichern1, nullptr);
     emit form.Datei1->aboutToShow();
-    EXPECT_FALSE(form.Autospeichern1->isEnabled());  // no options dialog yet
+    EXPECT_TRUE(form.Autospeichern1->isEnabled());  // the options dialog exists
     std::vector<int> pages;
     form.OpenOptionsPage = [&](int page) { pages.push_back(page); };
     emit form.Datei1->aboutToShow();

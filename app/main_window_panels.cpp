@@ -1,0 +1,51 @@
+// The properties command and the selector's zoom: the commands around the
+// side panels that open a panel without closing it.
+
+#include "app/main_window.h"
+#include "model/boards.h"
+#include "model/common.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+
+#include <cmath>
+
+int SelectorZoomPercent(int position)
+{
+    const int p = std::clamp(position, 1, 10);
+    return 92 - int(std::lround(std::log10(11.0 - p) * 90.0));
+}
+
+void TForm1::AttachPanelCommands()
+{
+    const char* caption = LanguageState == 2 ? "Propriétés" : LanguageState == 1 ? "Properties" : "Eigenschaften";
+    Eigenschaften1 = Bearbeiten1->addAction(QString::fromUtf8(caption));
+    Eigenschaften1->setObjectName(QStringLiteral("Eigenschaften1"));
+    connect(Eigenschaften1, &QAction::triggered, this, &TForm1::Eigenschaften1Click);
+    if (!BoardView.FlashPropertiesPanel)
+        BoardView.FlashPropertiesPanel = [this] { FlashPropertiesPanel(); };
+}
+
+void TForm1::Eigenschaften1Click()
+{
+    if (P_Eigenschaften->isHidden())
+        TB_EigenschaftenClick();
+    FlashPropertiesPanel();
+}
+
+void TForm1::FlashPropertiesPanel()
+{
+    // Three short blinks of the panel's frame draw the eye to it.
+    for (int i = 0; i < 6; ++i)
+        QTimer::singleShot(120 * i, P_Eigenschaften, [panel = P_Eigenschaften, i] {
+            panel->setStyleSheet(i % 2 == 0 ? QStringLiteral("#P_Eigenschaften { border: 2px solid #3a7bd5; }")
+                                            : QString());
+        });
+}
+
+void TForm1::SelectorAutoZoom(int position)
+{
+    ZoomToSelection(SelectorZoomPercent(position));
+    ToolbarFromSelection();
+}
