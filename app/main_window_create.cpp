@@ -2,6 +2,7 @@
 // activate handlers and the single tick of the splash timer.
 
 #include "app/main_window.h"
+#include "render/boardpaint.h"
 #include "model/closesave.h"
 #include "app/settings.h"
 #include "model/boards.h"
@@ -54,11 +55,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildEditing();
     BuildRulers();
     BuildParameterBar();
+    CreateDrcPanel();
     FormCreate();
     AttachRulerHooks();
     CreateCamDialogs();
     CreateMillingDialogs();
     BuildConnectionCommands();
+    AttachDrcHooks();
 }
 
 TForm1::~TForm1()
@@ -66,6 +69,7 @@ TForm1::~TForm1()
     if (MainWindow == this) {
         ResetDocumentState();  // the document and the hooks into this window go with it
         ResetCloseSaves();     // the settings writers belong to this window's dialogs
+        PaintHooks.DrawDrcMarkers = nullptr;
     }
     if (SettingsIni == settingsFile_.get())
         SettingsIni = nullptr;
