@@ -386,11 +386,15 @@ void TDrcRun::CheckCopperClearance()
         }
     }
 
+    // One search session for every net: the ground-plane pictures and the
+    // element index are made once. An area filled by one net's flood only
+    // holds elements of that net, which the later floods do not enter.
+    ConnectedCopperSession session;
     std::vector<TPoint> reported;
     auto buildNetLists = [&](int i) {
         for (TObjekt* e : list_)
             e->Selected = 0;
-        SelectConnectedCopper(i);
+        FloodConnected(i);
         std::vector<TObjekt*> net;
         for (TObjekt* e : list_)
             if (e->Selected)
