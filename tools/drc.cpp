@@ -85,6 +85,22 @@ struct ScratchGuard {
     TObjectList& list_;
 };
 
+// Each side moves out by half the shortfall (rounded towards zero) where
+// the width or the height is below the minimum.
+void WidenTo(TIntRect& r, std::int32_t minimum)
+{
+    const std::int32_t w = r.Right - r.Left;
+    if (w < minimum) {
+        r.Left -= (minimum - w) / 2;
+        r.Right += (minimum - w) / 2;
+    }
+    const std::int32_t h = r.Bottom - r.Top;
+    if (h < minimum) {
+        r.Top -= (minimum - h) / 2;
+        r.Bottom += (minimum - h) / 2;
+    }
+}
+
 }  // namespace
 
 std::string DrcFindingText(TDrcErrorKind kind, TDrcVariant variant)
@@ -139,18 +155,7 @@ TIntRect DrcMarkerRect(TIntRect r)
     r.Top -= DrcMarkerGrowth;
     r.Right += DrcMarkerGrowth;
     r.Bottom += DrcMarkerGrowth;
-    const std::int32_t w = r.Right - r.Left;
-    if (w < DrcMarkerMinimum) {
-        const std::int32_t d = (DrcMarkerMinimum - w) / 2;
-        r.Left -= d;
-        r.Right += d;
-    }
-    const std::int32_t h = r.Bottom - r.Top;
-    if (h < DrcMarkerMinimum) {
-        const std::int32_t d = (DrcMarkerMinimum - h) / 2;
-        r.Top -= d;
-        r.Bottom += d;
-    }
+    WidenTo(r, DrcMarkerMinimum);
     return r;
 }
 
@@ -450,16 +455,7 @@ void TDrcRun::CheckCopperClearance()
             if (crossings.empty())
                 continue;
             TIntRect m = DrcPointsBoundingRect(crossings);
-            if (m.Right - m.Left < 2 * c) {
-                const std::int32_t d = (2 * c - (m.Right - m.Left)) / 2;
-                m.Left -= d;
-                m.Right += d;
-            }
-            if (m.Bottom - m.Top < 2 * c) {
-                const std::int32_t d = (2 * c - (m.Bottom - m.Top)) / 2;
-                m.Top -= d;
-                m.Bottom += d;
-            }
+            WidenTo(m, 2 * c);
             if (!DrcRectsMeet(m, region_))
                 continue;
             const TPoint centre{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2};
