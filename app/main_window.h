@@ -327,6 +327,10 @@ public:
     void WMHelpTopic(int topic);
     void Index1Click();   // help contents
     void Info2Click();    // about box
+    // The update check: menu command, the check at start-up and its wiring.
+    void AttachUpdate();
+    void InternetUpdate1Click();
+    void AutoCheckForUpdate();
     void ShowSplash();
     void FreeSplash();
     // Shows a help page; the default opens the help window, tests look on.
@@ -404,6 +408,14 @@ public:
     // (main_window_drawing.cpp).
     void BuildDrawingTools();
     bool WantsDrawingKey(int key) const;
+    // The node drag and the node menu (main_window_nodes.cpp).
+    void BuildNodeEditing();
+    QMenu* KnotenPopup = nullptr;
+    QAction* Knotenentfernen1 = nullptr;
+    QAction* AmRasterausrichten2 = nullptr;
+    QAction* AlleKnotenamRasterausrichten1 = nullptr;
+    QAction* Trennen1 = nullptr;
+    QAction* Verbinden1 = nullptr;
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;
@@ -501,6 +513,7 @@ public:
     QAction* Beenden1 = nullptr;
     QAction* Autospeichern1 = nullptr;
     QAction* Index1 = nullptr;
+    QAction* InternetUpdate1 = nullptr;
     QAction* Info2 = nullptr;
     QAction* Rastersichtbar1 = nullptr;
     QAction* R_Linien = nullptr;

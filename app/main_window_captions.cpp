@@ -46,6 +46,7 @@ constexpr ControlText kTexts[] = {
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
+    {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
@@ -159,6 +160,14 @@ constexpr ControlText kTexts[] = {
     {"RcksetzenObenLinks1", K::Caption, "Zurücksetzen nach &oben links", "Reset to &top left",
      "Remettre en haut à &gauche"},
     {"SetzenachUntenLinks1", K::Caption, "Setzen nach &unten links", "Set to &bottom left", "Placer en &bas à gauche"},
+    // node menu
+    {"Knotenentfernen1", K::Caption, "Knoten entfernen", "Remove node", "Supprimer le nœud"},
+    {"AmRasterausrichten2", K::Caption, "Knoten am Raster ausrichten", "Snap node to grid",
+     "Aligner le nœud sur la grille"},
+    {"AlleKnotenamRasterausrichten1", K::Caption, "Alle Knoten am Raster ausrichten", "Snap all nodes to grid",
+     "Aligner tous les nœuds sur la grille"},
+    {"Trennen1", K::Caption, "Leiterbahn trennen", "Split track", "Séparer la piste"},
+    {"Verbinden1", K::Caption, "Leiterbahnen verbinden", "Join tracks", "Joindre les pistes"},
     {"SH_Platine", K::Hint, "Übersicht|Die ganze Platine; das helle Rechteck ist der sichtbare Ausschnitt",
      "Overview|The whole board; the bright rectangle is the visible part",
      "Vue d'ensemble|Toute la carte; le rectangle clair est la partie visible"},

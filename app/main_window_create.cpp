@@ -54,6 +54,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildLayerControls();
     BuildEditing();
     BuildRulers();
+    BuildNodeEditing();
     BuildParameterBar();
     CreateDrcPanel();
     FormCreate();
@@ -239,8 +240,10 @@ void TForm1::SplashTimerTimer()
     // The macro tree is filled from MacroFolder and PendingMacroNode selected
     // by the macro library; the overview map follows here.
     FreeSplash();
-    // The callbacks of the photo view, autorouter and component list, and
-    // the start-up update check (when AutoUpdate is set) follow here.
+    // The callbacks of the photo view, autorouter and component list
+    // follow here.
+    if (AutoUpdate)
+        AutoCheckForUpdate();
 
     UpdateHelpLine();
 }
@@ -310,6 +313,7 @@ void TForm1::AttachDocumentHooks()
     AttachImportCommands();
     AttachRecentFiles();
     AttachHelp();
+    AttachUpdate();
     AttachLayerHooks();
 }
 

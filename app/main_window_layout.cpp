@@ -120,6 +120,7 @@ void TForm1::BuildMenus()
     Extras1 = addMenu(bar, "Extras1");
     Info1 = addMenu(bar, "Info1");
     Index1 = addItem(Info1, "Index1");
+    InternetUpdate1 = addItem(Info1, "InternetUpdate1");
     Info2 = addItem(Info1, "Info2");
 
     PopupMenu = named(new QMenu(this), "PopupMenu");

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
+
 #include <QGuiApplication>
 
 #include <cmath>
@@ -24,17 +26,6 @@
 #include "render/parallelpaint.h"
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_boardpaint";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 void BuildBoard(int n)
 {

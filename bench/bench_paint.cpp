@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_app.h"
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -18,17 +20,6 @@ namespace {
 
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "bench_paint";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        new QGuiApplication(argc, argv);
-    }
-}
 
 // n elements spread over the board: pads of several forms (every tenth a
 // via), SMD pads, tracks, zones (every fourth hatched), rings and arcs, and

@@ -15,6 +15,7 @@ PACKAGES=(
   libjpeg62-turbo-dev
   libgif-dev
   libcurl4-openssl-dev
+  libsodium-dev
   fonts-liberation
   libgtest-dev
   libgmock-dev
