@@ -56,6 +56,7 @@ class TBohrInfoDlg;
 class TGerberDateinamenDlg;
 class TGerberDlg;
 class TLochDlg;
+class TDRC_Dlg;
 class TUmrissDlg;
 class TF_VAnzeige;
 class TRealAnsichtDlg;
@@ -201,6 +202,12 @@ public:
     // ---- tool windows ----
     void SB_MakrofensterClick();
     void TB_DRCClick();
+    // Design-rule check panel (app/main_window_drc.cpp).
+    void CreateDrcPanel();
+    void AttachDrcHooks();
+    void AttachDrcDialog();
+    void ZoomToDrcError();
+    TDRC_Dlg* DRC_Dlg = nullptr;
     void TB_EigenschaftenClick();
     void TB_BauteileClick();
     void TB_SelectorClick();

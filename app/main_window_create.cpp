@@ -2,6 +2,7 @@
 // activate handlers and the single tick of the splash timer.
 
 #include "app/main_window.h"
+#include "render/boardpaint.h"
 #include "model/closesave.h"
 #include "app/settings.h"
 #include "model/boards.h"
@@ -56,6 +57,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRulers();
     BuildNodeEditing();
     BuildParameterBar();
+    CreateDrcPanel();
     FormCreate();
     AttachRulerHooks();
     CreateCamDialogs();
@@ -65,6 +67,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
+    AttachDrcHooks();
 }
 
 TForm1::~TForm1()
@@ -72,6 +75,7 @@ TForm1::~TForm1()
     if (MainWindow == this) {
         ResetDocumentState();  // the document and the hooks into this window go with it
         ResetCloseSaves();     // the settings writers belong to this window's dialogs
+        PaintHooks.DrawDrcMarkers = nullptr;
     }
     if (SettingsIni == settingsFile_.get())
         SettingsIni = nullptr;

@@ -3,6 +3,7 @@
 // menus and the solder-mask reset.
 
 #include "app/main_window.h"
+#include "app/drc_dlg.h"
 #include "app/main_window_gridmenu.h"
 #include "app/main_window_texts.h"
 #include "edit/gridcode.h"
@@ -278,6 +279,8 @@ void TForm1::ApplyDisplayUnit()
     UnitCaption = ShowMil ? "mil" : "mm";
     SB_Einheit->setText(QString::fromStdString(UnitCaption));
     Bar->SetMil(ShowMil);
+    if (DRC_Dlg)
+        DRC_Dlg->ApplyUnits();
     for (QMenu* menu : {RasterPopup, M_METRISCH, USER})
         for (QAction* item : menu->actions())
             if (GridMenuTag(item) > GridCodeTagLimit)

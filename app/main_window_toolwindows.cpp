@@ -26,9 +26,12 @@ void TForm1::SB_MakrofensterClick()
 
 void TForm1::TB_DRCClick()
 {
-    // The DRC dialog's main panel moves in here once that dialog exists.
-    ShowSidePanel(P_DRC, P_DRC->isHidden());
+    const bool open = P_DRC->isHidden();
+    if (open)
+        AttachDrcDialog();
+    ShowSidePanel(P_DRC, open);
     update();
+    RedrawBoard();
 }
 
 void TForm1::TB_EigenschaftenClick()

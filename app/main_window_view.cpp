@@ -240,6 +240,7 @@ void TForm1::PaintBox1Paint(const QRegion& region)
 {
     BoardPaintContext context;
     context.GridVisible = Rastersichtbar1->isChecked();
+    context.DrcPanelVisible = !P_DRC->isHidden();
     PaintBoardView(View, region, context);
 }
 
