@@ -357,6 +357,8 @@ public:
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
     void UpdateCommandStates() {}
+    // Sets the glyphs of the command bar, the tool column and the drop-downs.
+    void LoadToolbarGlyphs();
     void UpdateHelpLine();
     void PageScroller1Resize() {}
 

@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateCamDialogs();
     CreateMillingDialogs();
     BuildConnectionCommands();
+    LoadToolbarGlyphs();
 }
 
 TForm1::~TForm1()
