@@ -356,7 +356,12 @@ public:
 
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
-    void UpdateCommandStates() {}
+    // Enables the commands from the board's state (main_window_commandstates.cpp).
+    void UpdateCommandStates();
+    void RefreshPropertiesPanel();
+    // The properties panel's refresh from the selection; set once that panel
+    // exists, and skipped while it updates itself.
+    std::function<void()> PropertiesRefresh;
     // Sets the glyphs of the command bar, the tool column and the drop-downs.
     void LoadToolbarGlyphs();
     void UpdateHelpLine();
