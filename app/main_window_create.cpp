@@ -60,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateMillingDialogs();
     BuildConnectionCommands();
     LoadToolbarGlyphs();
+    BuildKeyboard();
 }
 
 TForm1::~TForm1()
