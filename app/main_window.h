@@ -426,7 +426,25 @@ public:
 
     void ApplyLanguageCaptions();
     void AdjustForDpi() {}
-    void UpdateCommandStates() {}
+    // Enables the commands from the board's state (main_window_commandstates.cpp).
+    void UpdateCommandStates();
+    void RefreshPropertiesPanel();
+    // The properties panel's refresh from the selection; set once that panel
+    // exists, and skipped while it updates itself.
+    std::function<void()> PropertiesRefresh;
+    // Sets the glyphs of the command bar, the tool column and the drop-downs.
+    void LoadToolbarGlyphs();
+    // ---- keys of the board (main_window_keyboard.cpp) ----
+    void BuildKeyboard();
+    // A key pressed or released while the board has the focus; true when
+    // the key was used.
+    bool BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_t scanCode, bool repeat);
+    void BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat);
+    void ShiftHalfGrid(bool ctrlHeld, bool shiftHeld);
+    void GridHotkey(double grid);
+    bool HalfGridActive = false;
+    bool SpaceZoomActive = false;
+    std::uint8_t SpaceZoomSavedTool = 0;
     void UpdateHelpLine();
     void PageScroller1Resize() {}
 

@@ -68,6 +68,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildScannedCopies();
     BuildEditCommands();
     AttachDrcHooks();
+    LoadToolbarGlyphs();
+    BuildKeyboard();
 }
 
 TForm1::~TForm1()

@@ -309,17 +309,6 @@ void TForm1::CheckGridMarking()
     RM_10->setChecked(GridMarking == 10);
 }
 
-void TForm1::UpdateCaptureGlyph()
-{
-    SB_Fang->setChecked(CaptureOn);
-}
-
-void TForm1::UpdateRubberBandGlyph()
-{
-    static const char* const kModes[3] = {"0", "1", "2"};
-    SB_Gummiband->setText(QString::fromLatin1(kModes[RubberBandMode]));
-}
-
 void TForm1::SetTrackWidth(double width) { Bar->SetTrackWidth(RoundHalfEven(width)); }
 void TForm1::SetPadDrill(double diameter) { Bar->SetPadDrill(diameter); }
 void TForm1::SetPadDiameter(double diameter) { Bar->SetPadDiameter(diameter); }

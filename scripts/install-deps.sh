@@ -10,6 +10,7 @@ PACKAGES=(
   ccache
   pkg-config
   qt6-base-dev
+  qt6-svg-dev
   libgl-dev
   libagg-dev
   libjpeg62-turbo-dev

@@ -165,7 +165,8 @@ TEST_F(BoardViewWindowTest, ZoomCommandsAndPreviousZoom)
     form_->Zoomalles1->trigger();
     const double boardZoom = Zoom;
     EXPECT_NE(boardZoom, 0.001);
-    form_->ZoomalleObjekte1->trigger();  // nothing to zoom to: only the history grows
+    // The item is disabled on an empty board; the command itself only grows the history.
+    form_->ZoomalleObjekte1Click();
     EXPECT_DOUBLE_EQ(Zoom, boardZoom);
     EXPECT_EQ(ZoomHistory->size(), 2u);
     form_->Zoomvorher2->trigger();

@@ -159,8 +159,10 @@ TEST_F(MainWindowConnectionsTest, RemovingConnectionsReportsAndCanBeUndone)
     const std::size_t undoBefore = UndoList->size();
 
     ScopedMessageBoxHook boxes(IDOK);
+    form_->UpdateCommandStates();  // the connections enable the button
     auto* button = form_->findChild<QAbstractButton*>(QStringLiteral("TB_ClearConnections"));
     ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
     button->click();
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].text,
@@ -169,7 +171,9 @@ TEST_F(MainWindowConnectionsTest, RemovingConnectionsReportsAndCanBeUndone)
     EXPECT_TRUE(a->Connections.empty() && b->Connections.empty());
     EXPECT_EQ(UndoList->size(), undoBefore + 1);
 
-    trigger("Luftlinienentfernen1");
+    // Without connections the menu item is disabled; the command still reports.
+    EXPECT_FALSE(form_->findChild<QAction*>(QStringLiteral("Luftlinienentfernen1"))->isEnabled());
+    form_->TB_ClearConnectionsClick();
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[1].text,
               "0 connections (rubberbands) removed.\n0 connections (rubberbands) remaining.");

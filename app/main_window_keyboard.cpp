@@ -1,0 +1,205 @@
+// The keys of the board: tool letters, the stored grids on the digit keys,
+// half grid while Shift is held, the temporary zoom on the space bar, the
+// size steps of the pad tools, the menu shortcuts and the status-line
+// switches for capture and rubber bands. The keys of an open track or zone
+// and Escape belong to the drawing tools (main_window_mouse.cpp).
+
+#include "app/main_window.h"
+#include "edit/gridcode.h"
+#include "edit/keyboard.h"
+#include "edit/toolbar.h"
+#include "edit/toolmodes.h"
+#include "model/common.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace {
+
+// The tool buttons in the order of the tool letters.
+constexpr const char* kHotkeyButtons[15] = {"SB_Zoom",      "SB_Line",    "SB_Circle",    "SB_SMDPad",
+                                            "SB_Ring",      "SB_Rechteck", "SB_Polygon",  "SB_Vieleck",
+                                            "SB_LineText",  "SB_Connect", "SB_AutoRoute", "SB_Test",
+                                            "SB_Messen",    "SB_RealAnsicht", "SB_Loetstopp"};
+
+class BoardKeys : public QObject {
+public:
+    explicit BoardKeys(TForm1* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (MainWindow != form_ || !form_->Controller)
+            return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        if (watched != form_->Panel4 && watched != form_->PaintBox1)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyPress)
+            return form_->BoardKeyDown(key->key(), key->modifiers(), key->nativeScanCode(), key->isAutoRepeat());
+        form_->BoardKeyUp(key->key(), key->modifiers(), key->isAutoRepeat());
+        return false;
+    }
+
+private:
+    TForm1* form_;
+};
+
+}  // namespace
+
+void TForm1::BuildKeyboard()
+{
+    auto* keys = new BoardKeys(this);
+    Panel4->installEventFilter(keys);
+    PaintBox1->installEventFilter(keys);
+
+    const std::pair<const char*, QKeySequence> shortcuts[] = {
+        {"ffnen1", QKeySequence(Qt::CTRL | Qt::Key_O)},        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"Drucken1", QKeySequence(Qt::CTRL | Qt::Key_P)},      {"Undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Redo", QKeySequence(Qt::CTRL | Qt::Key_Y)},          {"Kopieren1", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Ausschneiden1", QKeySequence(Qt::CTRL | Qt::Key_X)}, {"Einfgen1", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Duplizieren1", QKeySequence(Qt::CTRL | Qt::Key_D)},  {"Allesmarkieren1", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"Rotieren1", QKeySequence(Qt::CTRL | Qt::Key_R)},     {"Horizontalspiegeln2", QKeySequence(Qt::CTRL | Qt::Key_H)},
+        {"Vertikalspiegeln2", QKeySequence(Qt::CTRL | Qt::Key_T)}, {"Gruppieren1", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"Gruppierungaufheben1", QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"Layerwechseln1", QKeySequence(Qt::CTRL | Qt::Key_W)},
+    };
+    for (const auto& [name, sequence] : shortcuts)
+        if (auto* item = findChild<QAction*>(QLatin1String(name)))
+            item->setShortcut(sequence);
+
+    connect(SB_Fang, &QToolButton::pressed, this, [this] {
+        CaptureOn = !CaptureOn;
+        UpdateCaptureGlyph();
+    });
+    // The switch keeps its own state; the press alone decides.
+    SB_Fang->setCheckable(false);
+    connect(SB_Gummiband, &QToolButton::pressed, this, [this] {
+        RubberBandMode = (RubberBandMode + 1) % 3;
+        UpdateRubberBandGlyph();
+    });
+}
+
+bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_t scanCode, bool repeat)
+{
+    if (modifiers & Qt::AltModifier)
+        return false;
+    const bool ctrl = modifiers & Qt::ControlModifier;
+    const bool shift = modifiers & Qt::ShiftModifier;
+    if (key == Qt::Key_Shift || key == Qt::Key_Control) {
+        ShiftHalfGrid(ctrl, shift);
+        return false;
+    }
+    // An open track or zone and Escape are the drawing tools' keys.
+    if (key == Qt::Key_Escape || WantsDrawingKey(key))
+        return false;
+
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int sign = (key == Qt::Key_Up || key == Qt::Key_Right) ? 100 : -100;
+        const bool vertical = key == Qt::Key_Up || key == Qt::Key_Down;
+        if (Tool == ToolPad) {
+            double outer = SE_Aussen->GetValue() * 10000.0, drill = SE_Innen->GetValue() * 10000.0;
+            if (StepPadDiameters(outer, drill, vertical ? sign : 0, vertical ? 0 : sign, ctrl)) {
+                const QSignalBlocker a(SE_Aussen), b(SE_Innen);
+                Bar->SetPadDiameter(outer);
+                Bar->SetPadDrill(drill);
+                Bar->ToolPadOuter = outer;
+                Bar->ToolPadDrill = drill;
+                Controller->View.Update();
+            }
+            return true;
+        }
+        if (Tool == ToolSmdPad) {
+            double x = SE_SMDPad_X->GetValue() * 10000.0, y = SE_SMDPad_Y->GetValue() * 10000.0;
+            if (StepSmdSize(x, y, vertical ? 0 : sign, vertical ? sign : 0, ctrl)) {
+                const QSignalBlocker a(SE_SMDPad_X), b(SE_SMDPad_Y);
+                Bar->SetSmdSizeX(std::int32_t(x));
+                Bar->SetSmdSizeY(std::int32_t(y));
+                Bar->ToolSmdX = std::int32_t(x);
+                Bar->ToolSmdY = std::int32_t(y);
+                Controller->View.Update();
+            }
+            return true;
+        }
+        return Tool == ToolTrack;  // the width steps only while a track is open
+    }
+    default: break;
+    }
+
+    if (!ctrl) {
+        const int tool = ToolHotkeyIndex(ToolHotkeys, key);
+        if (tool >= 0) {
+            if (auto* button = findChild<QToolButton*>(QLatin1String(kHotkeyButtons[tool])))
+                button->click();
+            return true;
+        }
+    }
+    if (const int digit = GridHotkeyDigit(key, scanCode)) {
+        if (const auto grid = DecodeGridCode(GridHotkeys[std::size_t(digit - 1)]))
+            GridHotkey(*grid * 10000.0);
+        return true;
+    }
+    if (key == Qt::Key_Space && !repeat && !SpaceZoomActive && Tool != ToolZoom && Tool != ToolSpecialForm &&
+        Tool != ToolText && !(QApplication::mouseButtons() & Qt::LeftButton)) {
+        EraseXorOverlays();
+        SpaceZoomSavedTool = Tool;
+        SB_ZoomClick();
+        ShowToolButton(ToolZoom);
+        SpaceZoomActive = true;
+        return true;
+    }
+    return key == Qt::Key_Space && SpaceZoomActive;
+}
+
+void TForm1::BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat)
+{
+    if (modifiers & Qt::AltModifier)
+        return;
+    if (key == Qt::Key_Shift || key == Qt::Key_Control)
+        ShiftHalfGrid(modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+    if (key == Qt::Key_Space && !repeat && SpaceZoomActive) {
+        const std::uint8_t saved = SpaceZoomSavedTool;
+        if (saved == ToolPaste) {
+            SB_StandardClick();
+            ShowToolButton(ToolEdit);
+            Tool = ToolPaste;  // the pending paste goes on
+        } else {
+            SetTool(saved);
+            ShowToolButton(saved);
+        }
+        SpaceZoomActive = false;
+        SpaceZoomSavedTool = 0;
+    }
+}
+
+void TForm1::ShiftHalfGrid(bool ctrlHeld, bool shiftHeld)
+{
+    const bool hintsShown = KeyPanel && KeyPanel->isVisible();
+    if (shiftHeld && !ctrlHeld && !HalfGridActive && hintsShown) {
+        SetGrid(Grid / 2);
+        HalfGridActive = true;
+    } else if ((!shiftHeld || ctrlHeld) && HalfGridActive) {
+        SetGrid(Grid * 2);
+        HalfGridActive = false;
+    }
+}
+
+void TForm1::GridHotkey(double grid)
+{
+    // A grid chosen while Shift halves the grid is kept as it is when Shift
+    // is let go.
+    HalfGridActive = false;
+    if (std::llround(Grid * 1e6) == std::llround(grid * 1e6))
+        return;
+    SetGrid(grid);
+}

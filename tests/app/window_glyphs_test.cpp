@@ -1,0 +1,51 @@
+// Every button of the command bar and the tool column carries a glyph that
+// renders, and the drop-down items that have one show it.
+
+#include "tests/app/shown_form_fixture.h"
+#include "ui/icons.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+using WindowGlyphsTest = ShownFormTest;
+
+TEST_F(WindowGlyphsTest, EveryCommandAndToolButtonShowsARenderedGlyph)
+{
+    QList<QToolButton*> buttons = form_->ToolBar1->findChildren<QToolButton*>();
+    const QList<QToolButton*> tools = form_->findChild<QWidget*>(QStringLiteral("FlowPanel1"))->findChildren<QToolButton*>();
+    ASSERT_EQ(tools.size(), 16);
+    buttons += tools;
+    int checked = 0;
+    for (QToolButton* b : buttons) {
+        if (b->objectName().isEmpty() || b->objectName().startsWith(QLatin1String("qt_")))
+            continue;  // the tool bar's own extension arrow
+        ++checked;
+        SCOPED_TRACE(b->objectName().toStdString());
+        ASSERT_FALSE(b->icon().isNull());
+        // A broken drawing gives an empty picture: look for painted pixels.
+        const QImage image = b->icon().pixmap(24, 24).toImage();
+        bool painted = false;
+        for (int y = 0; y < image.height() && !painted; ++y)
+            for (int x = 0; x < image.width() && !painted; ++x)
+                painted = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_TRUE(painted);
+        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    EXPECT_EQ(checked, 16 + 28);
+}
+
+TEST_F(WindowGlyphsTest, ZoomItemsAndStatusSwitchesHaveGlyphs)
+{
+    for (QAction* item : {form_->Zoomvorher2, form_->Zoomalles1, form_->ZoomalleObjekte1, form_->ZoomaufMarkierung1})
+        EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+    EXPECT_FALSE(form_->SB_Fang->icon().isNull());
+    EXPECT_FALSE(form_->SB_Gummiband->icon().isNull());
+    EXPECT_TRUE(ProgramIcon("no_such_glyph").isNull());
+}
+
+}  // namespace
