@@ -2,6 +2,7 @@
 // Gerber export dialog, the drill-file options and the drill list window;
 // the test answers the dialogs as a user would and finds the files on disk.
 
+#include "tests/app/fresh_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/app/modal_answer.h"
 #include "app/main_window.h"
@@ -35,27 +36,14 @@
 
 namespace {
 
-class MainWindowCamTest : public ::testing::Test {
+class MainWindowCamTest : public FreshFormTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(out_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        ResetCommonState();
-        ResetSettingsGlobals();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
+        ASSERT_TRUE(StartForm());
         // The output folder is the layout folder (EqualDirMode is on).
         LayoutFolder = folder();
         DocumentFileName = folder() + "relay.bvl6";
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
 
     std::string folder() const { return out_.path().toStdString() + "/"; }
@@ -81,10 +69,6 @@ protected:
         return RunMenuAndAnswer<Dialog>(form_.get(), item, answer);
     }
 
-    QTemporaryDir config_;
-    QTemporaryDir out_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
 };
 
 std::string ReadFile(const std::string& path)

@@ -1,6 +1,7 @@
 // Element text export and import and the removal of realised connections,
 // driven through the main window's menu items and toolbar button.
 
+#include "tests/app/fresh_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -24,20 +25,12 @@
 
 namespace {
 
-class MainWindowConnectionsTest : public ::testing::Test {
+class MainWindowConnectionsTest : public FreshFormTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(out_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        ResetCommonState();
-        ResetSettingsGlobals();
-        DocumentFileName.clear();
         TextFolder.clear();
-        form_ = std::make_unique<TForm1>();
+        ASSERT_TRUE(StartForm());
         form_->AskTextFileName = [this](bool save, const std::string& folder, const std::string& name) {
             asked_.push_back({save, folder, name});
             return answer_;
@@ -47,8 +40,7 @@ protected:
     void TearDown() override
     {
         Shell.StartPasteMode = nullptr;
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
+        FreshFormTest::TearDown();
     }
 
     std::string path(const char* name) const { return out_.path().toStdString() + "/" + name; }
@@ -83,9 +75,6 @@ protected:
         bool save;
         std::string folder, name;
     };
-    QTemporaryDir config_, out_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
     std::vector<Ask> asked_;
     std::optional<std::string> answer_;
     int pasteModes_ = 0;

@@ -4,6 +4,7 @@
 // metafile on the clipboard.
 
 #include "tests/support/emf_walker.h"
+#include "tests/app/fresh_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/app/modal_answer.h"
 #include "app/main_window.h"
@@ -38,19 +39,11 @@ namespace {
 
 using Kind = TForm1::TImageFileKind;
 
-class MainWindowImagesTest : public ::testing::Test {
+class MainWindowImagesTest : public FreshFormTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(out_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        ResetCommonState();
-        ResetSettingsGlobals();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
+        ASSERT_TRUE(StartForm());
         LayoutFolder = out_.path().toStdString() + "/";
         form_->AskImageFileName = [this](const std::string& folder, Kind kind) -> std::optional<std::string> {
             asked_.push_back(kind);
@@ -60,11 +53,6 @@ protected:
         pad_ = ObjectList->Add();
         pad_->InitPad(FloatPoint(BoardWidth / 2.0f, -BoardHeight / 2.0f), LayerC1, 40000, 10000, FormRound);
         pad_->Selected = 1;
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
     std::string File(const char* name) const { return out_.path().toStdString() + "/" + name; }
 
@@ -79,10 +67,6 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QTemporaryDir config_;
-    QTemporaryDir out_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
     std::optional<std::string> answer_;
     std::vector<Kind> asked_;
     std::string askedFolder_;

@@ -2,6 +2,7 @@
 // board into a PDF file, measured here after pdftoppm has turned its page
 // into a bitmap at 254 dots per inch (one pixel = 0.1 mm).
 
+#include "tests/app/fresh_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -74,32 +75,19 @@ std::vector<int> DarkColumnGroups(const QImage& img)
     return starts;
 }
 
-class MainWindowPrintTest : public ::testing::Test {
+class MainWindowPrintTest : public FreshFormTest {
 protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
             GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-        EnsureTestApplication();
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(out_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
-        ResetCommonState();
-        ResetSettingsGlobals();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
+        ASSERT_TRUE(StartForm());
         form_->PrintPrinter->setOutputFormat(QPrinter::PdfFormat);
         form_->PrintPrinter->setPageSize(QPageSize(QPageSize::A4));
         form_->PrintPrinter->setPageOrientation(QPageLayout::Portrait);
         form_->AskPrintFileName = [this]() -> std::optional<std::string> { return Pdf().toStdString(); };
         BoardWidth = 1600000;
         BoardHeight = 1200000;
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
     QString Pdf() const { return out_.filePath(QStringLiteral("page.pdf")); }
 
@@ -141,10 +129,6 @@ protected:
         return page;
     }
 
-    QTemporaryDir config_;
-    QTemporaryDir out_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
     int pages_ = 0;
 };
 
