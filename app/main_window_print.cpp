@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QToolButton>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPageLayout>
@@ -56,6 +57,8 @@ void TForm1::CreatePrintDialogs()
     Kachel_Dlg = new TKachel_Dlg(this);
     Print_Dlg = new TPrint_Dlg(PrintPrinter.get(), KorrekturDlg, Kachel_Dlg, this);
     Print_Dlg->OnPrint = [this] { PrintBoard(); };
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("TB_Print")))
+        connect(button, &QToolButton::clicked, this, &TForm1::SB_PrintClick);
     AskPrintFileName = [this]() -> std::optional<std::string> {
         const QString name = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(DocumentsFolder),
                                                           QStringLiteral("PDF (*.pdf)"));

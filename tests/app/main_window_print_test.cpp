@@ -210,4 +210,15 @@ TEST_F(MainWindowPrintTest, CancelledFileNameWritesNothing)
     EXPECT_FALSE(QFile::exists(Pdf()));
 }
 
+// The print button of the command bar opens the same dialog as the menu.
+TEST_F(MainWindowPrintTest, ToolbarButtonOpensThePrintDialog)
+{
+    int shown = 0;
+    form_->RunPrintDialog = [&](TPrint_Dlg&) { ++shown; };
+    auto* button = form_->findChild<QToolButton*>(QStringLiteral("TB_Print"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(shown, 1);
+}
+
 }  // namespace
