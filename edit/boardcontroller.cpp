@@ -40,7 +40,6 @@ bool ExtentHas(const TIntRect& r, TPoint p) { return r.Left <= p.X && p.X < r.Ri
 
 bool IsNodeKind(const TObjekt* e) { return e->Kind == KindZone || e->Kind == KindCircle || e->Kind == KindTrack; }
 
-bool IsPadKind(const TObjekt* e) { return e->Kind == KindPad || e->Kind == KindSmdPad; }
 
 // A box that surely holds the element's extent, found without the rounding
 // of the exact extent: the element's position and points widened by more
@@ -217,7 +216,7 @@ int TBoardController::pickOnLayer(const std::vector<int>& candidates, std::vecto
             continue;
         }
         const TObjekt* kept = (*ObjectList)[r];
-        if (!n->IsViaOnCopper() && !IsPadKind(kept) && IsPadKind(n))
+        if (!n->IsViaOnCopper() && !kept->IsPadOrSmdPad() && n->IsPadOrSmdPad())
             r = k;
         else if (kept->Cutout && !n->Cutout)
             r = k;
@@ -1287,7 +1286,7 @@ QRect TBoardController::SelectedConnectionsScreenRect()
                      std::max(u.Bottom, r.Bottom)};
     };
     for (const TObjekt* e : *ObjectList) {
-        if (!e->Selected || !IsPadKind(e))
+        if (!e->Selected || !e->IsPadOrSmdPad())
             continue;
         add(e);
         for (const TObjekt* t : e->Connections)

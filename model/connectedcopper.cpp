@@ -21,7 +21,6 @@ constexpr std::array<std::uint8_t, 4> kCopperOrder = {LayerC1, LayerC2, LayerI1,
 int g_bitmapsAlive = 0;
 ConnectedCopperSession::State* g_session = nullptr;
 
-bool IsPadOrSmd(const TObjekt& e) { return e.Kind == KindPad || e.Kind == KindSmdPad; }
 
 bool ExtentsMeet(const TIntRect& a, const TIntRect& b)
 {
@@ -31,7 +30,7 @@ bool ExtentsMeet(const TIntRect& a, const TIntRect& b)
 // Joined through a ground plane: no clearance, or a pad with thermal relief.
 bool PlaneJoins(const TObjekt& e)
 {
-    return e.Clearance == 0 || (IsPadOrSmd(e) && e.Thermal);
+    return e.Clearance == 0 || (e.IsPadOrSmdPad() && e.Thermal);
 }
 
 // Buckets of element extents on a regular grid, so that the copper contact
@@ -224,7 +223,7 @@ void ConnectedCopperSession::State::run(int start)
         work.pop_back();
         TObjekt& p = *(*list)[i];
 
-        if (follow && IsPadOrSmd(p))
+        if (follow && p.IsPadOrSmdPad())
             for (TObjekt* t : p.Connections) {
                 const int at = positionOf(t);
                 if (at >= 0 && !t->Selected)

@@ -234,6 +234,8 @@ struct TObjekt {
     PadParams GetPadParams() const;
 
     // ---- classification ----
+    // A through-hole or SMD pad: what connections and copper tests start from.
+    bool IsPadOrSmdPad() const { return Kind == KindPad || Kind == KindSmdPad; }
     bool IsViaOnCopper() const;
     bool HasMaskOpening() const;
     bool IsBareHole() const;

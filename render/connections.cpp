@@ -16,7 +16,6 @@ constexpr std::uint8_t ToolTrack = 1;
 constexpr std::uint8_t ToolConnection = 9;
 constexpr std::uint8_t ToolAutoroute = 11;
 
-bool IsPadKind(const TObjekt& e) { return e.Kind == KindPad || e.Kind == KindSmdPad; }
 
 TFloatPoint CentreOf(const TObjekt& e)
 {
@@ -57,7 +56,7 @@ void DrawConnections(GdiCanvas& canvas, TObjectList& list)
         canvas.pen.width = 0;
     }
     for (TObjekt* e : list) {
-        if (!IsPadKind(*e) || e->Connections.empty() || !e->Shown)
+        if (!e->IsPadOrSmdPad() || e->Connections.empty() || !e->Shown)
             continue;
         const TFloatPoint from = CentreOf(*e);
         for (TObjekt* c : e->Connections) {
@@ -84,7 +83,7 @@ void DrawConnections(GdiCanvas& canvas, TObjectList& list)
 
 void DrawObjectConnections(GdiCanvas& canvas, TObjekt& element, double dx, double dy)
 {
-    if (Antialias || RealView || !IsPadKind(element) || element.Connections.empty())
+    if (Antialias || RealView || !element.IsPadOrSmdPad() || element.Connections.empty())
         return;
     canvas.pen.style = PenStyle::InsideFrame;
     canvas.pen.width = 0;

@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::uint8_t kToolAutoroute = 11;
 
-bool IsPadOrSmd(const TObjekt& e) { return e.Kind == KindPad || e.Kind == KindSmdPad; }
 
 void DeselectAllAndFreeOutlines(TObjectList& list)
 {
@@ -35,7 +34,7 @@ ConnectionCounts RemoveRealisedConnections(TObjectList& list)
     int removed = 0, remaining = 0;
     for (int i = 0; i < list.Count(); ++i) {
         TObjekt& pad = *list[i];
-        if (!IsPadOrSmd(pad) || pad.Connections.empty())
+        if (!pad.IsPadOrSmdPad() || pad.Connections.empty())
             continue;
         for (TObjekt* e : list)
             e->Selected = 0;
@@ -119,7 +118,7 @@ int ConnectionHover::HitTest(TObjectList& list, TPoint cursor, double zoom, std:
         return BoardToPixel ? BoardToPixel(rounded) : RoundPoint(rounded);
     };
     for (TObjekt* a : list) {
-        if (!IsPadOrSmd(*a) || a->Connections.empty())
+        if (!a->IsPadOrSmdPad() || a->Connections.empty())
             continue;
         const TPoint pa = pixelOf(*a);
         for (TObjekt* b : a->Connections) {
