@@ -4,6 +4,7 @@
 // that switches tool and cursor, the right click returns to the edit tool,
 // and the help line follows the pointer onto the board.
 
+#include "tests/app/shown_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "edit/boardcontroller.h"
@@ -29,32 +30,14 @@
 
 namespace {
 
-void runEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-class BoardMouseTest : public ::testing::Test {
+class BoardMouseTest : public ShownFormTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        oldConfig_ = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
-        ResetCommonState();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
-        form_->resize(1000, 700);
-        form_->show();
-        runEvents(150);
+        ShownFormTest::SetUp();
+        if (HasFatalFailure())
+            return;
         form_->SetZoom(0, 0, 0.001);  // one pixel per 0.1 mm, top-left corner in view
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        qputenv("XDG_CONFIG_HOME", oldConfig_);
     }
 
     void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
@@ -67,9 +50,6 @@ protected:
     QAbstractButton* Button(const char* name) { return form_->findChild<QAbstractButton*>(QLatin1String(name)); }
     QImage Shot() { return form_->ScrollBoxEx1->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    QTemporaryDir dir_;
-    QByteArray oldConfig_;
-    std::unique_ptr<TForm1> form_;
     ScopedMessageBoxHook answers_{IDNO};
 };
 
