@@ -207,6 +207,10 @@ TBTWizardDlg::TBTWizardDlg(QWidget* parent) : QDialog(parent)
         connect(s, &REzuDuroVave::OnEditChange, this, &TBTWizardDlg::UpdateTotal);
     for (int i = 0; i < 5; ++i)
         Pictures[i] = FootprintPatternPicture(i);
+    // The values a pattern's Default leaves alone start as the square's.
+    SE_VAnz->SetValue(8);
+    SE_Y->SetValue(25.4f);
+    SE_X->SetValue(25.4f);
     FormCreate();
 }
 
