@@ -63,6 +63,7 @@ constexpr TDialogCaption kCaptions[] = {
     {"Spiegeln", "Mirror", "Miroir"},
     {"Passkreuze", "Targets", "Cibles"},
     {"Rahmen", "Board outline", "Contour carte"},
+    {"CB_Vorlage", "Scanned copy", "Copie scannée"},
     {"CB_Negativ", "Invert", "Inversion"},
     {"CB_Gitter", "Grid", "Grille"},
     {"CB_Infozeile", "Info line", "Info ligne"},
@@ -222,10 +223,11 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     Spiegeln = NamedControl(new QCheckBox(options), "Spiegeln");
     Passkreuze = NamedControl(new QCheckBox(options), "Passkreuze");
     Rahmen = NamedControl(new QCheckBox(options), "Rahmen");
+    CB_Vorlage = NamedControl(new QCheckBox(options), "CB_Vorlage");
     CB_Negativ = NamedControl(new QCheckBox(options), "CB_Negativ");
     CB_Gitter = NamedControl(new QCheckBox(options), "CB_Gitter");
     CB_Infozeile = NamedControl(new QCheckBox(options), "CB_Infozeile");
-    for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Negativ, CB_Gitter, CB_Infozeile})
+    for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile})
         optionBox->addWidget(b);
     side->addWidget(options);
 
@@ -274,7 +276,8 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     Panel = new TPrintPreview(this);
     right->addWidget(Panel, 1);
 
-    for (QCheckBox* b : {Spiegeln, Passkreuze, Rahmen, CB_Negativ, CB_Gitter, CB_Infozeile, CB_LS1, CB_LS2, CB_BP})
+    for (QCheckBox* b :
+         {Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile, CB_LS1, CB_LS2, CB_BP})
         connect(b, &QCheckBox::toggled, this, &TPrint_Dlg::S1Click);
     connect(S_1zu1, &QRadioButton::toggled, this, &TPrint_Dlg::S1Click);
     connect(S_Wert, &QScrollBar::valueChanged, this, &TPrint_Dlg::S_WertChange);
@@ -432,6 +435,7 @@ TPrintOptions TPrint_Dlg::Options() const
     o.Targets = Passkreuze->isChecked();
     o.Frame = Rahmen->isChecked();
     o.Invert = CB_Negativ->isChecked();
+    o.ScannedCopy = CB_Vorlage->isChecked();
     o.InfoLine = CB_Infozeile->isChecked();
     o.Colors = LayerColors;
     o.Tiling = {PrintBoardWidth, PrintBoardHeight, TilesX, TilesY, TileGap, SideGap, sideMode()};

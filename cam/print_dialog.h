@@ -103,6 +103,7 @@ public:
     QCheckBox* Passkreuze = nullptr;
     QCheckBox* Rahmen = nullptr;
     QCheckBox* CB_Negativ = nullptr;
+    QCheckBox* CB_Vorlage = nullptr;  // print the scanned copies
     QCheckBox* CB_Gitter = nullptr;
     QCheckBox* CB_Infozeile = nullptr;
     QRadioButton* S_1zu1 = nullptr;
