@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,40 @@ TEST_F(PrintDialogTest, ScaleSliderAndFreeScale)
     dlg.S_1zu1->setChecked(true);
     EXPECT_DOUBLE_EQ(dlg.ScaleDivisor, 1.0);
     EXPECT_EQ(dlg.PageOrigin, (TPoint{start.X / 2, start.Y / 2}));
+    dlg.hide();
+}
+
+TEST_F(PrintDialogTest, RulerMarksFollowTheMouseOverThePrintableArea)
+{
+    TPrint_Dlg dlg(nullptr, nullptr, nullptr);
+    dlg.resize(900, 650);
+    dlg.show();
+    QApplication::processEvents();
+    TPrintPreview& preview = *dlg.Panel;
+    preview.Layout();
+    const QRect box = preview.PrintableRect();
+    const QRect sheet = preview.SheetRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_FALSE(preview.RulerMark());
+    auto move = [&](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), preview.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&preview, &e);
+    };
+    const QPoint inside = box.center() + QPoint(7, 3);
+    move(inside);
+    ASSERT_TRUE(preview.RulerMark());
+    EXPECT_EQ(*preview.RulerMark(), inside);
+    const QImage shot = preview.grab().toImage();
+    const QRgb navy = qRgb(0, 0, 0x80);
+    EXPECT_EQ(shot.pixel(inside.x(), sheet.top() - 8), navy) << "mark across the horizontal ruler";
+    EXPECT_EQ(shot.pixel(sheet.left() - 8, inside.y()), navy) << "mark across the vertical ruler";
+    move(QPoint(box.left() - 2, box.top() - 2));  // off the printable area
+    EXPECT_FALSE(preview.RulerMark());
+    move(inside);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&preview, &leave);
+    EXPECT_FALSE(preview.RulerMark());
     dlg.hide();
 }
 
