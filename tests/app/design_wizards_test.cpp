@@ -208,6 +208,19 @@ TEST_F(DesignWizardsTest, SelectorGroupSelectsExactlyItsElements)
     EXPECT_EQ(selected(), (std::vector<TObjekt*>{c}));
 }
 
+TEST_F(DesignWizardsTest, SelectorRegroupsWhenTheDisplayUnitChanges)
+{
+    pad(8000);
+    pad(8040);
+    form_->TB_SelectorClick();
+    TSelector& s = *form_->Selector;
+    EXPECT_EQ(topTexts(s.TV1), (std::vector<QString>{"0.80 mm   x 2"}));
+    form_->SB_EinheitClick();
+    EXPECT_EQ(topTexts(s.TV1), (std::vector<QString>{"31.5 mil   x 1", "31.7 mil   x 1"}));
+    form_->SB_EinheitClick();
+    EXPECT_EQ(topTexts(s.TV1), (std::vector<QString>{"0.80 mm   x 2"}));
+}
+
 TEST_F(DesignWizardsTest, SelectorLayerFilterAndKinds)
 {
     pad(8000, LayerC1);
