@@ -36,6 +36,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TEigenschaftenDlg;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -412,6 +413,16 @@ public:
     void FlashPropertiesPanel();
     // The selector's zoom: its track bar position 1..10 gives the fill.
     void SelectorAutoZoom(int position);
+
+    // ---- properties panel (main_window_properties.cpp) ----
+    TEigenschaftenDlg* EigenschaftenDlg = nullptr;
+    void CreatePropertiesPanel();
+    // The panel's callbacks: values changed, board page changed, before an
+    // edit, current-estimate settings.
+    void PanelUpdateToolbar();
+    void PanelApplyBoardPage();
+    void PanelObjectsChanged();
+    void PanelShowOptions();
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

@@ -1,0 +1,61 @@
+// The properties panel in its side panel: created once at start-up, given
+// the board tab set's texts (through the model), the three drop-down menus
+// and its four callbacks; the main window's side of those callbacks.
+
+#include "app/main_window.h"
+#include "app/properties_panel.h"
+#include "edit/boardcontroller.h"
+#include "model/boards.h"
+#include "model/designhooks.h"
+
+#include <QVBoxLayout>
+
+void TForm1::CreatePropertiesPanel()
+{
+    EigenschaftenDlg = new TEigenschaftenDlg(P_Eigenschaften);
+    if (auto* body = qobject_cast<QVBoxLayout*>(P_Eigenschaften->layout()))
+        body->addWidget(EigenschaftenDlg, 1);
+    EigenschaftenDlg->SetMenus(LAForm_Popup, LA_Popup, SMD_Popup);
+    EigenschaftenDlg->OnValuesChanged = [this](QObject*) { PanelUpdateToolbar(); };
+    EigenschaftenDlg->OnBoardChanged = [this] { PanelApplyBoardPage(); };
+    EigenschaftenDlg->OnBeforeChange = [this] { PanelObjectsChanged(); };
+    EigenschaftenDlg->OnImaxClick = [this] { PanelShowOptions(); };
+    EigenschaftenDlg->UpdateBoard = [this] { View.Update(); };
+
+    PropertiesRefresh = [this] {
+        if (!EigenschaftenDlg->Locked)
+            EigenschaftenDlg->RefreshFromSelection();
+    };
+    DesignHooks.RefreshPropertiesPanel = [this] { RefreshPropertiesPanel(); };
+    DesignHooks.ReadBoardPage = [this] { return EigenschaftenDlg->ReadBoardPage(); };
+    DesignHooks.ShowBoardPage = [this] {
+        if (P_Eigenschaften->isHidden())
+            TB_EigenschaftenClick();
+        EigenschaftenDlg->ShowBoardPage();
+    };
+}
+
+void TForm1::PanelUpdateToolbar()
+{
+    EigenschaftenDlg->Locked = 1;
+    ToolbarFromSelection();
+    EigenschaftenDlg->Locked = 0;
+}
+
+void TForm1::PanelApplyBoardPage()
+{
+    EigenschaftenDlg->Locked = 1;
+    PanelApplyBoard();
+    EigenschaftenDlg->Locked = 0;
+}
+
+void TForm1::PanelObjectsChanged()
+{
+    EigenschaftenDlg->Locked = 1;
+    if (Controller)
+        Controller->BeforeChange();
+    UpdateCommandStates();
+    EigenschaftenDlg->Locked = 0;
+}
+
+void TForm1::PanelShowOptions() { ShowOptionsDialog(5); }
