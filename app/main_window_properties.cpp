@@ -3,11 +3,14 @@
 // and its four callbacks; the main window's side of those callbacks.
 
 #include "app/main_window.h"
+#include "app/main_window_texts.h"
 #include "app/properties_panel.h"
 #include "edit/boardcontroller.h"
 #include "model/boards.h"
 #include "model/designhooks.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QVBoxLayout>
 
 void TForm1::CreatePropertiesPanel()
@@ -33,6 +36,12 @@ void TForm1::CreatePropertiesPanel()
             TB_EigenschaftenClick();
         EigenschaftenDlg->ShowBoardPage();
     };
+
+    // Board properties: nothing selected, the panel on its board page.
+    if (!findChild<QAction*>(QStringLiteral("Platinengrsse1"))) {
+        QAction* item = AddMenuCommand(Platine1, "Platinengrsse1");
+        connect(item, &QAction::triggered, this, [] { BoardPropertiesCommand(); });
+    }
 }
 
 void TForm1::PanelUpdateToolbar()
