@@ -10,8 +10,31 @@
 #include "model/designhooks.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QVBoxLayout>
+
+namespace {
+
+// Refreshes the panel each time its side panel is opened: while it was
+// hidden the selection was not followed.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QObject* parent, std::function<void()> shown) : QObject(parent), shown_(std::move(shown)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            shown_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
+}  // namespace
 
 void TForm1::CreatePropertiesPanel()
 {
@@ -30,6 +53,7 @@ void TForm1::CreatePropertiesPanel()
             EigenschaftenDlg->RefreshFromSelection();
     };
     DesignHooks.RefreshPropertiesPanel = [this] { RefreshPropertiesPanel(); };
+    P_Eigenschaften->installEventFilter(new ShowWatcher(P_Eigenschaften, [this] { RefreshPropertiesPanel(); }));
     DesignHooks.ReadBoardPage = [this] { return EigenschaftenDlg->ReadBoardPage(); };
     DesignHooks.ShowBoardPage = [this] {
         if (P_Eigenschaften->isHidden())
