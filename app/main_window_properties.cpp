@@ -6,6 +6,7 @@
 #include "app/main_window_texts.h"
 #include "app/properties_panel.h"
 #include "edit/boardcontroller.h"
+#include "edit/toolmodes.h"
 #include "model/boards.h"
 #include "model/designhooks.h"
 
@@ -53,7 +54,10 @@ void TForm1::CreatePropertiesPanel()
             EigenschaftenDlg->RefreshFromSelection();
     };
     DesignHooks.RefreshPropertiesPanel = [this] { RefreshPropertiesPanel(); };
-    P_Eigenschaften->installEventFilter(new ShowWatcher(P_Eigenschaften, [this] { RefreshPropertiesPanel(); }));
+    P_Eigenschaften->installEventFilter(new ShowWatcher(P_Eigenschaften, [this] {
+        if (!EigenschaftenDlg->Locked && !DragState.Drawing)
+            EigenschaftenDlg->RefreshFromSelection();
+    }));
     DesignHooks.ReadBoardPage = [this] { return EigenschaftenDlg->ReadBoardPage(); };
     DesignHooks.ShowBoardPage = [this] {
         if (P_Eigenschaften->isHidden())
