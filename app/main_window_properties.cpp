@@ -8,6 +8,7 @@
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
 #include "model/boards.h"
+#include "model/common.h"
 #include "model/designhooks.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ void TForm1::CreatePropertiesPanel()
     if (!findChild<QAction*>(QStringLiteral("Platinengrsse1"))) {
         QAction* item = AddMenuCommand(Platine1, "Platinengrsse1");
         connect(item, &QAction::triggered, this, [] { BoardPropertiesCommand(); });
+        ApplyControlTexts(Platine1, LanguageState);
     }
 }
 
