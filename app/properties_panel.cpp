@@ -152,6 +152,23 @@ QGridLayout* pageGrid(QWidget* page)
 
 }  // namespace
 
+// The eight spoke buttons round the pad picture, named prefix1..prefix8;
+// button k sits at (k - 1) x 45 degrees clockwise from the top.
+static std::array<QToolButton*, 8> addSpokeButtons(QWidget* frame, QGridLayout* grid, const char* prefix)
+{
+    static const std::array<std::pair<int, int>, 8> cells{
+        {{0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}}};
+    std::array<QToolButton*, 8> buttons{};
+    for (int k = 0; k < 8; ++k) {
+        buttons[k] = new QToolButton(frame);
+        buttons[k]->setObjectName(QLatin1String(prefix) + QString::number(k + 1));
+        buttons[k]->setFixedSize(20, 20);
+        TEigenschaftenDlg::SetSpokeButton(buttons[k], false);
+        grid->addWidget(buttons[k], cells[k].first, cells[k].second);
+    }
+    return buttons;
+}
+
 void SetCheckGrey(QCheckBox* box) { box->setCheckState(Qt::PartiallyChecked); }
 bool CheckGrey(const QCheckBox* box) { return box->checkState() == Qt::PartiallyChecked; }
 
@@ -335,18 +352,9 @@ void TEigenschaftenDlg::BuildPadPage()
     Panel_TH->setVisible(false);
     g->addWidget(Panel_TH, 8, 0, 1, 2);
 
-    // Button k sits at (k - 1) x 45 degrees clockwise from the top.
-    static const std::array<std::pair<int, int>, 8> cells{
-        {{0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}}};
-    static const std::array<const char*, 8> names{"SB_TH1", "SB_TH2", "SB_TH3", "SB_TH4",
-                                                  "SB_TH5", "SB_TH6", "SB_TH7", "SB_TH8"};
-    for (int k = 0; k < 8; ++k) {
-        SB_TH[k] = named(new QToolButton(P_Positions), names[k]);
-        SB_TH[k]->setFixedSize(20, 20);
-        SetSpokeButton(SB_TH[k], false);
-        pos->addWidget(SB_TH[k], cells[k].first, cells[k].second);
+    SB_TH = addSpokeButtons(P_Positions, pos, "SB_TH");
+    for (int k = 0; k < 8; ++k)
         connect(SB_TH[k], &QToolButton::clicked, this, [this, k] { SB_TH1Click(k); });
-    }
 
     for (REzuDuroVave* e : {SE_Aussen, SE_Innen, SE_LA_X, SE_LA_Y})
         connect(e, &REzuDuroVave::OnEditChange, this, [this, e] { SE_AussenEditChange(e); });
@@ -412,17 +420,9 @@ void TEigenschaftenDlg::BuildSmdPage()
     Panel_SMD_TH->setVisible(false);
     g->addWidget(Panel_SMD_TH, 7, 0, 1, 2);
 
-    static const std::array<std::pair<int, int>, 8> cells{
-        {{0, 1}, {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}}};
-    static const std::array<const char*, 8> names{"SB_SMD_TH1", "SB_SMD_TH2", "SB_SMD_TH3", "SB_SMD_TH4",
-                                                  "SB_SMD_TH5", "SB_SMD_TH6", "SB_SMD_TH7", "SB_SMD_TH8"};
-    for (int k = 0; k < 8; ++k) {
-        SB_SMD_TH[k] = named(new QToolButton(frame), names[k]);
-        SB_SMD_TH[k]->setFixedSize(20, 20);
-        SetSpokeButton(SB_SMD_TH[k], false);
-        pos->addWidget(SB_SMD_TH[k], cells[k].first, cells[k].second);
+    SB_SMD_TH = addSpokeButtons(frame, pos, "SB_SMD_TH");
+    for (int k = 0; k < 8; ++k)
         connect(SB_SMD_TH[k], &QToolButton::clicked, this, [this, k] { SB_SMD_TH1Click(k); });
-    }
 
     for (REzuDuroVave* e : {SE_SMDPad_X, SE_SMDPad_Y, SE_SMD_X, SE_SMD_Y})
         connect(e, &REzuDuroVave::OnEditChange, this, [this, e] { SE_SMDPad_XEditChange(e); });
