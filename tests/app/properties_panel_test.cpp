@@ -208,6 +208,43 @@ TEST_F(PropertiesPanelTest, PadPageRulesTable)
     EXPECT_EQ(p->Size.Y, 5000);
 }
 
+TEST_F(PropertiesPanelTest, ViaSpokesPerLayer)
+{
+    TObjekt* v = select(addPad(*ObjectList, 0, 0));
+    v->Via = 1;
+    v->Thermal = 1;
+    v->SpokesIndividual = 1;
+    SetThermalSpokeMask(*v, 0x01, LayerC1);
+    SetThermalSpokeMask(*v, 0x10, LayerC2);
+    ActiveLayer = LayerC2;
+    refresh();
+    ASSERT_TRUE(panel_->RB_LA_LayerIndividual->isChecked());
+    EXPECT_TRUE(TEigenschaftenDlg::SpokeButtonOn(panel_->SB_TH[4])) << "the active layer's spokes";
+    EXPECT_FALSE(panel_->P_Positions->isEnabled()) << "no automatic ground plane on the active layer";
+
+    {
+        ScopedMessageBoxHook cancel(IDCANCEL);
+        panel_->RB_LA_LayerEqual->click();
+        EXPECT_EQ(cancel.requests().size(), 1u);
+    }
+    EXPECT_TRUE(panel_->RB_LA_LayerIndividual->isChecked());
+    EXPECT_EQ(v->SpokesIndividual, 1);
+    EXPECT_EQ(GetThermalSpokeMask(*v, LayerC1), 0x01);
+    EXPECT_EQ(snapshots_, 0);
+
+    // Per-layer spokes on a silkscreen layer: nothing is stored.
+    ActiveLayer = LayerS1;
+    AutoGroundPlane[LayerS1] = 1;
+    refresh();
+    panel_->SB_TH[0]->click();
+    EXPECT_EQ(GetThermalSpokeMask(*v, LayerC1), 0x01);
+    EXPECT_EQ(GetThermalSpokeMask(*v, LayerC2), 0x10);
+
+    panel_->CB_Via->click();
+    EXPECT_EQ(v->Via, 0);
+    EXPECT_EQ(v->SpokesIndividual, 0) << "a plain pad has the same spokes on all layers";
+}
+
 TEST_F(PropertiesPanelTest, ThermalSwitchRaisesOnlySmallClearances)
 {
     TObjekt* a = select(addPad(*ObjectList, 0, 0));
