@@ -1592,7 +1592,7 @@ void TEigenschaftenDlg::ApplyTextPage()
         if (!textGrey)
             t->Text = E_Text->text().toStdString();
         if (!SE_Winkel->text().trimmed().isEmpty())
-            t->Rotation() = RoundHalfEven(SE_Winkel->GetValue());
+            t->Rotation() = RoundHalfEven(SE_Winkel->CheckValue(SE_Winkel->GetValue()));
         if (!CheckGrey(CB_Horz))
             t->MirrorH() = CB_Horz->isChecked() ? 1 : 0;
         if (!CheckGrey(CB_Vert))

@@ -375,6 +375,23 @@ TEST_F(PropertiesPanelTest, TextPageHeightsAndMixedContent)
     LimitTextHeight = 0;
 }
 
+TEST_F(PropertiesPanelTest, TextRotationPresetsAndTypedAngle)
+{
+    TObjekt* a = addStrokeText("A", 1);
+    TObjekt* b = addStrokeText("B", 1);
+    b->Rotation() = 45;
+    refresh();
+    EXPECT_TRUE(panel_->SE_Winkel->text().isEmpty());
+    panel_->B_W[1]->click();
+    EXPECT_EQ(a->Rotation(), 90);
+    EXPECT_EQ(b->Rotation(), 90);
+    EXPECT_EQ(snapshots_, 1);
+    panel_->SE_Winkel->setText("400");
+    EXPECT_EQ(a->Rotation(), 359) << "the angle stays within its range";
+    EXPECT_EQ(a->Text, "A");
+    EXPECT_EQ(b->Text, "B");
+}
+
 TEST_F(PropertiesPanelTest, ThinStrokesFlaggedRed)
 {
     TObjekt* t = addStrokeText("A", 0);
