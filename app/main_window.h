@@ -36,6 +36,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TEigenschaftenDlg;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -432,6 +433,16 @@ public:
     // Regenerates the wizard's pads into PasteList and draws them fitted
     // into its preview box.
     void FootprintWizardPreview(TBTWizardDlg& wizard);
+
+    // ---- properties panel (main_window_properties.cpp) ----
+    TEigenschaftenDlg* EigenschaftenDlg = nullptr;
+    void CreatePropertiesPanel();
+    // The panel's callbacks: values changed, board page changed, before an
+    // edit, current-estimate settings.
+    void PanelUpdateToolbar();
+    void PanelApplyBoardPage();
+    void PanelObjectsChanged();
+    void PanelShowOptions();
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

@@ -51,6 +51,8 @@ constexpr ControlText kTexts[] = {
     {"Leiterbahn1", K::Caption, "Leiterbahn", "Track", "Piste"},
     {"Flaeche1", K::Caption, "Fläche", "Zone", "Surface"},
     {"Platine1", K::Caption, "&Platine", "&Board", "&Carte"},
+    // board properties (properties panel)
+    {"Platinengrsse1", K::Caption, "Platinen&eigenschaften", "Board &properties", "&Propriétés de la carte"},
     {"Funktionen1", K::Caption, "F&unktionen", "F&unctions", "F&onctions"},
     {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},

@@ -150,6 +150,7 @@ void TForm1::FormCreate()
 
     // The properties panel is created here and gets the tab set, the three
     // drop-down menus and its four callbacks.
+    CreatePropertiesPanel();
 
     ReadSettings();
     ApplyCrosshairOptions();
