@@ -71,6 +71,27 @@ void flipLabel(TObjekt* e)
     }
 }
 
+// What rotating and mirroring share at their start: the undo snapshot,
+// the connections' screen area, the pivot, the rubber bands and the
+// component marks.
+struct TurnStart {
+    QRect connections;
+    TFloatPoint pivot;
+    std::vector<std::int16_t> ids;
+};
+
+TurnStart beginTurn(TBoardController& c)
+{
+    c.BeforeChange();
+    TurnStart s;
+    s.connections = c.SelectedConnectionsScreenRect();
+    s.pivot = SelectionPivot();
+    CollectRubberBandTracks(nullptr);
+    s.ids = SelectedComponentIds();
+    invalidateMarks(s.ids);
+    return s;
+}
+
 void finishConnections(TBoardController& c, const QRect& connections)
 {
     c.DrawSelectedConnections();
@@ -156,12 +177,10 @@ TFloatPoint SelectionPivot()
 void RotateSelection(TBoardController& c, bool shiftHeld)
 {
     ScopedValue<double> angle(RotationAngle, shiftHeld ? -RotationAngle : RotationAngle);
-    c.BeforeChange();
-    const QRect connections = c.SelectedConnectionsScreenRect();
-    const TFloatPoint pivot = SelectionPivot();
-    CollectRubberBandTracks(nullptr);
-    const std::vector<std::int16_t> ids = SelectedComponentIds();
-    invalidateMarks(ids);
+    const TurnStart start = beginTurn(c);
+    const QRect& connections = start.connections;
+    const TFloatPoint pivot = start.pivot;
+    const std::vector<std::int16_t>& ids = start.ids;
 
     for (TObjekt* e : *ObjectList) {
         if (!e->Selected)
@@ -203,12 +222,10 @@ bool MirrorSelection(TBoardController& c, bool horizontal)
 {
     if (!ConfirmComponentMirror())
         return false;
-    c.BeforeChange();
-    const QRect connections = c.SelectedConnectionsScreenRect();
-    const TFloatPoint pivot = SelectionPivot();
-    CollectRubberBandTracks(nullptr);
-    const std::vector<std::int16_t> ids = SelectedComponentIds();
-    invalidateMarks(ids);
+    const TurnStart start = beginTurn(c);
+    const QRect& connections = start.connections;
+    const TFloatPoint pivot = start.pivot;
+    const std::vector<std::int16_t>& ids = start.ids;
     for (TObjekt* e : *ObjectList) {
         if (!e->Selected)
             continue;
