@@ -97,23 +97,42 @@ void TForm1::BuildTransformCommands()
     menuItem(Extras1, "LscheElementeausserhalb1", &TForm1::LscheElementeausserhalb1Click);
     connect(Extras1, &QMenu::aboutToShow, this, &TForm1::Extras1Click);
 
-    // Board context menu.
-    PopupMenu->addSeparator();
-    menuItem(PopupMenu, "Kopieren2", &TForm1::SB_CopyClick);
-    menuItem(PopupMenu, "Ausschneiden2", &TForm1::SB_CutClick);
-    menuItem(PopupMenu, "Einfgen2", &TForm1::SB_InsertClick);
-    menuItem(PopupMenu, "Duplizieren2", &TForm1::Duplizieren1Click);
-    menuItem(PopupMenu, "Lschen2", &TForm1::SB_DelClick);
-    PopupMenu->addSeparator();
-    menuItem(PopupMenu, "Rotieren2", &TForm1::SB_RotateClick);
-    PopupMenu->addSeparator();
-    menuItem(PopupMenu, "Horizontalspiegeln1", &TForm1::SB_HSpiegelnClick);
-    menuItem(PopupMenu, "Vertikalspiegeln1", &TForm1::SB_VSpiegelnClick);
-    PopupMenu->addSeparator();
-    menuItem(PopupMenu, "Layerwechseln2", &TForm1::Layerwechseln1Click);
-    layerMenu(PopupMenu, "AufLayer1", kContextLayers);
-    PopupMenu->addSeparator();
-    menuItem(PopupMenu, "AmRasterausrichten3", &TForm1::SB_AusrichtenClick);
+    // Board context menu: the clipboard commands and the transforms come
+    // before the items already there, snap to grid after the group items,
+    // and the origin submenu stays last.
+    {
+        QList<QAction*> existing = PopupMenu->actions();
+        QAction* first = existing.isEmpty() ? nullptr : existing.front();
+        const auto insert = [&](const char* name, void (TForm1::*handler)()) {
+            QAction* a = menuItem(PopupMenu, name, handler);
+            PopupMenu->removeAction(a);
+            PopupMenu->insertAction(first, a);
+        };
+        const auto separator = [&] { PopupMenu->insertSeparator(first); };
+        insert("Kopieren2", &TForm1::SB_CopyClick);
+        insert("Ausschneiden2", &TForm1::SB_CutClick);
+        insert("Einfgen2", &TForm1::SB_InsertClick);
+        insert("Duplizieren2", &TForm1::Duplizieren1Click);
+        insert("Lschen2", &TForm1::SB_DelClick);
+        separator();
+        insert("Rotieren2", &TForm1::SB_RotateClick);
+        separator();
+        insert("Horizontalspiegeln1", &TForm1::SB_HSpiegelnClick);
+        insert("Vertikalspiegeln1", &TForm1::SB_VSpiegelnClick);
+        separator();
+        insert("Layerwechseln2", &TForm1::Layerwechseln1Click);
+        QMenu* layers = layerMenu(PopupMenu, "AufLayer1", kContextLayers);
+        PopupMenu->removeAction(layers->menuAction());
+        PopupMenu->insertMenu(first, layers);
+        separator();
+        PopupMenu->addSeparator();
+        menuItem(PopupMenu, "AmRasterausrichten3", &TForm1::SB_AusrichtenClick);
+        if (Nullpunktsetzen1) {
+            PopupMenu->removeAction(Nullpunktsetzen1->menuAction());
+            PopupMenu->addSeparator();
+            PopupMenu->addMenu(Nullpunktsetzen1);
+        }
+    }
 
     // The rotation angle drop-down.
     WinkelPopup = new QMenu(this);
