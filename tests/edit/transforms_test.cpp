@@ -171,6 +171,22 @@ TEST_F(TransformsTest, RubberBandsFollowPadsByModeAndDistance)
     }
 }
 
+TEST_F(TransformsTest, ADraggedPadPullsItsRubberBands)
+{
+    controller_.CollectRubberBandTracks = [] { CollectRubberBandTracks(nullptr); };
+    RubberBandMode = 1;
+    TObjekt* pad = AddPad(30000, -40000);
+    TObjekt* pulled = AddTrack({{33000, -40000}, {80000, -40000}});
+    TObjekt* beyond = AddTrack({{36000, -40000}, {36000, -80000}});
+    const TPoint p = Px(30000, -40000);
+    Drag(p, {p, {p.X + 10, p.Y}, {p.X + 20, p.Y}}, ssCtrl);
+    EXPECT_EQ(pad->Pos, (TFloatPoint{50000, -40000}));
+    EXPECT_EQ(pulled->Points[0], (TFloatPoint{53000, -40000}));
+    EXPECT_EQ(pulled->Points[1], (TFloatPoint{80000, -40000}));
+    EXPECT_EQ(beyond->Points[0], (TFloatPoint{36000, -40000}));
+    EXPECT_TRUE(RubberBandPoints.empty());
+}
+
 TEST_F(TransformsTest, ASelectedTrackMovesWithItselfNotAsARubberBand)
 {
     RubberBandMode = 2;
