@@ -38,6 +38,19 @@ void changeRubberBandPoints(Change change)
     RubberBandTracks.clear();
 }
 
+// Changes every selected element, invalidated before and after.
+template <class Change>
+void changeSelected(Change change)
+{
+    for (TObjekt* e : *ObjectList) {
+        if (!e->Selected)
+            continue;
+        InvalidateObject(e);
+        change(e);
+        InvalidateObject(e);
+    }
+}
+
 void moveObject(TObjekt* e, double dx, double dy)
 {
     InvalidateObject(e);
@@ -181,16 +194,11 @@ void RotateSelection(TBoardController& c, bool shiftHeld)
     const QRect& connections = start.connections;
     const TFloatPoint pivot = start.pivot;
     const std::vector<std::int16_t>& ids = start.ids;
-
-    for (TObjekt* e : *ObjectList) {
-        if (!e->Selected)
-            continue;
-        InvalidateObject(e);
-        e->Rotate(pivot);
-        InvalidateObject(e);
-        if (FlipLabels && isLabel(e))
-            flipLabel(e);
-    }
+    changeSelected([&](TObjekt* e) { e->Rotate(pivot); });
+    if (FlipLabels)
+        for (TObjekt* e : *ObjectList)
+            if (e->Selected && isLabel(e))
+                flipLabel(e);
     for (std::int16_t id : ids) {
         if (!componentBodySelected(id))
             continue;
@@ -226,16 +234,12 @@ bool MirrorSelection(TBoardController& c, bool horizontal)
     const QRect& connections = start.connections;
     const TFloatPoint pivot = start.pivot;
     const std::vector<std::int16_t>& ids = start.ids;
-    for (TObjekt* e : *ObjectList) {
-        if (!e->Selected)
-            continue;
-        InvalidateObject(e);
+    changeSelected([&](TObjekt* e) {
         if (horizontal)
             e->MirrorH(pivot);
         else
             e->MirrorV(pivot);
-        InvalidateObject(e);
-    }
+    });
     changeRubberBandPoints([&](TFloatPoint& p) {
         if (horizontal)
             p.X = static_cast<float>(p.X + 2.0 * (double(pivot.X) - p.X));
@@ -414,10 +418,7 @@ void MoveSelectionToLayer(TBoardController& c, std::uint8_t layer)
 {
     c.BeforeChange();
     const bool copper = layer == LayerC1 || layer == LayerC2 || layer == LayerI1 || layer == LayerI2;
-    for (TObjekt* e : *ObjectList) {
-        if (!e->Selected)
-            continue;
-        InvalidateObject(e);
+    changeSelected([&](TObjekt* e) {
         e->Layer = layer;
         if (!copper) {
             e->Cutout = 0;
@@ -426,8 +427,7 @@ void MoveSelectionToLayer(TBoardController& c, std::uint8_t layer)
                 e->Thermal = 0;
             }
         }
-        InvalidateObject(e);
-    }
+    });
     c.View.Update();
     CallHook(c.Hooks.UpdateCommandStates);
     CallHook(c.Hooks.RefreshPropertiesPanel);
