@@ -69,6 +69,7 @@ class TObjectList;
 class TSelector;
 class TNeuDlg;
 class TBTWizardDlg;
+class TWertEingabeDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -531,6 +532,32 @@ public:
     void BuildPlacementTools();
     void BuildEditCommands();
     void AttachPasteMode();
+    // Rotate, mirror, align, side and layer; copy, cut, paste, duplicate
+    // and delete (main_window_transforms.cpp).
+    void BuildTransformCommands();
+    void SB_RotateClick();
+    void WinkelPopupClick(QAction* item);
+    void WinkelPopupPopup();
+    void SB_HSpiegelnClick();
+    void SB_VSpiegelnClick();
+    void SB_AusrichtenClick();
+    void Ausrichten1Click(int mode);
+    void Layerwechseln1Click();
+    void SetzeAufLayerClick(int layer);
+    // An arrow key moves the selection one grid step (a tenth with Ctrl);
+    // false for any other key.
+    bool MoveSelectionKey(int key, bool ctrl);
+    void SB_CopyClick();
+    void SB_CutClick();
+    void SB_InsertClick();
+    void Duplizieren1Click();
+    void SB_DelClick();
+    void StartPasteMode();
+    void LscheElementeausserhalb1Click();
+    void Extras1Click();
+    TWertEingabeDlg* WertEingabeDlg = nullptr;
+    QMenu* WinkelPopup = nullptr;
+    QMenu* AusrichtenPopup = nullptr;
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;
