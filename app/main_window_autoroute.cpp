@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "app/autorouter_dlg.h"
+#include "app/run_input.h"
 #include "model/closesave.h"
 #include "model/common.h"
 #include "model/designhooks.h"
@@ -39,26 +40,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                held_ = true;
-            return true;
-        case QEvent::KeyRelease:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-                !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-                held_ = false;
-            return true;
-        case QEvent::ShortcutOverride:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-            return true;
-        default:
-            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && (event->type() == QEvent::KeyPress || !key->isAutoRepeat()))
+                held_ = event->type() == QEvent::KeyPress;
         }
+        if (IsRunBlockedInput(event->type()))
+            return true;
+        return QObject::eventFilter(watched, event);
     }
 
 private:
