@@ -36,6 +36,7 @@ public:
         }
         return held_;
     }
+    bool StillHeld() const { return held_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -53,6 +54,29 @@ protected:
 private:
     bool held_ = false;
     QElapsedTimer sincePoll_;
+};
+
+// After Escape stopped a routing and is still held, its key repeats are
+// held back until it is released, so that holding it does not go on to
+// leave the tool. Deletes itself at the release.
+class EscapeRepeatBlock : public QObject {
+public:
+    explicit EscapeRepeatBlock(QObject* owner) : QObject(owner) { qApp->installEventFilter(this); }
+    ~EscapeRepeatBlock() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease ||
+            event->type() == QEvent::ShortcutOverride) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && key->isAutoRepeat())
+                return true;
+            if (key->key() == Qt::Key_Escape && event->type() == QEvent::KeyRelease)
+                deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 }  // namespace
@@ -124,6 +148,8 @@ void TForm1::AutorouteConnection()
     calls.HideSearchBox = [this](const TIntRect& box) { XorSearchBox(box); };
 
     const AutorouteResult result = RouteConnection(*a, *b, settings, calls);
+    if (watch && result.Cancelled && watch->StillHeld())
+        new EscapeRepeatBlock(this);
     watch.reset();
     AutoRouter->SetProgress(100);
     if (result.Cancelled)

@@ -115,6 +115,33 @@ TEST_F(AutorouterWindowTest, EscapeHeldGivesNotFoundAndItsEscapeKeepsTheTool)
     EXPECT_EQ(Tool, ToolEdit);
 }
 
+TEST_F(AutorouterWindowTest, RealEscapeHeldStopsTheSearchAndItsRepeatsKeepTheTool)
+{
+    connectedPads();
+    form_->SetTool(ToolAutoroute);
+    // Escape goes down just as the click starts the search.
+    QCoreApplication::postEvent(form_->Panel4, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    clickConnection();
+    EXPECT_EQ(status(), QStringLiteral(" Not found"));
+    EXPECT_TRUE(joined(a_, b_));
+    EXPECT_EQ(EscapePressed, 1);
+
+    auto key = [this](QEvent::Type type, bool repeat) {
+        QKeyEvent event(type, Qt::Key_Escape, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(form_->Panel4, &event);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    key(QEvent::KeyPress, true);  // the key still held repeats
+    key(QEvent::KeyPress, true);
+    EXPECT_EQ(Tool, ToolAutoroute);
+    key(QEvent::KeyRelease, false);
+    key(QEvent::KeyPress, false);  // the next Escape keeps the tool once
+    EXPECT_EQ(Tool, ToolAutoroute);
+    EXPECT_EQ(EscapePressed, 0);
+    key(QEvent::KeyPress, false);
+    EXPECT_EQ(Tool, ToolEdit);
+}
+
 TEST_F(AutorouterWindowTest, PanelDocksWithTheToolAndItsCloseButtonLeavesIt)
 {
     EXPECT_FALSE(router_->Docked());
