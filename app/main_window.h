@@ -66,6 +66,9 @@ class QUrl;
 class TInfoDlg;
 class TObjectList;
 class TAutoRouter;
+class TSelector;
+class TNeuDlg;
+class TBTWizardDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -421,6 +424,23 @@ public:
     // The selector's zoom: its track bar position 1..10 gives the fill.
     void SelectorAutoZoom(int position);
 
+    // ---- element selector, new-board dialog, footprint wizard
+    //      (main_window_wizards.cpp) ----
+    TSelector* Selector = nullptr;
+    TNeuDlg* NeuDlg = nullptr;
+    TBTWizardDlg* BTWizardDlg = nullptr;
+    QAction* BauteilAssistent1 = nullptr;
+    QAction* NeuePlatine1 = nullptr;
+    void BuildDesignWizards();
+    // Reads the selector's settings and hands it its zoom (splash tick).
+    void StartSelector();
+    // Rebuilds the selector's tree (panel opened, display unit changed).
+    void RebuildSelector();
+    void BauteilAssistent1Click();
+    // Regenerates the wizard's pads into PasteList and draws them fitted
+    // into its preview box.
+    void FootprintWizardPreview(TBTWizardDlg& wizard);
+
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was
     // changed; a failure is reported and the close goes on.
@@ -449,6 +469,8 @@ public:
     bool BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_t scanCode, bool repeat);
     void BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat);
     void ShiftHalfGrid(bool ctrlHeld, bool shiftHeld);
+    // The key labels of the status line show what Ctrl and Shift do now.
+    void UpdateKeyLabels(bool ctrlHeld, bool shiftHeld);
     void GridHotkey(double grid);
     bool HalfGridActive = false;
     bool SpaceZoomActive = false;
