@@ -66,6 +66,7 @@ class QPixmap;
 class QUrl;
 class TInfoDlg;
 class TObjectList;
+class TAutoRouter;
 class TSelector;
 class TNeuDlg;
 class TBTWizardDlg;
@@ -301,6 +302,13 @@ public:
     // The autorouter window's status line; shown in the help line until that
     // window exists.
     std::function<void(const std::string& text)> ShowAutorouterStatus;
+    // ---- autorouter (main_window_autoroute.cpp) ----
+    void BuildAutorouter();
+    // Routes the connection the autoroute tool highlights.
+    void AutorouteConnection();
+    // Shows or hides (XOR) the router's search box, board units.
+    void XorSearchBox(const TIntRect& box);
+    TAutoRouter* AutoRouter = nullptr;  // the tool window, kept for the run
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;

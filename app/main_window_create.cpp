@@ -69,6 +69,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildScannedCopies();
     BuildEditCommands();
     BuildTransformCommands();
+    BuildAutorouter();
     AttachDrcHooks();
     LoadToolbarGlyphs();
     BuildKeyboard();

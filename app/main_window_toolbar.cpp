@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/properties_panel.h"
+#include "app/autorouter_dlg.h"
 #include "app/drc_dlg.h"
 #include "app/main_window_gridmenu.h"
 #include "app/main_window_texts.h"
@@ -261,6 +262,8 @@ void TForm1::SetGrid(double grid)
     RedrawBoard();
     if (PB_Makro && PB_Makro->isVisible())
         PB_Makro->update();
+    if (AutoRouter)
+        AutoRouter->ShowRouterGrid();
 }
 
 void TForm1::UserGridClick(TGridCode code)
@@ -284,6 +287,8 @@ void TForm1::ApplyDisplayUnit()
         DRC_Dlg->ApplyUnits();
     if (EigenschaftenDlg)
         EigenschaftenDlg->ApplyUnits();
+    if (AutoRouter)
+        AutoRouter->ApplyUnits();
     for (QMenu* menu : {RasterPopup, M_METRISCH, USER})
         for (QAction* item : menu->actions())
             if (GridMenuTag(item) > GridCodeTagLimit)
