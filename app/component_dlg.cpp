@@ -411,6 +411,25 @@ void TBezWertDlg::LoadComponent(TObjectList* list, std::int16_t number)
             index = of(name_);
         combo->setCurrentIndex(index >= 0 && index <= 2 ? index : -1);
     }
+    if (mixed_) {
+        // Several components: a value shown must be that of every selected
+        // label.
+        const TObjekt* first = nullptr;
+        for (const TObjekt* e : *list) {
+            if (!e->Selected || !(e->IsNameLabel() || e->IsValueLabel()))
+                continue;
+            if (!first) {
+                first = e;
+                continue;
+            }
+            if (RoundHalfEven(e->Size.X / 1000.0) != RoundHalfEven(first->Size.X / 1000.0))
+                SE_Texthoehe->SetText(QString());
+            if (e->Style() != first->Style())
+                CB_TextStil->setCurrentIndex(-1);
+            if (RoundHalfEven(e->Size.Y) != RoundHalfEven(first->Size.Y))
+                CB_TextStaerke->setCurrentIndex(-1);
+        }
+    }
 
     E_Kommentar->setText(name_ ? QString::fromStdString(name_->Comment) : QString());
     CB_PickPlaceData->setChecked(name_ && name_->PlaceData);

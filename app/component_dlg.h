@@ -130,9 +130,11 @@ public:
     QPushButton* CancelBtn = nullptr;
     QPushButton* HelpBtn = nullptr;
 
+    // Closing without OK (Cancel, Escape, the close box) is a Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
-    void reject() override;
 
 private:
     void FillLayerCombo(QComboBox* combo);
