@@ -31,6 +31,14 @@ namespace {
 
 constexpr const char* kSection = "BTList";
 
+// "W0" .. "W6".
+std::string WidthKey(int column)
+{
+    std::string key(1, 'W');
+    key += char('0' + column);
+    return key;
+}
+
 // The current row white on blue, even data rows on light grey, the text
 // 2 pixels in from the cell's corner.
 class CellPainter : public QStyledItemDelegate {
@@ -129,7 +137,11 @@ TBTList::TBTList(QWidget* parent) : QWidget(parent)
                 SG1SetEditText(row, column, item->text());
     });
     connect(SG1, &QTableWidget::cellDoubleClicked, this, &TBTList::SG1DblClick);
-    connect(SG1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { UpdateFitButton(); });
+    // Hiding a column resizes its section too; only the user's resizing counts.
+    connect(SG1->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!Busy)
+            UpdateFitButton();
+    });
     connect(SB_BreiteAnpassen, &QToolButton::clicked, this, [this] { CallHook(OnFitWidth); });
     connect(B_Export, &QPushButton::clicked, this, &TBTList::B_ExportClick);
     Panel1->installEventFilter(this);
@@ -342,7 +354,7 @@ void TBTList::SaveSettings()
     StoreColWidths();
     if (SettingsIni)
         for (int c = 0; c < ColumnCount; ++c)
-            SettingsIni->WriteInteger(kSection, "W" + std::to_string(c), widths_[std::size_t(c)]);
+            SettingsIni->WriteInteger(kSection, WidthKey(c), widths_[std::size_t(c)]);
     ExportDlg->SaveSettings();
 }
 
@@ -351,7 +363,7 @@ void TBTList::LoadSettings()
     widths_ = DefaultWidths;
     if (SettingsIni)
         for (int c = 0; c < ColumnCount; ++c) {
-            const int w = SettingsIni->ReadInteger(kSection, "W" + std::to_string(c), DefaultWidths[std::size_t(c)]);
+            const int w = SettingsIni->ReadInteger(kSection, WidthKey(c), DefaultWidths[std::size_t(c)]);
             // A width beyond any screen is a damaged entry.
             widths_[std::size_t(c)] = std::abs(w) <= 4000 ? w : DefaultWidths[std::size_t(c)];
         }

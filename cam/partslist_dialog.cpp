@@ -37,6 +37,14 @@ namespace {
 constexpr int kPartsListHelpTopic = 61;
 constexpr const char* kSection = "BT_Export";
 
+// "R0", "R1", ...: the column codes in output order.
+std::string OrderKey(std::size_t position)
+{
+    std::string key(1, 'R');
+    key += std::to_string(position);
+    return key;
+}
+
 constexpr TDialogCaption kCaptions[] = {
     {"GroupBox1", "Exported Data", "Données à exporter"},
     {"CB_Nummer", "Number", "Nombre"},
@@ -358,7 +366,7 @@ void TBT_ExportDlg::LoadSettings()
     };
     if (SettingsIni && SettingsIni->SectionExists(kSection)) {
         for (int k = 0; k < 16; ++k) {
-            const int code = SettingsIni->ReadInteger(kSection, "R" + std::to_string(k), -1);
+            const int code = SettingsIni->ReadInteger(kSection, OrderKey(std::size_t(k)), -1);
             if (code == -1)
                 break;
             if (code >= ColNumber && code <= ColComment)
@@ -391,7 +399,7 @@ void TBT_ExportDlg::SaveSettings()
     SettingsIni->EraseSection(kSection);
     const std::vector<int> order = ColumnOrder();
     for (std::size_t i = 0; i < order.size(); ++i)
-        SettingsIni->WriteInteger(kSection, "R" + std::to_string(i), order[i]);
+        SettingsIni->WriteInteger(kSection, OrderKey(i), order[i]);
     SettingsIni->WriteInteger(kSection, "Delimiter", int(static_cast<unsigned char>(separator_)));
     SettingsIni->WriteString(kSection, "LayerTop", E_LayerTop->text().toStdString());
     SettingsIni->WriteString(kSection, "LayerBottom", E_LayerBottom->text().toStdString());
