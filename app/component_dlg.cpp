@@ -188,6 +188,7 @@ TBezWertDlg::TBezWertDlg(QWidget* parent) : QDialog(parent)
     text->addWidget(NamedControl(new QLabel(this), "Label9"));
     SE_Texthoehe = NamedControl(new REzuDuroVave(this), "SE_Texthoehe");
     SE_Texthoehe->SetRange(0.1f, 9.9f, 0.1f, 1);
+    spinBack_ = SE_Texthoehe->EditBKColor();
     CB_TextStil = NamedControl(new QComboBox(this), "CB_TextStil");
     CB_TextStaerke = NamedControl(new QComboBox(this), "CB_TextStaerke");
     text->addWidget(SE_Texthoehe);
@@ -658,7 +659,8 @@ void TBezWertDlg::ClearMarks()
     const QPalette standard = QApplication::palette();
     for (QWidget* w : findChildren<QWidget*>()) {
         if (auto* spin = qobject_cast<REzuDuroVave*>(w)) {
-            spin->SetEditBKColor(standard.color(QPalette::Base));
+            if (spin->EditBKColor() == MarkColor())
+                spin->SetEditBKColor(spinBack_);
             continue;
         }
         if (w->palette().color(QPalette::Base) == MarkColor() || w->palette().color(QPalette::Button) == MarkColor()) {

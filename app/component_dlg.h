@@ -155,6 +155,7 @@ private:
     bool expanded_ = false;
     bool cancelled_ = false;
     QWidget* lastFocused_ = nullptr;
+    QColor spinBack_;  // the unmarked field colour of the spin edits
 };
 
 // The dialog created at start-up (null before and in tests without one).

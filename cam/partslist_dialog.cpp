@@ -55,7 +55,7 @@ constexpr TDialogCaption kCaptions[] = {
     {"CB_Rotation", "Rotation", "Rotation"},
     {"CB_Package", "Package", "Boîtier"},
     {"CB_Kommentar", "Comment", "Commentaire"},
-    {"Label1", "Sort sequence per drag&&drop", "Trier séquence par drag&&drop"},
+    {"Label1", "Sort sequence per drag&drop", "Trier séquence par drag&drop"},
     {"GroupBox2", "Separator", "Séparateur"},
     {"RB_Komma", "Comma", "Virgule"},
     {"RB_Semikolon", "Semicolon", "Point-virgule"},
