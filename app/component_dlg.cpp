@@ -782,6 +782,8 @@ void TBezWertDlg::ApplyToSelected()
         if (breakUp)
             BreakUpId(std::int16_t(id));
     }
+    if (breakUp)
+        CallHook(DesignHooks.ClearConnectionHover);  // labels were freed
     CallHook(RepaintBoard);
 }
 

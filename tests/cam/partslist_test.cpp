@@ -232,6 +232,36 @@ TEST_F(PartsListTest, FileHeaderIsExact)
     EXPECT_EQ(PartsListFileText("", "t", {}, o), "* Partlist from file: \"\" / t\r\n*\r\n* Comment\tID\r\n*\r\n");
 }
 
+// Cells of a tab-separated line, with quoted cells unquoted.
+QStringList TabCells(const QString& line)
+{
+    QStringList cells;
+    QString cell;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                cell += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('\t')) {
+            cells << cell;
+            cell.clear();
+        } else if (c != QLatin1Char('\r')) {
+            cell += c;
+        }
+    }
+    cells << cell;
+    return cells;
+}
+
 // A spreadsheet program reads the written cells back unchanged (skipped
 // where LibreOffice is not installed).
 TEST_F(PartsListTest, LibreOfficeReadsTheCellsBack)
@@ -252,25 +282,22 @@ TEST_F(PartsListTest, LibreOfficeReadsTheCellsBack)
     QProcess p;
     p.setWorkingDirectory(dir.path());
     p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                      QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76"),
+                      QStringLiteral("--headless"), QStringLiteral("--infilter=Text - txt - csv (StarCalc):44,34,76"),
                       QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"),
                       QStringLiteral("--outdir"), dir.filePath(QStringLiteral("out")), in});
     ASSERT_TRUE(p.waitForFinished(120000));
     QFile out(dir.filePath(QStringLiteral("out/parts.csv")));
-    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
     const QStringList rows = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList data;
-    for (const QString& row : rows)
-        if (!row.startsWith(QLatin1Char('*')) && !row.startsWith(QLatin1String("\"*")))
-            data << row.trimmed();
+    QList<QStringList> data;
+    for (const QString& row : rows) {
+        const QStringList cells = TabCells(row);
+        if (!cells.isEmpty() && !cells.front().startsWith(QLatin1Char('*')))
+            data << cells;
+    }
     ASSERT_EQ(data.size(), 2);
-    EXPECT_EQ(data[0].split(QLatin1Char('\t')), (QStringList{"1", "R1", "4k7", "0805"}));
-    QStringList u4 = data[1].split(QLatin1Char('\t'));
-    ASSERT_EQ(u4.size(), 4);
-    // Tab-separated output quotes only what needs it; undo that quoting.
-    if (u4[2].startsWith(QLatin1Char('"')))
-        u4[2] = u4[2].mid(1, u4[2].size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    EXPECT_EQ(u4, (QStringList{"2", "U4", "LM317, \"adj\"", "0805"}));
+    EXPECT_EQ(data[0].mid(0, 4), (QStringList{"1", "R1", "4k7", "0805"}));
+    EXPECT_EQ(data[1].mid(0, 4), (QStringList{"2", "U4", "LM317, \"adj\"", "0805"}));
 }
 
 }  // namespace
