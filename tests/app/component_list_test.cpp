@@ -10,6 +10,10 @@
 #include <QToolButton>
 
 #include "app/component_dlg.h"
+#include "edit/boardcontroller.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 #include "cam/partslist_dialog.h"
 #include "model/closesave.h"
 #include "model/components.h"
@@ -158,6 +162,20 @@ TEST_F(ComponentListTest, DialogFromTheListKeepsOrDropsItsSnapshot)
     BTList->SG1DblClick(0, 1);
     EXPECT_EQ(UndoList->size(), undo + 1);
     EXPECT_EQ(Cell(0, 1), "R5");
+}
+
+TEST_F(ComponentListTest, DoubleClickOnTheBoardOpensTheDialog)
+{
+    AddComponent(1, "R1", "1k", false);
+    ASSERT_TRUE(form_->Controller->Hooks.EditComponent);
+    QTimer::singleShot(0, [] { BezWertDlg->reject(); });
+    EXPECT_FALSE(form_->Controller->Hooks.EditComponent(1));
+    QTimer::singleShot(0, [] {
+        EXPECT_EQ(BezWertDlg->E_Bez->text(), QStringLiteral("R1"));
+        EXPECT_TRUE(BezWertDlg->B_Aufloesen->isEnabled());
+        BezWertDlg->OKBtnClick();
+    });
+    EXPECT_TRUE(form_->Controller->Hooks.EditComponent(1));
 }
 
 TEST_F(ComponentListTest, SettingsKeepWidthsAndExportColumns)
