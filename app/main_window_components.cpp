@@ -20,6 +20,10 @@ void TForm1::CreateComponentTools()
     BezWertDlg = new TBezWertDlg(this);
     BezWertDlg->UpdateBoard = [this] { View.Update(); };
     BezWertDlg->RepaintBoard = [this] { RedrawBoard(); };
+    BezWertDlg->RepaintMacroPreview = [this] {
+        if (PB_Makro)
+            PB_Makro->update();
+    };
 
     BTList = new TBTList(this);
     // The form stays hidden; its main panel lives in the side panel.
