@@ -217,6 +217,11 @@ public:
     void TB_EigenschaftenClick();
     void TB_BauteileClick();
     void TB_SelectorClick();
+    // Component dialog and component list (app/main_window_components.cpp).
+    void CreateComponentTools();
+    void EditListedComponent();
+    void FitComponentListWidth();
+    void SyncComponentListRow(int componentCount, int looseCount);
 
     // ---- tool values ----
     void SetTrackWidth(double width);
