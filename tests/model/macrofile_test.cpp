@@ -176,11 +176,51 @@ TEST_F(MacroFile, OldVersions)
 
     // Version 3 has no text lines.
     BinaryWriter w3;
-    w3.u32(0x00003303u);  // only the low byte counts
+    w3.u32(0xFFAA3303u);
     w3.i32(0);
     MacroFileData m3 = DecodeMacroFile(w3.data());
     EXPECT_TRUE(m3.Objects.Empty());
     EXPECT_TRUE(m3.Line1.empty());
+}
+
+// The whole header word counts: a foreign magic is damaged data, and a newer
+// version is refused with its own message instead of loading empty.
+TEST_F(MacroFile, HeaderIsCheckedWhole)
+{
+    LanguageState = 1;
+    struct Case {
+        std::uint32_t header;
+        const char* message;  // nullptr: read
+    } cases[] = {
+        {0xFFAA3306u, nullptr},
+        {0xFFAA3300u, nullptr},
+        {0x00003306u, "The macro can not be loaded."},
+        {0xFFAB3306u, "The macro can not be loaded."},
+        {0xFFAA3307u, "newer version of Brenvale (Version 7)"},
+        {0xFFAA33FFu, "newer version of Brenvale (Version 255)"},
+    };
+    for (const Case& c : cases) {
+        BinaryWriter w;
+        w.u32(c.header);
+        w.i32(0);
+        WriteShortString(w, "a", 50);
+        WriteShortString(w, "b", 50);
+        writeBytes(path("h.lmk"), w.data());
+        TObjectList target;
+        pad(target, 1, 1);
+        std::string l1 = "keep", l2;
+        ScopedMessageBoxHook hook(IDOK);
+        const bool read = ReadMacroFile(path("h.lmk"), target, l1, l2);
+        EXPECT_EQ(read, c.message == nullptr) << std::hex << c.header;
+        if (c.message) {
+            EXPECT_TRUE(target.Empty());
+            EXPECT_EQ(l1, "keep");
+            ASSERT_EQ(hook.requests().size(), 1u);
+            EXPECT_NE(hook.requests()[0].text.find(c.message), std::string::npos) << hook.requests()[0].text;
+        } else {
+            EXPECT_TRUE(hook.requests().empty());
+        }
+    }
 }
 
 TEST_F(MacroFile, FailuresAreReported)
