@@ -10,6 +10,7 @@
 #include "edit/boardcontroller.h"
 #include "model/components.h"
 #include "model/macrofile.h"
+#include "model/stroketext.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"
 #include "render/boardview.h"
@@ -132,6 +133,8 @@ protected:
         value->InitText({dx, -20000}, "10k", 0, 10000, 1, 1, 2, 0, 0);
         value->LabelBits() = 2;
         value->ComponentId = 1;
+        BuildTextStrokes(*name, false);
+        BuildTextStrokes(*value, false);
         EXPECT_TRUE(WriteMacroFile(p.toStdString(), "line 1", l, "line 2"));
         return p.toStdString();
     }
