@@ -22,7 +22,6 @@
 #include "render/myagg.h"
 #include "render/scrollboxex.h"
 #include "app/settings.h"
-#include "ui/icons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +37,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -104,6 +104,24 @@ QString lowerAscii(const QString& s)
         if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + 32);
     return out;
+}
+
+// The side button's glyph: the side's caption with a copper bar above it
+// (top) or below it (bottom).
+QPixmap SideGlyph(bool top)
+{
+    QPixmap glyph(30, 22);
+    glyph.fill(Qt::transparent);
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRect(2, top ? 1 : 17, 26, 4), top ? QColor(214, 120, 40) : QColor(60, 110, 220));
+    QFont font = p.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(60, 60, 60));
+    p.drawText(QRect(0, top ? 6 : 2, 30, 14), Qt::AlignCenter, top ? QStringLiteral("TOP") : QStringLiteral("BOT"));
+    return glyph;
 }
 
 // Watches the preview, the tree and the board for the macro panel's mouse,
@@ -575,8 +593,9 @@ void TForm1::ShowMacroSide()
     const QSignalBlocker block(SB_MakroLayerChange);
     SB_MakroLayerChange->setChecked(!MacroTopSide);
     SB_MakroLayerChange->setText(MacroTopSide ? QStringLiteral("TOP") : QStringLiteral("BOT"));
-    SB_MakroLayerChange->setIcon(ProgramIcon(MacroTopSide ? "align_top" : "align_bottom"));
-    SB_MakroLayerChange->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SB_MakroLayerChange->setIcon(QIcon(SideGlyph(MacroTopSide)));
+    SB_MakroLayerChange->setIconSize(QSize(30, 22));
+    SB_MakroLayerChange->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void TForm1::SB_MakroLayerChangeClick()
