@@ -358,6 +358,37 @@ TEST_F(MacroPanelTest, TwoSideFlipsGiveTheSameMacro)
     EXPECT_EQ(snapshot(), start);
 }
 
+TEST_F(MacroPanelTest, PreviewShowsTheMacroAndItsLabelsByTheCheckBox)
+{
+    writeMacro("m.lmk");
+    form_->FillMacroTree();
+    auto render = [&] {
+        QImage image(160, 200, QImage::Format_RGB32);
+        form_->RenderMacroPreviewImage(image);
+        return image;
+    };
+    auto lit = [](const QImage& image) {
+        int n = 0;
+        const QRgb bg = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) != bg;
+        return n;
+    };
+    EXPECT_EQ(lit(render()), 0);  // nothing loaded yet
+    select("m");
+    const QImage withLabels = render();
+    EXPECT_GT(lit(withLabels), 100);
+    form_->CB_Bauteil->setChecked(false);
+    form_->CB_BauteilClick();
+    const QImage without = render();
+    EXPECT_GT(lit(without), 50);
+    EXPECT_NE(without, withLabels);
+    form_->MacroPreviewLocked = true;
+    EXPECT_EQ(lit(render()), 0);
+    form_->MacroPreviewLocked = false;
+}
+
 TEST_F(MacroPanelTest, DropsPlaceDistinctComponentsOrLooseElements)
 {
     writeMacro("m.lmk");

@@ -183,6 +183,32 @@ TEST_F(MacroFile, OldVersions)
     EXPECT_TRUE(m3.Line1.empty());
 }
 
+// Inner layers 5 and 6 of macros before version 5 were the bottom copper
+// and the top silkscreen.
+TEST_F(MacroFile, OldInnerLayerCodesMoveToTheirSides)
+{
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {{5, 3}, {6, 2}, {1, 1}, {4, 4}};
+    for (const auto& [layer, expected] : cases) {
+        BinaryWriter w4;
+        w4.u32(0xFFAA3304u);
+        w4.i32(1);
+        Bytes rec(75, 0);
+        rec[0] = 8;
+        rec[9] = 10;
+        rec[13] = 10;
+        rec[22] = layer;
+        w4.bytes(rec.data(), rec.size());
+        w4.i32(0);  // text
+        w4.i32(0);  // groups
+        w4.i32(0);  // connections of the SMD pad
+        WriteShortString(w4, "", 50);
+        WriteShortString(w4, "", 50);
+        MacroFileData m = DecodeMacroFile(w4.data());
+        ASSERT_EQ(m.Objects.Count(), 1);
+        EXPECT_EQ(m.Objects[0]->Layer, expected) << int(layer);
+    }
+}
+
 // The whole header word counts: a foreign magic is damaged data, and a newer
 // version is refused with its own message instead of loading empty.
 TEST_F(MacroFile, HeaderIsCheckedWhole)
