@@ -564,11 +564,7 @@ void TForm1::RenderMacroPreviewImage(QImage& image)
         PaintHooks.DrawGrid(grid, origin, w, h, 0, 0, false);
     }
     GdiCanvas canvas(&image);
-    canvas.setMapMode(MapMode::Isotropic);
-    canvas.setWindowExt(100000, -100000);
-    canvas.setViewportExt(MacroMapping.ViewportExtent, MacroMapping.ViewportExtent);
-    canvas.setWindowOrg(MacroMapping.WindowOrigin.X, MacroMapping.WindowOrigin.Y);
-    canvas.setViewportOrg(MacroMapping.ViewportOrigin.X, MacroMapping.ViewportOrigin.Y);
+    SetPreviewMapping(canvas, MacroMapping);
     BoardPaintContext context;
     context.GridVisible = false;
     context.MacroComponentMarker = CB_Bauteil->isChecked();

@@ -30,6 +30,26 @@ TObjekt* pad(TObjectList& l, float x, float y)
     return e;
 }
 
+// A version-4 macro of one SMD pad on a layer, with its two text lines.
+Bytes version4Macro(std::uint8_t layer, const std::string& line1, const std::string& line2)
+{
+    BinaryWriter w4;
+    w4.u32(0xFFAA3304u);
+    w4.i32(1);
+    Bytes rec(75, 0);
+    rec[0] = 8;
+    rec[9] = 10;
+    rec[13] = 10;
+    rec[22] = layer;
+    w4.bytes(rec.data(), rec.size());
+    w4.i32(0);  // text
+    w4.i32(0);  // groups
+    w4.i32(0);  // connections of the SMD pad
+    WriteShortString(w4, line1, 50);
+    WriteShortString(w4, line2, 50);
+    return w4.data();
+}
+
 TEST(SnapPointToGrid, GridLinesPassThroughTheOrigin)
 {
     ResetCommonState();
@@ -153,21 +173,7 @@ TEST_F(MacroFile, WriteAndReadBack)
 TEST_F(MacroFile, OldVersions)
 {
     // Version 4, one SMD pad on inner layer 5, then the two text lines.
-    BinaryWriter w4;
-    w4.u32(0xFFAA3304u);
-    w4.i32(1);
-    Bytes rec(75, 0);
-    rec[0] = 8;
-    rec[9] = 10;
-    rec[13] = 10;
-    rec[22] = 5;
-    w4.bytes(rec.data(), rec.size());
-    w4.i32(0);  // text
-    w4.i32(0);  // groups
-    w4.i32(0);  // connections of the SMD pad
-    WriteShortString(w4, "one", 50);
-    WriteShortString(w4, "two", 50);
-    MacroFileData m4 = DecodeMacroFile(w4.data());
+    MacroFileData m4 = DecodeMacroFile(version4Macro(5, "one", "two"));
     ASSERT_EQ(m4.Objects.Count(), 1);
     EXPECT_EQ(m4.Objects[0]->Layer, 3);
     EXPECT_EQ(m4.Objects[0]->Points.size(), 4u);
@@ -189,21 +195,7 @@ TEST_F(MacroFile, OldInnerLayerCodesMoveToTheirSides)
 {
     const std::pair<std::uint8_t, std::uint8_t> cases[] = {{5, 3}, {6, 2}, {1, 1}, {4, 4}};
     for (const auto& [layer, expected] : cases) {
-        BinaryWriter w4;
-        w4.u32(0xFFAA3304u);
-        w4.i32(1);
-        Bytes rec(75, 0);
-        rec[0] = 8;
-        rec[9] = 10;
-        rec[13] = 10;
-        rec[22] = layer;
-        w4.bytes(rec.data(), rec.size());
-        w4.i32(0);  // text
-        w4.i32(0);  // groups
-        w4.i32(0);  // connections of the SMD pad
-        WriteShortString(w4, "", 50);
-        WriteShortString(w4, "", 50);
-        MacroFileData m = DecodeMacroFile(w4.data());
+        MacroFileData m = DecodeMacroFile(version4Macro(layer, "", ""));
         ASSERT_EQ(m.Objects.Count(), 1);
         EXPECT_EQ(m.Objects[0]->Layer, expected) << int(layer);
     }
