@@ -165,7 +165,7 @@ constexpr ControlText kTexts[] = {
     {"Panel2", K::Caption, "Bauteile    ", "Components    ", "Componsants    "},
     {"CB_Bauteil", K::Caption, "Als Bauteil einfügen", "Add as component", "Ajouter comme composant"},
     // macro library
-    {"Bauteil1", K::Caption, "&Bauteil...", "&Component...", "&Composant..."},
+    {"Bauteil1", K::Caption, "Bauteil...", "Component...", "Composant..."},
     {"SB_MakroSave", K::Hint, "Makro speichern|Speichert die Auswahl oder die ganze Platine als Makro",
      "Save macro|Saves the selection or the whole board as a macro",
      "Sauvegarder macro|Sauvegarde la sélection ou toute la carte comme macro"},

@@ -264,7 +264,13 @@ void TForm1::BuildMacroPanel()
     ViewHooks.MacroBoxGeometry = [this] { return PreviewBoxGeometry{0, 0, PB_Makro->width(), PB_Makro->height()}; };
     ViewHooks.ApplyMacroMapping = [this](const PreviewMapping& m) { MacroMapping = m; };
 
-    Bauteil1 = AddMenuCommand(Bearbeiten1, "Bauteil1");
+    // The board's context menu: the component command stands before the
+    // origin submenu.
+    Bauteil1 = new QAction(DesignText("Bauteil1"), this);
+    Bauteil1->setObjectName(QStringLiteral("Bauteil1"));
+    QAction* before = Nullpunktsetzen1 ? Nullpunktsetzen1->menuAction() : nullptr;
+    PopupMenu->insertAction(before, Bauteil1);
+    PopupMenu->insertSeparator(before);
     connect(Bauteil1, &QAction::triggered, this, &TForm1::Bauteil1Click);
 
     MacroTopSide = true;
@@ -598,10 +604,8 @@ void TForm1::SB_MakroLayerChangeClick()
 {
     MacroTopSide = !MacroTopSide;
     ShowMacroSide();
-    if (MatchMacroSide(MacroObjects, MacroTopSide)) {
-        MacroModified = 1;
+    if (MatchMacroSide(MacroObjects, MacroTopSide))
         PB_Makro->update();
-    }
 }
 
 void TForm1::SB_MakroDurchkontaktierenClick()

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -472,9 +473,13 @@ TEST_F(MacroPanelTest, ComponentFromTheSelection)
         pad->Selected = 1;
     }
     form_->Controller->Hooks.EditComponent = [](std::int16_t) { return true; };
+    // The command sits in the board's context menu and needs a selection.
+    ASSERT_TRUE(form_->PopupMenu->actions().contains(form_->Bauteil1));
+    form_->UpdateCommandStates();
+    ASSERT_TRUE(form_->Bauteil1->isEnabled());
     {
         ScopedMessageBoxHook cancel(IDCANCEL);
-        form_->Bauteil1Click();
+        form_->Bauteil1->trigger();
         ASSERT_EQ(cancel.requests().size(), 1u);
         EXPECT_EQ(cancel.requests()[0].text, "Do you want to create a component from the selected elements ?");
     }
