@@ -684,10 +684,14 @@ bool TForm1::MacroDragOver(int x, int y, TShiftState shift, bool fromPreview)
     if (!accepted || !Controller)
         return false;
     SetBoardMapping(View.Canvas);
-    if (!ScreenSnapshot) {
+    if (!MacroDragStarted) {
+        // The first drag-over of a drag: the board without its overlays is
+        // saved for the previews to draw over.
         if (Tool != ToolEdit)
             Controller->ReturnToEditTool();
         EraseXorOverlays();
+        ScreenSnapshot.reset();
+        Controller->OverlaysLost();
         View.GrabBoardBitmap();
         MacroDragStarted = true;
         MacroDragCaught = 255;

@@ -463,6 +463,15 @@ TEST_F(MacroPanelTest, DragWithoutDropLeavesTheBoardAlone)
     form_->MacroDragEnd();
     ClearObjectList(MacroObjects);
     EXPECT_FALSE(form_->MacroDragOver(120, 140, 0, true));
+
+    // A picture the crosshair kept from before the drag is not taken for
+    // the drag's own: the drag still ends with none.
+    select("m");
+    form_->View.GrabBoardBitmap();
+    ASSERT_TRUE(form_->MacroDragOver(200, 140, 0, true));
+    form_->MacroDragEnd();
+    EXPECT_EQ(ScreenSnapshot, nullptr);
+    EXPECT_EQ(ObjectList->Count(), 1);
 }
 
 TEST_F(MacroPanelTest, ComponentFromTheSelection)
