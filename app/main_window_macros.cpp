@@ -246,7 +246,9 @@ void TForm1::BuildMacroPanel()
     TV_Makros->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     TV_Makros->setDragEnabled(true);
     TV_Makros->setDragDropMode(QAbstractItemView::DragOnly);
-    connect(TV_Makros, &QTreeWidget::currentItemChanged, this, [this] { TV_MakrosChange(); });
+    // The selection, not the current item: a mouse press makes a node
+    // current before it selects it.
+    connect(TV_Makros, &QTreeWidget::itemSelectionChanged, this, [this] { TV_MakrosChange(); });
     connect(TV_Makros, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { TV_MakrosEdited(item); });
     connect(TV_Makros, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         if (fileExists(MacroNodePath(item))) {
@@ -337,8 +339,8 @@ std::string TForm1::MacroNodePath(QTreeWidgetItem* node) const
 
 std::string TForm1::SelectedMacroPath() const
 {
-    QTreeWidgetItem* node = TV_Makros->currentItem();
-    return node && node->isSelected() ? MacroNodePath(node) : std::string();
+    const QList<QTreeWidgetItem*> selected = TV_Makros->selectedItems();
+    return selected.isEmpty() ? std::string() : MacroNodePath(selected.front());
 }
 
 void TForm1::SelectMacroFolderNode(const std::string& path)

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -195,6 +197,24 @@ TEST_F(MacroPanelTest, ScanSortsHidesDotNamesAndStopsAtLinks)
     form_->SelectMacroFolderNode((root_ + "/SUB/B.LMK").toStdString());
     EXPECT_EQ(tree()->currentItem(), node("b"));
     EXPECT_EQ(form_->PendingMacroNode, (root_ + "/sub/b.lmk").toStdString());
+}
+
+// A mouse press makes a node current before it selects it; the macro
+// loads all the same.
+TEST_F(MacroPanelTest, ClickingANodeLoadsItsMacro)
+{
+    writeMacro("a.lmk");
+    const std::string b = writeMacro("b.lmk");
+    form_->FillMacroTree();
+    QWidget* viewport = tree()->viewport();
+    const QPoint at = tree()->visualItemRect(node("b")).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    }
+    EXPECT_EQ(form_->ShownMacroPath, b);
+    EXPECT_EQ(MacroObjects.Count(), 4);
 }
 
 TEST_F(MacroPanelTest, ChangedMacroIsWrittenBackBeforeAnotherLoads)
