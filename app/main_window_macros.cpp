@@ -400,8 +400,6 @@ void TForm1::LoadMacroFile(const std::string& path)
     }
     MacroModified = 0;
     PB_Makro->update();
-    if (Controller)
-        Controller->Crosshair.Forget();
 }
 
 // ---------------------------------------------------------------------------
