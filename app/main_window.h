@@ -37,6 +37,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TEigenschaftenDlg;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -67,6 +68,9 @@ class QPixmap;
 class QUrl;
 class TInfoDlg;
 class TObjectList;
+class TSelector;
+class TNeuDlg;
+class TBTWizardDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -467,6 +471,33 @@ public:
     QToolButton* SB_MakroDurchkontaktieren = nullptr;
     QAction* Makrospeichern1 = nullptr;
     QAction* Bauteil1 = nullptr;
+
+    // ---- element selector, new-board dialog, footprint wizard
+    //      (main_window_wizards.cpp) ----
+    TSelector* Selector = nullptr;
+    TNeuDlg* NeuDlg = nullptr;
+    TBTWizardDlg* BTWizardDlg = nullptr;
+    QAction* BauteilAssistent1 = nullptr;
+    QAction* NeuePlatine1 = nullptr;
+    void BuildDesignWizards();
+    // Reads the selector's settings and hands it its zoom (splash tick).
+    void StartSelector();
+    // Rebuilds the selector's tree (panel opened, display unit changed).
+    void RebuildSelector();
+    void BauteilAssistent1Click();
+    // Regenerates the wizard's pads into PasteList and draws them fitted
+    // into its preview box.
+    void FootprintWizardPreview(TBTWizardDlg& wizard);
+
+    // ---- properties panel (main_window_properties.cpp) ----
+    TEigenschaftenDlg* EigenschaftenDlg = nullptr;
+    void CreatePropertiesPanel();
+    // The panel's callbacks: values changed, board page changed, before an
+    // edit, current-estimate settings.
+    void PanelUpdateToolbar();
+    void PanelApplyBoardPage();
+    void PanelObjectsChanged();
+    void PanelShowOptions();
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

@@ -51,11 +51,16 @@ constexpr ControlText kTexts[] = {
     {"Leiterbahn1", K::Caption, "Leiterbahn", "Track", "Piste"},
     {"Flaeche1", K::Caption, "Fläche", "Zone", "Surface"},
     {"Platine1", K::Caption, "&Platine", "&Board", "&Carte"},
+    // board properties (properties panel)
+    {"Platinengrsse1", K::Caption, "Platinen&eigenschaften", "Board &properties", "&Propriétés de la carte"},
     {"Funktionen1", K::Caption, "F&unktionen", "F&unctions", "F&onctions"},
     {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
+    // footprint wizard and new board
+    {"BauteilAssistent1", K::Caption, "Footprint-Wizard...", "Footprint wizard...", "Empreintes simplifiées..."},
+    {"NeuePlatine1", K::Caption, "Neue Platine...", "New board...", "Nouvelle carte..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
     {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},

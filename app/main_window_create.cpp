@@ -65,6 +65,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateMillingDialogs();
     CreatePrintDialogs();
     BuildConnectionCommands();
+    BuildDesignWizards();
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
@@ -150,6 +151,7 @@ void TForm1::FormCreate()
 
     // The properties panel is created here and gets the tab set, the three
     // drop-down menus and its four callbacks.
+    CreatePropertiesPanel();
 
     ReadSettings();
     ApplyCrosshairOptions();
@@ -230,6 +232,7 @@ void TForm1::SplashTimerTimer()
         ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
 
     // The selector gets its zoom callback here.
+    StartSelector();
 
     if (SettingsIni->ReadBool(S, "Makro", true))
         SB_MakrofensterClick();

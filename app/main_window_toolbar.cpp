@@ -3,6 +3,7 @@
 // menus and the solder-mask reset.
 
 #include "app/main_window.h"
+#include "app/properties_panel.h"
 #include "app/drc_dlg.h"
 #include "app/main_window_gridmenu.h"
 #include "app/main_window_texts.h"
@@ -281,6 +282,8 @@ void TForm1::ApplyDisplayUnit()
     Bar->SetMil(ShowMil);
     if (DRC_Dlg)
         DRC_Dlg->ApplyUnits();
+    if (EigenschaftenDlg)
+        EigenschaftenDlg->ApplyUnits();
     for (QMenu* menu : {RasterPopup, M_METRISCH, USER})
         for (QAction* item : menu->actions())
             if (GridMenuTag(item) > GridCodeTagLimit)
@@ -291,6 +294,7 @@ void TForm1::ApplyDisplayUnit()
         Controller->ShowCursorPosition(TFloatPoint{0, 0});
     RepaintRulers(true);
     RepaintRulers(false);
+    RebuildSelector();
 }
 
 // ---------------------------------------------------------------------------
