@@ -18,6 +18,7 @@
 #include "edit/presets.h"
 #include "ui/ziz_spinedit.h"
 #include "edit/boardcontroller.h"
+#include "model/document.h"
 #include "render/boardview.h"
 #include "tools/connections.h"
 
@@ -42,6 +43,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 class PanelSplitter;
 class IniFile;
@@ -431,6 +433,59 @@ public:
     // The selector's zoom: its track bar position 1..10 gives the fill.
     void SelectorAutoZoom(int position);
 
+    // ---- macro library panel (main_window_macros.cpp) ----
+    void BuildMacroPanel();
+    // Fills the tree below parent (none: the top level, which is sorted
+    // once afterwards) from the folder; folder links are not followed.
+    void ScanMacroFolder(QTreeWidget* tree, const std::string& folder, bool withFiles, QTreeWidgetItem* parent);
+    // Clears the tree and scans MacroFolder with its macros.
+    void FillMacroTree();
+    // The real path of a node's folder or macro file.
+    std::string MacroNodePath(QTreeWidgetItem* node) const;
+    std::string SelectedMacroPath() const;
+    void SelectMacroFolderNode(const std::string& path);
+    void TV_MakrosChange();
+    void TV_MakrosEdited(QTreeWidgetItem* node);
+    void LoadMacroFile(const std::string& path);
+    // Writes the macro shown to ShownMacroPath (labels made visible first
+    // when asked); false when the write failed (already reported).
+    bool WriteShownMacro(bool showLabels);
+    void SetMacroTexts(const std::string& line1, const std::string& line2);
+    void B_MakroLoeschenClick();
+    void Makrospeichern1Click();
+    void RenderMacroPreviewImage(QImage& image);
+    void PB_MakroPaint(QPainter& painter);
+    void PB_MakroDblClick();
+    void ShowMacroSide();
+    void SB_MakroLayerChangeClick();
+    void SB_MakroDurchkontaktierenClick();
+    void CB_BauteilClick();
+    void SB_MakroRotierenClick();
+    void StartMacroDrag();
+    // A drag from the preview or the tree over the board at a paint-box
+    // pixel; false when the board does not take it.
+    bool MacroDragOver(int x, int y, TShiftState shift, bool fromPreview);
+    void MacroDragDrop();
+    // The drag ended without a drop: the board shows itself again.
+    void MacroDragEnd();
+    void Bauteil1Click();
+    // The save dialog of a new macro (start folder): the chosen path,
+    // nothing on Cancel. Tests replace it.
+    std::function<std::optional<std::string>(const std::string& folder)> AskMacroFileName;
+    bool MacroTopSide = true;
+    bool MacroPreviewLocked = false;
+    bool MacroDragSuppressed = false;
+    bool MacroDragStarted = false;
+    std::uint8_t MacroDragCaught = 0;
+    TFloatPoint MacroDragPosition;
+    PreviewMapping MacroMapping;
+    QToolButton* SB_MakroSave = nullptr;
+    QToolButton* SB_MakroDelete = nullptr;
+    QToolButton* SB_MakroRotieren = nullptr;
+    QToolButton* SB_MakroDurchkontaktieren = nullptr;
+    QAction* Makrospeichern1 = nullptr;
+    QAction* Bauteil1 = nullptr;
+
     // ---- element selector, new-board dialog, footprint wizard
     //      (main_window_wizards.cpp) ----
     TSelector* Selector = nullptr;
@@ -758,6 +813,7 @@ private:
     QWidget* sideArea_ = nullptr;
     std::unique_ptr<IniFile> settingsFile_;
     bool closed_ = false;
+    bool renaming_ = false;
     bool splashDone_ = false;
 };
 

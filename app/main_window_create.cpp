@@ -59,6 +59,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildParameterBar();
     CreateDrcPanel();
     FormCreate();
+    BuildMacroPanel();
     AttachRulerHooks();
     CreateCamDialogs();
     CreateMillingDialogs();
@@ -251,10 +252,10 @@ void TForm1::SplashTimerTimer()
     // options dialog's scheme box selects PendingColorScheme.
     update();
 
-    TV_Makros->clear();
     PendingMacroNode = SettingsIni->ReadString("Ordner", "MakroOrdner", "");
-    // The macro tree is filled from MacroFolder and PendingMacroNode selected
-    // by the macro library; the overview map follows here.
+    FillMacroTree();
+    SelectMacroFolderNode(PendingMacroNode);
+    // The overview map follows here.
     FreeSplash();
     // The callbacks of the photo view, autorouter and component list
     // follow here.

@@ -3,6 +3,7 @@
 // step that puts the result on a new or the current board.
 
 #include "app/main_window.h"
+#include "render/previews.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,11 +86,7 @@ void TForm1::ShowImportPreview(TGerberImport_Dlg& dialog, QImage& image)
         ScopedValue<std::uint8_t> antialias(Antialias, 0);
         ScopedValue<std::uint8_t> realView(RealView, 0);
         GdiCanvas canvas(&image);
-        canvas.setMapMode(MapMode::Isotropic);
-        canvas.setWindowExt(100000, -100000);
-        canvas.setViewportExt(m.ViewportExtent, m.ViewportExtent);
-        canvas.setWindowOrg(m.WindowOrigin.X, m.WindowOrigin.Y);
-        canvas.setViewportOrg(m.ViewportOrigin.X, m.ViewportOrigin.Y);
+        SetPreviewMapping(canvas, m);
         BoardPaintContext context;
         context.GridVisible = false;
         for (std::uint8_t l : GetLayerDrawOrder(ActiveLayer))

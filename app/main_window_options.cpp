@@ -192,6 +192,8 @@ void TForm1::ShowOptionsDialog(int page)
             LayoutFolder = DialogFolder(FolderKind::Layout).fixed;
         EqualDirMode = d.CB_EqualDir->isChecked();
         MacroFolder = d.L_MakroDir->text().toStdString();
+        if (QString::fromStdString(MacroFolder) != oldMacroFolder)
+            FillMacroTree();
         CurrentColorScheme = d.EditColors;
         d.EditedScheme = d.CB_Farben->currentIndex();
         d.SaveUserScheme();

@@ -112,9 +112,14 @@ MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
 {
     BinaryReader in(data, size);
     MacroFileData m;
-    m.Version = static_cast<int>(in.u32() & 0xFFu);  // the upper bytes are not checked
-    if (m.Version <= 6)
-        ReadObjects(in, m.Version, m.Objects);
+    const std::uint32_t header = in.u32();
+    if ((header & ~0xFFu) != FileMagicBase)
+        throw StreamError("not a macro file");
+    m.Version = static_cast<int>(header & 0xFFu);
+    // A newer macro would load empty and be overwritten by the next save.
+    if (m.Version > FileVersion)
+        throw NewerMacroVersion(m.Version);
+    ReadObjects(in, m.Version, m.Objects);
     CheckValueRange(m.Objects);
     if (m.Version < 5)
         for (TObjekt* e : m.Objects) {
@@ -144,6 +149,17 @@ bool ReadMacroFile(const std::string& fileName, TObjectList& target, std::string
         line2 = std::move(m.Line2);
         MacroModified = 0;
         return true;
+    } catch (const NewerMacroVersion& newer) {
+        target.Clear();
+        const std::string n = std::to_string(newer.Version);
+        const std::string de = "Das Makro wurde mit einer neueren Version von Brenvale (Version " + n +
+                               ") erstellt und kann nicht geladen werden.";
+        const std::string en = "The macro was created with a newer version of Brenvale (Version " + n +
+                               ") and can not be loaded.";
+        const std::string fr = "La macro a \xC3\xA9t\xC3\xA9 cr\xC3\xA9\xC3\xA9" "e avec une version plus r\xC3\xA9" "cente de Brenvale (Version " +
+                               n + ") et ne peut pas \xC3\xAAtre charg\xC3\xA9" "e.";
+        ShowMessageBox(LanguageState == 0 ? de : LanguageState == 2 ? fr : en, "Brenvale", MsgIcon::Warning);
+        return false;
     } catch (const StreamError&) {
         target.Clear();
         static const char* const text[] = {"Das Makro kann nicht geladen werden.", "The macro can not be loaded.",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/objekt.h"
+#include "platform/binstream.h"
 
 constexpr std::size_t MacroTextLength = 50;
 
@@ -29,15 +30,24 @@ std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjec
 bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObjectList& list,
                     const std::string& line2);
 
+// A macro file of a version newer than this program writes.
+class NewerMacroVersion : public StreamError {
+public:
+    explicit NewerMacroVersion(int version)
+        : StreamError("macro file of a newer version"), Version(version) {}
+    int Version;
+};
+
 struct MacroFileData {
     int Version = 6;
     TObjectList Objects;
     std::string Line1;
     std::string Line2;
 };
-// Reads a macro file of versions 0 to 6 (other versions hold no elements):
-// old layers and thermals upgraded, the list sanitised; Windows-font labels
-// are left for the caller to convert. Throws StreamError for damaged data.
+// Reads a macro file of versions 0 to 6: old layers and thermals upgraded,
+// the list sanitised; Windows-font labels are left for the caller to
+// convert. Throws StreamError for damaged data and a foreign header, and
+// NewerMacroVersion for a version above 6.
 MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size);
 inline MacroFileData DecodeMacroFile(const std::vector<std::uint8_t>& bytes)
 {
@@ -46,5 +56,6 @@ inline MacroFileData DecodeMacroFile(const std::vector<std::uint8_t>& bytes)
 
 // Reads a macro file into target and the two text lines. On any read error
 // target is emptied, the lines are left alone and the message "The macro can
-// not be loaded." is shown; the result is then false.
+// not be loaded." is shown (for a newer version a message naming it); the
+// result is then false.
 bool ReadMacroFile(const std::string& fileName, TObjectList& target, std::string& line1, std::string& line2);

@@ -95,6 +95,15 @@ void RenderMacroPreview(GdiCanvas& canvas, TObjectList& list, double zoom, const
         SetBoardMapping(ActiveBoardView->Canvas);
 }
 
+void SetPreviewMapping(GdiCanvas& canvas, const PreviewMapping& m)
+{
+    canvas.setMapMode(MapMode::Isotropic);
+    canvas.setWindowExt(100000, -100000);
+    canvas.setViewportExt(m.ViewportExtent, m.ViewportExtent);
+    canvas.setWindowOrg(m.WindowOrigin.X, m.WindowOrigin.Y);
+    canvas.setViewportOrg(m.ViewportOrigin.X, m.ViewportOrigin.Y);
+}
+
 void DrawPreviewList(TObjectList& list)
 {
     if (!PreviewBox || PreviewBox->isNull() || list.Count() == 0)

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "model/document.h"
 #include "model/objekt.h"
 #include "model/types.h"
 #include "render/boardpaint.h"
@@ -35,6 +36,9 @@ extern MacroPreviewCalls MacroPreview;
 // sets DrawTarget 1 and the preview mapping around the call.
 void RenderMacroPreview(GdiCanvas& canvas, TObjectList& list, double zoom,
                         const BoardPaintContext& context = BoardPaintContext{});
+
+// Puts a preview mapping (ComputePreviewMapping) on a canvas.
+void SetPreviewMapping(GdiCanvas& canvas, const PreviewMapping& mapping);
 
 // Renders a list into PreviewBox, fitted and centred with a 5-pixel margin.
 // An empty list or one without width or height draws nothing.

@@ -30,6 +30,26 @@ TObjekt* pad(TObjectList& l, float x, float y)
     return e;
 }
 
+// A version-4 macro of one SMD pad on a layer, with its two text lines.
+Bytes version4Macro(std::uint8_t layer, const std::string& line1, const std::string& line2)
+{
+    BinaryWriter w4;
+    w4.u32(0xFFAA3304u);
+    w4.i32(1);
+    Bytes rec(75, 0);
+    rec[0] = 8;
+    rec[9] = 10;
+    rec[13] = 10;
+    rec[22] = layer;
+    w4.bytes(rec.data(), rec.size());
+    w4.i32(0);  // text
+    w4.i32(0);  // groups
+    w4.i32(0);  // connections of the SMD pad
+    WriteShortString(w4, line1, 50);
+    WriteShortString(w4, line2, 50);
+    return w4.data();
+}
+
 TEST(SnapPointToGrid, GridLinesPassThroughTheOrigin)
 {
     ResetCommonState();
@@ -153,21 +173,7 @@ TEST_F(MacroFile, WriteAndReadBack)
 TEST_F(MacroFile, OldVersions)
 {
     // Version 4, one SMD pad on inner layer 5, then the two text lines.
-    BinaryWriter w4;
-    w4.u32(0xFFAA3304u);
-    w4.i32(1);
-    Bytes rec(75, 0);
-    rec[0] = 8;
-    rec[9] = 10;
-    rec[13] = 10;
-    rec[22] = 5;
-    w4.bytes(rec.data(), rec.size());
-    w4.i32(0);  // text
-    w4.i32(0);  // groups
-    w4.i32(0);  // connections of the SMD pad
-    WriteShortString(w4, "one", 50);
-    WriteShortString(w4, "two", 50);
-    MacroFileData m4 = DecodeMacroFile(w4.data());
+    MacroFileData m4 = DecodeMacroFile(version4Macro(5, "one", "two"));
     ASSERT_EQ(m4.Objects.Count(), 1);
     EXPECT_EQ(m4.Objects[0]->Layer, 3);
     EXPECT_EQ(m4.Objects[0]->Points.size(), 4u);
@@ -176,11 +182,63 @@ TEST_F(MacroFile, OldVersions)
 
     // Version 3 has no text lines.
     BinaryWriter w3;
-    w3.u32(0x00003303u);  // only the low byte counts
+    w3.u32(0xFFAA3303u);
     w3.i32(0);
     MacroFileData m3 = DecodeMacroFile(w3.data());
     EXPECT_TRUE(m3.Objects.Empty());
     EXPECT_TRUE(m3.Line1.empty());
+}
+
+// Inner layers 5 and 6 of macros before version 5 were the bottom copper
+// and the top silkscreen.
+TEST_F(MacroFile, OldInnerLayerCodesMoveToTheirSides)
+{
+    const std::pair<std::uint8_t, std::uint8_t> cases[] = {{5, 3}, {6, 2}, {1, 1}, {4, 4}};
+    for (const auto& [layer, expected] : cases) {
+        MacroFileData m = DecodeMacroFile(version4Macro(layer, "", ""));
+        ASSERT_EQ(m.Objects.Count(), 1);
+        EXPECT_EQ(m.Objects[0]->Layer, expected) << int(layer);
+    }
+}
+
+// The whole header word counts: a foreign magic is damaged data, and a newer
+// version is refused with its own message instead of loading empty.
+TEST_F(MacroFile, HeaderIsCheckedWhole)
+{
+    LanguageState = 1;
+    struct Case {
+        std::uint32_t header;
+        const char* message;  // nullptr: read
+    } cases[] = {
+        {0xFFAA3306u, nullptr},
+        {0xFFAA3300u, nullptr},
+        {0x00003306u, "The macro can not be loaded."},
+        {0xFFAB3306u, "The macro can not be loaded."},
+        {0xFFAA3307u, "newer version of Brenvale (Version 7)"},
+        {0xFFAA33FFu, "newer version of Brenvale (Version 255)"},
+    };
+    for (const Case& c : cases) {
+        BinaryWriter w;
+        w.u32(c.header);
+        w.i32(0);
+        WriteShortString(w, "a", 50);
+        WriteShortString(w, "b", 50);
+        writeBytes(path("h.lmk"), w.data());
+        TObjectList target;
+        pad(target, 1, 1);
+        std::string l1 = "keep", l2;
+        ScopedMessageBoxHook hook(IDOK);
+        const bool read = ReadMacroFile(path("h.lmk"), target, l1, l2);
+        EXPECT_EQ(read, c.message == nullptr) << std::hex << c.header;
+        if (c.message) {
+            EXPECT_TRUE(target.Empty());
+            EXPECT_EQ(l1, "keep");
+            ASSERT_EQ(hook.requests().size(), 1u);
+            EXPECT_NE(hook.requests()[0].text.find(c.message), std::string::npos) << hook.requests()[0].text;
+        } else {
+            EXPECT_TRUE(hook.requests().empty());
+        }
+    }
 }
 
 TEST_F(MacroFile, FailuresAreReported)
