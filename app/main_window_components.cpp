@@ -2,14 +2,18 @@
 // them, docking the list into its side panel, the double click on a
 // component, the list's row following the selection, and its settings.
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/component_dlg.h"
 #include "app/component_list.h"
+#include "app/macro_library.h"
 #include "app/main_window.h"
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
 #include "model/closesave.h"
+#include "model/common.h"
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -23,6 +27,39 @@ void TForm1::CreateComponentTools()
     BezWertDlg->RepaintMacroPreview = [this] {
         if (PB_Makro)
             PB_Makro->update();
+    };
+    // What the macro library asks of the dialog: each call prepares it for
+    // the list first (on the board it finds the selection's component).
+    ComponentDialog.LabelsAtAutoPlaces = [](TObjectList& list) {
+        if (!BezWertDlg)
+            return false;
+        BezWertDlg->LoadComponent(&list, 0);
+        return BezWertDlg->AlignTexts(false);
+    };
+    ComponentDialog.AlignLabels = [](TObjectList& list) {
+        if (!BezWertDlg)
+            return;
+        BezWertDlg->LoadComponent(&list, 0);
+        BezWertDlg->AlignTexts(true);
+    };
+    ComponentDialog.ApplyTexts = [](TObjectList& list) {
+        if (!BezWertDlg)
+            return;
+        BezWertDlg->LoadComponent(&list, 0);
+        BezWertDlg->ApplyTexts();
+    };
+    ComponentDialog.EditMacro = [](TObjectList& list) {
+        return RunComponentDialog(list, 0, false) == QDialog::Accepted;
+    };
+    ComponentDialog.ShowPlaced = [](std::int16_t id) {
+        // The placed elements stay whatever the dialog answers.
+        if (!BezWertDlg)
+            return;
+        BezWertDlg->B_Aufloesen->setEnabled(true);
+        BezWertDlg->LoadComponent(ObjectList, id);
+        BezWertDlg->CB_Bez->setChecked(NameLabelVisibleDefault != 0);
+        BezWertDlg->CB_Wert->setChecked(ValueLabelVisibleDefault != 0);
+        BezWertDlg->exec();
     };
 
     BTList = new TBTList(this);

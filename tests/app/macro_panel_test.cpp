@@ -4,6 +4,7 @@
 
 #include "tests/app/shown_form_fixture.h"
 #include "tests/app/modal_answer.h"
+#include "app/component_dlg.h"
 #include "app/macro_library.h"
 #include "app/options_dlg.h"
 #include "app/settings.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -416,8 +419,9 @@ TEST_F(MacroPanelTest, DropsPlaceDistinctComponentsOrLooseElements)
     form_->FillMacroTree();
     select("m");
     ASSERT_EQ(MacroObjects.Count(), 4);
-    int applied = 0;
+    int applied = 0, shown = 0;
     ComponentDialog.ApplyTexts = [&](TObjectList&) { ++applied; };
+    ComponentDialog.ShowPlaced = [&](std::int16_t) { ++shown; };
 
     auto drop = [&](int x, int y) {
         ASSERT_TRUE(form_->MacroDragOver(x, y, 0, true));
@@ -432,6 +436,7 @@ TEST_F(MacroPanelTest, DropsPlaceDistinctComponentsOrLooseElements)
     EXPECT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids.count(0), 0u);
     EXPECT_EQ(applied, 0);  // both labels came with the macro
+    EXPECT_EQ(shown, 2);    // the dialog for each placed component
     EXPECT_EQ(ScreenSnapshot, nullptr);
 
     // Unticked: the labels vanish from the preview and stay behind.
@@ -520,6 +525,15 @@ TEST_F(MacroPanelTest, ComponentFromTheSelection)
     const std::int16_t id = (*ObjectList)[0]->ComponentId;
     EXPECT_GT(id, 0);
     EXPECT_EQ((*ObjectList)[1]->ComponentId, id);
+    // the component dialog gave the new component its name and value labels
+    ASSERT_EQ(ObjectList->Count(), 4);
+    int names = 0, values = 0;
+    for (const TObjekt* e : *ObjectList) {
+        names += e->IsNameLabel() && e->ComponentId == id;
+        values += e->IsValueLabel() && e->ComponentId == id;
+    }
+    EXPECT_EQ(names, 1);
+    EXPECT_EQ(values, 1);
 
     // A cancelled dialog takes the whole creation back.
     TObjekt* free = ObjectList->Add();
@@ -531,8 +545,54 @@ TEST_F(MacroPanelTest, ComponentFromTheSelection)
         ScopedMessageBoxHook ok(IDOK);
         form_->Bauteil1Click();
     }
-    ASSERT_EQ(ObjectList->Count(), 3);
-    EXPECT_EQ((*ObjectList)[2]->ComponentId, 0);
+    ASSERT_EQ(ObjectList->Count(), 5);
+    EXPECT_EQ((*ObjectList)[4]->ComponentId, 0);
+}
+
+// The component dialog behind the macro panel: a double click on the preview
+// edits the macro's labels and saves the macro on OK; a dropped macro shows
+// the dialog for the new component with the default visibility boxes.
+TEST_F(MacroPanelTest, ComponentDialogEditsTheMacroAndTheDroppedComponent)
+{
+    const std::string file = writeMacro("m.lmk");
+    form_->FillMacroTree();
+    select("m");
+    ASSERT_EQ(MacroObjects.Count(), 4);
+    writes_.clear();
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TBezWertDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        asked = true;
+        EXPECT_FALSE(dlg->B_Aufloesen->isEnabled()) << "a macro is never broken up";
+        dlg->E_Bez->setText(QStringLiteral("R5"));
+        dlg->ApplyTexts();
+        dlg->OKBtn->click();
+    });
+    form_->PB_MakroDblClick();
+    EXPECT_TRUE(asked);
+    bool renamed = false;
+    for (const TObjekt* e : MacroObjects)
+        renamed = renamed || (e->IsNameLabel() && e->Text == "R5");
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(writes_, std::vector<std::string>{file});
+
+    NameLabelVisibleDefault = 1;
+    ValueLabelVisibleDefault = 0;
+    asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<TBezWertDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        asked = true;
+        EXPECT_TRUE(dlg->CB_Bez->isChecked());
+        EXPECT_FALSE(dlg->CB_Wert->isChecked());
+        EXPECT_GT(dlg->Number(), 0);
+        dlg->reject();
+    });
+    ASSERT_TRUE(form_->MacroDragOver(100, 100, 0, true));
+    form_->MacroDragDrop();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ObjectList->Count(), 4) << "the placed elements stay whatever the dialog answers";
 }
 
 TEST_F(MacroPanelTest, OptionsRefillTheTreeWhenTheFolderChanges)
