@@ -23,6 +23,8 @@
 
 class QAbstractScrollArea;
 class TOptionsDlg;
+class TLinienText_Dlg;
+class TProjektInfoDlg;
 // The view's fill in percent for the selector's zoom track bar (1..10).
 int SelectorZoomPercent(int position);
 class TRasterDlg;
@@ -276,6 +278,11 @@ public:
     void BuildScannedCopies();
     void Vorlage1Click();
     TVorlageDlg* VorlageDlg = nullptr;
+    // ---- text dialogs and project information (main_window_textcmds.cpp) ----
+    void BuildTextCommands();
+    void TB_InfoClick();
+    TLinienText_Dlg* LinienText_Dlg = nullptr;
+    TProjektInfoDlg* ProjektInfoDlg = nullptr;
     // ---- element text and connections (main_window_connections.cpp) ----
     void BuildConnectionCommands();
     void Export_TextIOClick();

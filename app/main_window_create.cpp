@@ -67,6 +67,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
+    BuildTextCommands();
     AttachDrcHooks();
     LoadToolbarGlyphs();
     BuildKeyboard();

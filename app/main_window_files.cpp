@@ -38,7 +38,6 @@ void TForm1::AttachFileHooks()
     };
     LayoutHooks.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     LayoutHooks.AddRecentFile = [this](const std::string& path) { AddRecentFile(path); };
-    LayoutHooks.ScreenPixelsPerInch = [this] { return logicalDpiY(); };
 
     // Menu items and toolbar buttons of the same command share one handler.
     const auto bind = [this](std::initializer_list<const char*> names, void (*command)()) {
