@@ -283,6 +283,11 @@ public:
     void TB_InfoClick();
     TLinienText_Dlg* LinienText_Dlg = nullptr;
     TProjektInfoDlg* ProjektInfoDlg = nullptr;
+    // ---- board context menu preparation (main_window_contextmenu.cpp) ----
+    void BuildContextMenuPreparation();
+    void PopupMenuPopup();
+    QAction* MarkiereNamen1 = nullptr;
+    std::string ContextName;  // the name "Select: " offers
     // ---- element text and connections (main_window_connections.cpp) ----
     void BuildConnectionCommands();
     void Export_TextIOClick();

@@ -68,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildScannedCopies();
     BuildEditCommands();
     BuildTextCommands();
+    BuildContextMenuPreparation();
     AttachDrcHooks();
     LoadToolbarGlyphs();
     BuildKeyboard();
