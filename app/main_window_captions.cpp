@@ -81,7 +81,7 @@ constexpr ControlText kTexts[] = {
     // project information
     {"Projektinfo1", K::Caption, "&Projektinfo...", "&Project info...", "&Infos projet..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
-    {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
+    {"InternetUpdate1", K::Caption, "Internet-&Update...", nullptr, "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
