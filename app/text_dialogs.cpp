@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
 
 #include "cam/dialog_captions.h"
@@ -84,6 +85,34 @@ QSpinBox* StartNumberEdit(QWidget* parent)
     return e;
 }
 
+// A group box of three radio buttons in a column, the middle one checked.
+QGroupBox* ChoiceOfThree(QWidget* parent, const char* box, const std::array<const char*, 3>& names,
+                         const std::array<QRadioButton**, 3>& buttons)
+{
+    auto* group = NamedControl(new QGroupBox(parent), box);
+    auto* column = new QVBoxLayout(group);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        *buttons[i] = NamedControl(new QRadioButton(group), names[i]);
+        column->addWidget(*buttons[i]);
+    }
+    (*buttons[1])->setChecked(true);
+    return group;
+}
+
+// The numbering controls: the check box, "Start at:" and the start value.
+QGroupBox* NumberingBox(QWidget* parent, const char* box, QCheckBox*& add, QSpinBox*& start)
+{
+    auto* group = NamedControl(new QGroupBox(parent), box);
+    auto* row = new QHBoxLayout(group);
+    add = NamedControl(new QCheckBox(group), "CB_WillsteZahl");
+    start = StartNumberEdit(group);
+    row->addWidget(add);
+    row->addStretch();
+    row->addWidget(NamedControl(new QLabel(group), "Label1"));
+    row->addWidget(start);
+    return group;
+}
+
 }  // namespace
 
 double LimitedTextHeight(double heightMm, int thickness, bool limit)
@@ -118,25 +147,12 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent) : QDialog(parent)
     heightRow->addWidget(SE_Hoehe);
     grid->addWidget(heightBox, 0, 0);
 
-    auto* widthBox = NamedControl(new QGroupBox(this), "GroupBox3");
-    auto* widthCol = new QVBoxLayout(widthBox);
-    RB_Duenn = NamedControl(new QRadioButton(widthBox), "RB_Duenn");
-    RB_Normal = NamedControl(new QRadioButton(widthBox), "RB_Normal");
-    RB_Dick = NamedControl(new QRadioButton(widthBox), "RB_Dick");
-    RB_Normal->setChecked(true);
-    for (QRadioButton* b : {RB_Duenn, RB_Normal, RB_Dick})
-        widthCol->addWidget(b);
-    grid->addWidget(widthBox, 1, 0);
-
-    auto* styleBox = NamedControl(new QGroupBox(this), "GroupBox7");
-    auto* styleCol = new QVBoxLayout(styleBox);
-    RB_Stil_Eng = NamedControl(new QRadioButton(styleBox), "RB_Stil_Eng");
-    RB_Stil_Normal = NamedControl(new QRadioButton(styleBox), "RB_Stil_Normal");
-    RB_Stil_Weit = NamedControl(new QRadioButton(styleBox), "RB_Stil_Weit");
-    RB_Stil_Normal->setChecked(true);
-    for (QRadioButton* b : {RB_Stil_Eng, RB_Stil_Normal, RB_Stil_Weit})
-        styleCol->addWidget(b);
-    grid->addWidget(styleBox, 1, 1);
+    grid->addWidget(ChoiceOfThree(this, "GroupBox3", {"RB_Duenn", "RB_Normal", "RB_Dick"},
+                                  {&RB_Duenn, &RB_Normal, &RB_Dick}),
+                    1, 0);
+    grid->addWidget(ChoiceOfThree(this, "GroupBox7", {"RB_Stil_Eng", "RB_Stil_Normal", "RB_Stil_Weit"},
+                                  {&RB_Stil_Eng, &RB_Stil_Normal, &RB_Stil_Weit}),
+                    1, 1);
 
     auto* mirrorBox = NamedControl(new QGroupBox(this), "GroupBox2");
     auto* mirrorCol = new QVBoxLayout(mirrorBox);
@@ -166,15 +182,7 @@ TLinienText_Dlg::TLinienText_Dlg(QWidget* parent) : QDialog(parent)
     }
     grid->addWidget(angleBox, 2, 0, 1, 2);
 
-    auto* numberBox = NamedControl(new QGroupBox(this), "GroupBox6");
-    auto* numberRow = new QHBoxLayout(numberBox);
-    CB_WillsteZahl = NamedControl(new QCheckBox(numberBox), "CB_WillsteZahl");
-    SE_Start = StartNumberEdit(numberBox);
-    numberRow->addWidget(CB_WillsteZahl);
-    numberRow->addStretch();
-    numberRow->addWidget(NamedControl(new QLabel(numberBox), "Label1"));
-    numberRow->addWidget(SE_Start);
-    grid->addWidget(numberBox, 3, 0, 1, 2);
+    grid->addWidget(NumberingBox(this, "GroupBox6", CB_WillsteZahl, SE_Start), 3, 0, 1, 2);
     top->addLayout(grid);
 
     const TDialogButtons buttons = AddDialogButtons(this, top, "HelpBtn", "Button1", "Button2", kTextHelpTopic);
@@ -278,15 +286,7 @@ TTXT_Dlg::TTXT_Dlg(QWidget* parent) : QDialog(parent)
         angleRow->addWidget(b);
     top->addWidget(angleBox);
 
-    auto* numberBox = NamedControl(new QGroupBox(this), "GroupBox4");
-    auto* numberRow = new QHBoxLayout(numberBox);
-    CB_WillsteZahl = NamedControl(new QCheckBox(numberBox), "CB_WillsteZahl");
-    SE_Start = StartNumberEdit(numberBox);
-    numberRow->addWidget(CB_WillsteZahl);
-    numberRow->addStretch();
-    numberRow->addWidget(NamedControl(new QLabel(numberBox), "Label1"));
-    numberRow->addWidget(SE_Start);
-    top->addWidget(numberBox);
+    top->addWidget(NumberingBox(this, "GroupBox4", CB_WillsteZahl, SE_Start));
 
     const TDialogButtons buttons = AddDialogButtons(this, top, "HelpBtn", "Button1", "Button2", kTextHelpTopic);
     Button1 = buttons.Ok;
