@@ -208,6 +208,7 @@ void TLinienText_Dlg::ReadTextObject(const TObjekt& text)
     CB_Horz->setChecked(text.MirrorH() != 0);
     CB_Vert->setChecked(text.MirrorV() != 0);
     SE_Winkel->setValue(((text.Rotation() % 360) + 360) % 360);
+    CB_WillsteZahl->setChecked(false);
 }
 
 StrokeTextValues TLinienText_Dlg::WriteTextObject() const

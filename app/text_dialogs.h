@@ -34,7 +34,8 @@ class TLinienText_Dlg : public QDialog {
 public:
     explicit TLinienText_Dlg(QWidget* parent = nullptr);
 
-    // The values of a text element (the number controls stay).
+    // The values of a text element; no number is added (the start value
+    // stays).
     void ReadTextObject(const TObjekt& text);
     // The dialog's values as a text takes them: height in length units,
     // rotation in whole degrees.

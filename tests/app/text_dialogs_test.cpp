@@ -84,7 +84,9 @@ TEST_F(TextDialogTest, ValuesOfATextComeBackUnchanged)
     TObjekt text;
     text.InitText({0, 0}, "GND", 270, 37000, 0, 2, LayerS1, 1, 0);
     TLinienText_Dlg d;
+    d.CB_WillsteZahl->setChecked(true);
     d.ReadTextObject(text);
+    EXPECT_FALSE(d.CB_WillsteZahl->isChecked());
     d.CB_WillsteZahl->setChecked(true);
     d.SE_Start->setValue(12);
     const StrokeTextValues v = d.WriteTextObject();
