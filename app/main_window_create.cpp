@@ -64,12 +64,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateMillingDialogs();
     CreatePrintDialogs();
     BuildConnectionCommands();
+    BuildDesignWizards();
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
+    BuildTransformCommands();
+    BuildAutorouter();
     BuildTextCommands();
     BuildContextMenuPreparation();
     AttachDrcHooks();
+    CreateComponentTools();
     LoadToolbarGlyphs();
     BuildKeyboard();
 }
@@ -151,6 +155,7 @@ void TForm1::FormCreate()
 
     // The properties panel is created here and gets the tab set, the three
     // drop-down menus and its four callbacks.
+    CreatePropertiesPanel();
 
     ReadSettings();
     ApplyCrosshairOptions();
@@ -231,6 +236,7 @@ void TForm1::SplashTimerTimer()
         ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
 
     // The selector gets its zoom callback here.
+    StartSelector();
 
     if (SettingsIni->ReadBool(S, "Makro", true))
         SB_MakrofensterClick();

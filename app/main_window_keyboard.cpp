@@ -1,6 +1,7 @@
 // The keys of the board: tool letters, the stored grids on the digit keys,
 // half grid while Shift is held, the temporary zoom on the space bar, the
-// size steps of the pad tools, the menu shortcuts and the status-line
+// size steps of the pad tools, the grid steps of the selection on the
+// arrow keys, Delete, the menu shortcuts and the status-line
 // switches for capture and rubber bands. The keys of an open track or zone
 // and Escape belong to the drawing tools (main_window_mouse.cpp).
 
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -51,6 +53,13 @@ private:
     TForm1* form_;
 };
 
+// A held key shows white on green, a free one red on white.
+QString KeyLabelStyle(bool held)
+{
+    return held ? QStringLiteral("background-color:#008000;color:#ffffff;")
+                : QStringLiteral("background-color:#ffffff;color:#ff0000;");
+}
+
 }  // namespace
 
 void TForm1::BuildKeyboard()
@@ -74,6 +83,10 @@ void TForm1::BuildKeyboard()
         if (auto* item = findChild<QAction*>(QLatin1String(name)))
             item->setShortcut(sequence);
 
+    for (const char* name : {"L_Key_Strg", "L_Key_Shift"})
+        if (auto* l = KeyPanel->findChild<QLabel*>(QLatin1String(name)))
+            l->setStyleSheet(KeyLabelStyle(false));
+
     connect(SB_Fang, &QToolButton::pressed, this, [this] {
         CaptureOn = !CaptureOn;
         UpdateCaptureGlyph();
@@ -90,8 +103,9 @@ bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_
 {
     if (modifiers & Qt::AltModifier)
         return false;
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = (modifiers & Qt::ControlModifier) || key == Qt::Key_Control;
+    const bool shift = (modifiers & Qt::ShiftModifier) || key == Qt::Key_Shift;
+    UpdateKeyLabels(ctrl, shift);
     if (key == Qt::Key_Shift || key == Qt::Key_Control) {
         ShiftHalfGrid(ctrl, shift);
         return false;
@@ -131,7 +145,17 @@ bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_
             }
             return true;
         }
-        return Tool == ToolTrack;  // the width steps only while a track is open
+        if (Tool == ToolTrack)
+            return true;  // the width steps only while a track is open
+        return MoveSelectionKey(key, ctrl);
+    }
+    case Qt::Key_Delete: {
+        // An open track or zone takes Delete itself; those tools without
+        // one ignore it. Elsewhere it deletes what the delete button may.
+        const auto* button = findChild<QToolButton*>(QStringLiteral("TB_Delete"));
+        if (Tool != ToolTrack && Tool != ToolZone && button && button->isEnabled())
+            SB_DelClick();
+        return true;
     }
     default: break;
     }
@@ -165,8 +189,11 @@ void TForm1::BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat)
 {
     if (modifiers & Qt::AltModifier)
         return;
+    const bool ctrl = (modifiers & Qt::ControlModifier) && key != Qt::Key_Control;
+    const bool shift = (modifiers & Qt::ShiftModifier) && key != Qt::Key_Shift;
+    UpdateKeyLabels(ctrl, shift);
     if (key == Qt::Key_Shift || key == Qt::Key_Control)
-        ShiftHalfGrid(modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+        ShiftHalfGrid(ctrl, shift);
     if (key == Qt::Key_Space && !repeat && SpaceZoomActive) {
         const std::uint8_t saved = SpaceZoomSavedTool;
         if (saved == ToolPaste) {
@@ -179,6 +206,31 @@ void TForm1::BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat)
         }
         SpaceZoomActive = false;
         SpaceZoomSavedTool = 0;
+    }
+}
+
+void TForm1::UpdateKeyLabels(bool ctrlHeld, bool shiftHeld)
+{
+    if (!KeyPanel)
+        return;
+    const auto label = [this](const char* name) { return KeyPanel->findChild<QLabel*>(QLatin1String(name)); };
+    // The meaning beside a held key turns bold.
+    const auto show = [&](const char* key, const char* meaning, bool held) {
+        if (QLabel* l = label(key))
+            l->setStyleSheet(KeyLabelStyle(held));
+        if (QLabel* l = label(meaning)) {
+            QFont f = l->font();
+            f.setBold(held);
+            l->setFont(f);
+        }
+    };
+    show("L_Key_Shift", "L_Key_Shift2", shiftHeld);
+    show("L_Key_Strg", "L_Key_Strg2", ctrlHeld);
+    // Ctrl and Shift together switch capture off.
+    if (QLabel* l = label("L_Key_Shift2")) {
+        const bool french = LanguageState == 2;
+        l->setText(ctrlHeld ? (french ? QStringLiteral(" = Non capture   ") : QStringLiteral(" = Capture off   "))
+                            : (french ? QStringLiteral(" = 1/2 grille   ") : QStringLiteral(" = 1/2 grid   ")));
     }
 }
 

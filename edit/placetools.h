@@ -51,9 +51,6 @@ std::vector<TFloatPoint> RectangleVertices(TFloatPoint a, TFloatPoint b, bool fi
 TObjekt* AddTextAt(TBoardController& c, TObjectList& list, TFloatPoint p, const StrokeTextValues& v,
                    std::int32_t& number);
 
-// Inserts copies of PasteList shifted by DragState.LastShift as one group
-// and returns to the edit tool.
-void PasteAtLastShift(TBoardController& c);
 
 // Registers the tools with the controller, which keeps them. The bar gives
 // the pad and SMD sizes and the plating.
