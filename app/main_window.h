@@ -24,6 +24,8 @@
 
 class QAbstractScrollArea;
 class TOptionsDlg;
+class TLinienText_Dlg;
+class TProjektInfoDlg;
 // The view's fill in percent for the selector's zoom track bar (1..10).
 int SelectorZoomPercent(int position);
 class TRasterDlg;
@@ -289,6 +291,16 @@ public:
     void BuildScannedCopies();
     void Vorlage1Click();
     TVorlageDlg* VorlageDlg = nullptr;
+    // ---- text dialogs and project information (main_window_textcmds.cpp) ----
+    void BuildTextCommands();
+    void TB_InfoClick();
+    TLinienText_Dlg* LinienText_Dlg = nullptr;
+    TProjektInfoDlg* ProjektInfoDlg = nullptr;
+    // ---- board context menu preparation (main_window_contextmenu.cpp) ----
+    void BuildContextMenuPreparation();
+    void PopupMenuPopup();
+    QAction* MarkiereNamen1 = nullptr;
+    std::string ContextName;  // the name "Select: " offers
     // ---- element text and connections (main_window_connections.cpp) ----
     void BuildConnectionCommands();
     void Export_TextIOClick();

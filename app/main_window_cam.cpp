@@ -37,10 +37,7 @@ void TForm1::BuildCamMenus()
             &TForm1::BohrungenAuflisten1Click);
 
     AskDrillFileName = [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
-        const char* filter = LanguageState == 2   ? "Fichiers perçage (*.drl)"
-                             : LanguageState == 1 ? "Drill files (*.drl)"
-                                                  : "Bohrdaten (*.drl)";
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), QString::fromUtf8(filter));
+        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("SaveDrillDlg"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(QStringLiteral("drl"));

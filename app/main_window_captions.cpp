@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QStringList>
 
 #include <array>
 #include <cstring>
@@ -29,6 +30,22 @@ constexpr ControlText kTexts[] = {
     {"Exportieren1", K::Caption, "E&xportieren", "E&xport", "E&xportation"},
     {"Export_TextIO", K::Caption, "Text-IO: Elemente exportieren...", "Text-IO: Export elements...", "Text-IO: Exporter éléments..."},
     {"Import_TextIO", K::Caption, "Text-IO: Elemente importieren...", "Text-IO: Import elements...", "Text-IO: Importer éléments..."},
+    {"UmrissHPGLplt1", K::Caption, "Isolationsfräsen (HPGL, *.plt)...", "Isolation milling (HPGL, *.plt)...",
+     "Isolation fraisage (HPGL, *.plt)..."},
+    // file dialogs: "description|pattern" pairs
+    {"SaveDialog", K::Filter, "Layout-Dateien (*.bvl*)|*.bvl*|Alle Dateien (*.*)|*.*",
+     "Layout files (*.bvl*)|*.bvl*|All Files (*.*)|*.*",
+     "Fichiers Layout (*.bvl*)|*.bvl*|Tous les fichiers (*.*)|*.*"},
+    {"OpenDialog", K::Filter, "Layout-Dateien (*.bvl*)|*.bvl*|Alle Dateien (*.*)|*.*",
+     "Layout files (*.bvl*)|*.bvl*|All Files (*.*)|*.*",
+     "Fichiers Layout (*.bvl*)|*.bvl*|Tous les fichiers (*.*)|*.*"},
+    {"SaveDrillDlg", K::Filter, "Bohrdaten (*.drl)|*.drl", "Drill files (*.drl)|*.DRL", "Fichiers perçage (*.drl)|*.DRL"},
+    {"MakroBrowseDlg", K::FolderTitle, "Makro-Stammverzeichnis wählen", "Select macro root-directory.",
+     "Sélection racine du répertoire macro."},
+    {"MakroBrowseDlg", K::FolderText,
+     "In dem Stammverzeichnis sollten alle Makros und deren Unterverzeichnisse enthalten sein.",
+     "The macro root-directory schould contains all macros and their subdirectories.",
+     "La racine du répertoire devra contenir toutes les macros et sous répertoires."},
     {"Luftlinienentfernen1", K::Caption, "Luftlinien entfernen", "Remove connections (rubberbands)", "Supprimer connexions (élastiques)"},
     {"GerberFormat1", K::Caption, "Gerber-Format (RS-274X)...", "Gerber format (RS-274X)...", "Format Gerber (RS-274X)..."},
     {"BohrDatenExcellon1", K::Caption, "Bohrdaten (Excellon)...", "Drill data (Excellon)...", "Données de perçage (Excellon)..."},
@@ -46,6 +63,7 @@ constexpr ControlText kTexts[] = {
     {"Gruppieren1", K::Caption, "&Gruppieren", "&Group", "&Grouper"},
     {"Gruppierungaufheben1", K::Caption, "Gruppierung a&ufheben", "&Ungroup", "&Dégrouper"},
     {"Allesmarkieren1", K::Caption, "&Alles markieren", "Select &all", "&Tout sélectionner"},
+    {"Eigenschaften1", K::Caption, "Eigenschaften", "Properties", "Propriétés"},
     {"Gruppieren2", K::Caption, "Gruppieren", "Group", "Grouper"},
     {"Gruppierungaufheben2", K::Caption, "Gruppierung aufheben", "Ungroup", "Dégrouper"},
     // selection transforms, copy, paste and delete
@@ -121,14 +139,20 @@ constexpr ControlText kTexts[] = {
     {"Platinengrsse1", K::Caption, "Platinen&eigenschaften", "Board &properties", "&Propriétés de la carte"},
     {"Funktionen1", K::Caption, "F&unktionen", "F&unctions", "F&onctions"},
     {"Optionen1", K::Caption, "&Optionen", "&Options", "&Options"},
+    {"Grundeinstellungen1", K::Caption, "Grundeinstellungen...", "General settings...", "Réglages généraux..."},
+    {"Arbeitsverzeichnisse1", K::Caption, "Arbeitsverzeichnisse...", "Directories...", "Répertoires..."},
+    {"Hotkeys1", K::Caption, "Hotkeys...", nullptr, "Touches raccourci..."},
+    {"Vorlage1", K::Caption, "Vorlage...", "Scanned copy...", "Copie scannée..."},
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
+    // project information
+    {"Projektinfo1", K::Caption, "&Projektinfo...", "&Project info...", "&Infos projet..."},
     // footprint wizard and new board
     {"BauteilAssistent1", K::Caption, "Footprint-Wizard...", "Footprint wizard...", "Empreintes simplifiées..."},
     {"NeuePlatine1", K::Caption, "Neue Platine...", "New board...", "Nouvelle carte..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
-    {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
+    {"InternetUpdate1", K::Caption, "Internet-&Update...", nullptr, "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},
     // grid menu
     {"STANDARD", K::Caption, "Standard", "Standard", "Standard"},
@@ -142,6 +166,15 @@ constexpr ControlText kTexts[] = {
     {"Rastersichtbar1", K::Caption, "Raster sichtbar", "Grid visible", "Grille visible"},
     {"R_Hinzufuegen", K::Caption, "Hinzufügen...", "Add...", "Ajouter..."},
     {"R_Entfernen", K::Caption, "Entfernen", "Remove", "Supprimer"},
+    // zoom items of the options menu and of the zoom button
+    {"ZoomPlatine1", K::Caption, "Zoom Platine", "Zoom board", "Zoom carte"},
+    {"ZoomObjekte1", K::Caption, "Zoom alle Objekte", "Zoom all objects", "Zoom tous les objets"},
+    {"ZoomMarkierung1", K::Caption, "Zoom Markierung", "Zoom selection", "Zoom sélection"},
+    {"Zoomvorher1", K::Caption, "Zoom vorher", "Zoom previous", "Zoom précédent"},
+    {"Zoomalles1", K::Caption, "Zoom Platine", "Zoom board", "Zoom carte"},
+    {"ZoomalleObjekte1", K::Caption, "Zoom alle Objekte", "Zoom all objects", "Zoom tous les objets"},
+    {"ZoomaufMarkierung1", K::Caption, "Zoom Markierung", "Zoom selection", "Zoom sélection"},
+    {"Zoomvorher2", K::Caption, "Zoom vorher", "Zoom previous", "Zoom précédent"},
     // pad-form menu, preset menus and the parameter bar
     {"rund1", K::Caption, "Rund", "Round", "Rond"},
     {"Octagon1", K::Caption, "Achteckig", "Octagon", "Octogonal"},
@@ -169,6 +202,18 @@ constexpr ControlText kTexts[] = {
      "Hauteur CMS|Hauteur de la pastille CMS"},
     {"SE_FreistanzOffset", K::Hint, "Abstand|Abstand zur Massefläche", "Clearance|Clearance to the ground plane",
      "Isolement|Isolement par rapport au plan de masse"},
+    {"SB_LineContainer", K::Hint, "Leiterbahnbreiten|Gespeicherte Leiterbahnbreiten", "Track widths|Stored track widths",
+     "Largeurs de piste|Largeurs de piste mémorisées"},
+    {"SB_LoetaugenContainer", K::Hint, "Lötaugengrößen|Gespeicherte Lötaugengrößen", "Pad sizes|Stored pad sizes",
+     "Tailles de pastille|Tailles de pastille mémorisées"},
+    {"SB_SMDContainer", K::Hint, "SMD-Größen|Gespeicherte SMD-Pad-Größen", "SMD sizes|Stored SMD pad sizes",
+     "Tailles CMS|Tailles de pastille CMS mémorisées"},
+    {"SB_Sperrflaeche_Polygon", K::Hint, "Sperrfläche|Sperrfläche der Massefläche als Fläche zeichnen",
+     "Cut-out zone|Draw a cut-out of the ground plane as a zone",
+     "Zone d'exclusion|Tracer une exclusion du plan de masse en zone"},
+    {"SB_Sperrflaeche_Rect", K::Hint, "Sperrrechteck|Sperrfläche der Massefläche als Rechteck zeichnen",
+     "Cut-out rectangle|Draw a cut-out of the ground plane as a rectangle",
+     "Rectangle d'exclusion|Tracer une exclusion du plan de masse en rectangle"},
     // tool buttons
     {"SB_Standard", K::Caption, "Bearbeiten", "Edit", "Editer"},
     {"SB_Zoom", K::Caption, "Zoom", nullptr, nullptr},
@@ -190,6 +235,65 @@ constexpr ControlText kTexts[] = {
      "|Edit mode to select, move, copy, cut, paste or delete elements", "|Mode édition"},
     {"SB_AutoRoute", K::Hint, "Autorouter zum Verlegen der Luftlinien", "Autorouter for routing rubberband connections",
      "Routeur automatique pour tracer les connexions élastiques"},
+    {"SB_Zoom", K::Hint, "Zoom|Klick: vergrößern, Rechtsklick: verkleinern, Rahmen ziehen: Ausschnitt vergrößern",
+     "Zoom|Click: zoom in, right click: zoom out, drag a frame: zoom to it",
+     "Zoom|Clic: agrandir, clic droit: réduire, tracer un cadre: agrandir le cadre"},
+    {"SB_Line", K::Hint, "Leiterbahn|Leiterbahnen zeichnen", "Track|Draw tracks", "Piste|Tracer des pistes"},
+    {"SB_Circle", K::Hint, "Lötauge|Lötaugen setzen", "Pad|Place pads", "Pastille|Placer des pastilles"},
+    {"SB_SMDPad", K::Hint, "SMD-Pad|SMD-Pads setzen", "SMD pad|Place SMD pads", "Pastille CMS|Placer des pastilles CMS"},
+    {"SB_Rechteck", K::Hint, "Rechteck|Rechtecke zeichnen, als Umriss oder als Fläche",
+     "Rectangle|Draw rectangles, as outline or as zone", "Rectangle|Tracer des rectangles, en contour ou en surface"},
+    {"SB_Ring", K::Hint, "Kreis|Kreise und Bögen zeichnen", "Circle|Draw circles and arcs",
+     "Cercle|Tracer des cercles et des arcs"},
+    {"SB_Polygon", K::Hint, "Fläche|Flächen zeichnen", "Zone|Draw zones", "Zone|Tracer des zones"},
+    {"SB_Vieleck", K::Hint, "Sonderform|Sonderformen erzeugen", "Special form|Create special forms",
+     "Formes spéc.|Créer des formes spéciales"},
+    {"SB_LineText", K::Hint, "Text|Texte setzen", "Text|Place texts", "Texte|Placer des textes"},
+    {"SB_Loetstopp", K::Hint, "Lötstopp|Lötstoppmaske einzelner Elemente ein- oder ausschalten",
+     "Solder mask|Switch the solder mask of single elements on or off",
+     "Masque soud.|Activer / désactiver le masque de soudure d'un élément"},
+    {"SB_Connect", K::Hint, "Luftlinien|Luftlinien zwischen Lötaugen ziehen oder entfernen",
+     "Connections|Draw or remove rubberband connections between pads",
+     "Connexions|Tracer ou supprimer des connexions élastiques entre pastilles"},
+    {"SB_Test", K::Hint, "Test|Verbundenes Kupfer hervorheben", "Test|Highlight connected copper",
+     "Test|Mettre en évidence le cuivre connecté"},
+    {"SB_Messen", K::Hint, "Messen|Abstände messen", "Measure|Measure distances", "Mesure|Mesurer des distances"},
+    {"SB_RealAnsicht", K::Hint, "Fotoansicht|Die Platine wie fotografiert zeigen",
+     "Photoview|Show the board as if photographed", "Vue photo|Montrer la carte comme photographiée"},
+    {"SB_Raster", K::Hint, "Raster|Raster wählen", "Grid|Choose the grid", "Grille|Choisir la grille"},
+    // command bar
+    {"TB_Neu", K::Hint, "Neu|Neues Layout anlegen", "New|Create a new layout", "Nouveau|Créer un nouveau layout"},
+    {"TB_Open", K::Hint, "Öffnen|Layout öffnen", "Open|Open a layout", "Ouvrir|Ouvrir un layout"},
+    {"TB_Save", K::Hint, "Speichern|Layout speichern", "Save|Save the layout", "Sauvegarder|Sauvegarder le layout"},
+    {"TB_Print", K::Hint, "Drucken|Layout drucken", "Print|Print the layout", "Imprimer|Imprimer le layout"},
+    {"TB_Undo", K::Hint, "Rückgängig|Letzte Änderung rückgängig machen (Strg+Z)", "Undo|Undo the last change (Ctrl+Z)",
+     "Annuler|Annuler la dernière modification (Ctrl+Z)"},
+    {"TB_Redo", K::Hint, "Wiederherstellen|Rückgängig gemachte Änderung wiederherstellen (Strg+Y)",
+     "Redo|Redo the undone change (Ctrl+Y)", "Rétablir|Rétablir la modification annulée (Ctrl+Y)"},
+    {"TB_ClearConnections", K::Hint, "Luftlinien entfernen|Alle Luftlinien entfernen",
+     "Remove connections|Remove all rubberband connections",
+     "Supprimer connexions|Supprimer toutes les connexions élastiques"},
+    {"TB_Gruppieren", K::Hint, "Gruppieren|Markierte Elemente gruppieren (Strg+G)",
+     "Group|Group the selected elements (Ctrl+G)", "Grouper|Grouper les éléments sélectionnés (Ctrl+G)"},
+    {"TB_GruppeAufloesen", K::Hint, "Gruppierung aufheben|Gruppierung der markierten Elemente aufheben (Strg+U)",
+     "Ungroup|Ungroup the selected elements (Ctrl+U)", "Dégrouper|Dégrouper les éléments sélectionnés (Ctrl+U)"},
+    {"TB_Zoom", K::Hint, "Zoom|Zoom-Befehle", "Zoom|Zoom commands", "Zoom|Commandes de zoom"},
+    {"TB_Vorlage", K::Hint, "Vorlage|Gescannte Vorlage einrichten", "Scanned copy|Set up a scanned copy",
+     "Copie scannée|Configurer une copie scannée"},
+    {"TB_Info", K::Hint, "Projektinfo|Projektinformationen bearbeiten", "Project info|Edit the project information",
+     "Infos projet|Editer les informations du projet"},
+    {"TB_Transparent", K::Hint, "Transparent|Lagen durchscheinend zeigen", "Transparent|Show the layers transparent",
+     "Transparent|Montrer les couches en transparence"},
+    {"TB_Selector", K::Hint, "Selektor|Element-Selektor zeigen oder verbergen", "Selector|Show or hide the element selector",
+     "Sélecteur|Montrer / cacher le sélecteur d'éléments"},
+    {"TB_Bauteile", K::Hint, "Bauteile|Bauteilliste zeigen oder verbergen", "Components|Show or hide the component list",
+     "Composants|Montrer / cacher la liste des composants"},
+    {"TB_Eigenschaften", K::Hint, "Eigenschaften|Eigenschaften zeigen oder verbergen",
+     "Properties|Show or hide the properties panel", "Propriétés|Montrer / cacher le panneau des propriétés"},
+    {"TB_DRC", K::Hint, "DRC|Design-Rule-Check zeigen oder verbergen", "DRC|Show or hide the design rule check",
+     "DRC|Montrer / cacher la vérification des règles"},
+    {"TB_Makro", K::Hint, "Makros|Makro-Bibliothek zeigen oder verbergen", "Macros|Show or hide the macro library",
+     "Macros|Montrer / cacher la bibliothèque de macros"},
     // tool values
     {"SE_Aussen", K::Hint, "Lötaugengröße|Außendurchmesser des Lötauges", "Pad size|Pad outside diameter",
      "Extérieur|Diamètre extérieur de la pastille"},
@@ -199,8 +303,18 @@ constexpr ControlText kTexts[] = {
     {"SB_K2", K::Hint, "K2 = Kupfer unten", "C2 = Copper - Bottom", "|Montrer / cacher couche C2"},
     {"SB_B2", K::Hint, "B2 = Bestückung unten", "S2 = Silkscreen - Bottom", "|Montrer / cacher couche S2"},
     {"SB_I1", K::Hint, "I1 = Innenlage 1 (Multilayer)", "I1 = Inner Layer 1 (multilayer)", "|Montrer / cacher couche I1 (multicouche)"},
+    {"SB_I2", K::Hint, "I2 = Innenlage 2 (Multilayer)", "I2 = Inner Layer 2 (multilayer)",
+     "|Montrer / cacher couche I2 (multicouche)"},
     {"SB_U", K::Hint, "U = Platinenumriss", "O = PCB-Outline", "|Montrer / cacher couche O (contour de la carte)"},
     {"RB_K1", K::Hint, "K1 = Kupfer oben", "C1 = Copper - Top", "|Activer couche C1"},
+    {"RB_B1", K::Hint, "B1 = Bestückung oben", "S1 = Silkscreen - Top", "|Activer couche S1"},
+    {"RB_K2", K::Hint, "K2 = Kupfer unten", "C2 = Copper - Bottom", "|Activer couche C2"},
+    {"RB_B2", K::Hint, "B2 = Bestückung unten", "S2 = Silkscreen - Bottom", "|Activer couche S2"},
+    {"RB_I1", K::Hint, "I1 = Innenlage 1 (Multilayer)", "I1 = Inner Layer 1 (multilayer)",
+     "|Activer couche I1 (multicouche)"},
+    {"RB_I2", K::Hint, "I2 = Innenlage 2 (Multilayer)", "I2 = Inner Layer 2 (multilayer)",
+     "|Activer couche I2 (multicouche)"},
+    {"RB_U", K::Hint, "U = Platinenumriss", "O = PCB-Outline", "|Activer couche O (contour de la carte)"},
     // status line buttons
     {"SB_Gummiband", K::Hint, "Gummiband|Reichweite der Gummiband-Funktion umschalten (kleine Reichweite / große Reichweite / aus)",
      "Rubberband|Toggle the level of the Rubberband function (small range / big range / off)",
@@ -210,6 +324,10 @@ constexpr ControlText kTexts[] = {
      "Capture Automatique|Activer / désactiver mode capture automatique"},
     {"SB_Einheit", K::Hint, "Einheit (mm oder mil)|Schaltet die Einheit zwischen mm und mil um (1 mil = 1/1000 Zoll)",
      "Unit (mm or mil)|Toggles the unit to mm or mil (1 mil = 1/1000 Inch)", "Unité des règles|Sélectionnez mm ou mil"},
+    {"L_XPos", K::Hint, "X-Position|X-Position des Cursors", "X position|X position of the cursor",
+     "Position X|Position X du curseur"},
+    {"L_YPos", K::Hint, "Y-Position|Y-Position des Cursors", "Y position|Y position of the cursor",
+     "Position Y|Position Y du curseur"},
     {"P_LayerSichtbar", K::Caption, "Sichtbar:", "Visible:", "Visible :"},
     {"P_LayerAktiv", K::Caption, "Aktiv:", "Active:", "Active :"},
     {"SB_LayerInfo", K::Hint, "Lagen-Info|Zeigt, wofür die Lagen stehen", "Layer info|Shows what the layers stand for",
@@ -224,6 +342,7 @@ constexpr ControlText kTexts[] = {
     {"SB_HideVorlage", K::Caption, "Vorlage aus", "Hide scan", "Cacher copie"},
     {"SB_HideVorlage", K::Hint, "Vorlage aus|Blendet die Vorlage aus, solange die Taste gedrückt ist",
      "Hide scan|Hides the scanned copy while held", "Cacher copie|Cache la copie scannée tant que le bouton est enfoncé"},
+    {"SB_UmrisseEntfernen", K::Caption, "Umrisse entfernen", "Delete outlines", "Effacer contours"},
     // key hints
     {"L_Key_Strg", K::Caption, " STRG ", " CTRL ", " CTRL "},
     {"L_Key_Strg2", K::Caption, " = Raster aus   ", " = Grid off   ", " = Non grille   "},
@@ -234,6 +353,18 @@ constexpr ControlText kTexts[] = {
     // side panel headers
     {"Panel6", K::Caption, "Makros    ", "Macros    ", "Macros    "},
     {"Panel2", K::Caption, "Bauteile    ", "Components    ", "Componsants    "},
+    {"Panel3", K::Caption, "Eigenschaften    ", "Properties    ", "Propriétés    "},
+    {"Panel7", K::Caption, "DRC    ", "DRC    ", "DRC    "},
+    {"SB_Makros", K::Hint, "Schließen|Makro-Bibliothek schließen", "Close|Close the macro library",
+     "Fermer|Fermer la bibliothèque de macros"},
+    {"SB_Eigenschaften", K::Hint, "Schließen|Eigenschaften schließen", "Close|Close the properties panel",
+     "Fermer|Fermer le panneau des propriétés"},
+    {"SB_DRCFenster", K::Hint, "Schließen|Design-Rule-Check schließen", "Close|Close the design rule check",
+     "Fermer|Fermer la vérification des règles"},
+    {"SB_Bauteile", K::Hint, "Schließen|Bauteilliste schließen", "Close|Close the component list",
+     "Fermer|Fermer la liste des composants"},
+    {"SB_Selector", K::Hint, "Schließen|Element-Selektor schließen", "Close|Close the element selector",
+     "Fermer|Fermer le sélecteur d'éléments"},
     {"CB_Bauteil", K::Caption, "Als Bauteil einfügen", "Add as component", "Ajouter comme composant"},
     // macro library
     {"Bauteil1", K::Caption, "Bauteil...", "Component...", "Composant..."},
@@ -288,15 +419,51 @@ const ControlText* findText(const char* name, TextKind kind)
 
 QAction* AddMenuCommand(QMenu* menu, const char* name)
 {
-    QAction* action = menu->addAction(DesignText(name));
+    QAction* action = menu->addAction(LanguageText(name));
     action->setObjectName(QLatin1String(name));
     return action;
 }
+
+std::span<const ControlText> ControlTexts() { return kTexts; }
 
 QString DesignText(const char* name, TextKind kind)
 {
     const ControlText* row = findText(name, kind);
     return row ? QString::fromUtf8(row->german) : QString();
+}
+
+QString LanguageText(const char* name, TextKind kind)
+{
+    const ControlText* row = findText(name, kind);
+    if (!row)
+        return {};
+    const char* text = LanguageState == 1 ? row->english : LanguageState == 2 ? row->french : nullptr;
+    return QString::fromUtf8(text ? text : row->german);
+}
+
+QString QtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const int open = label.indexOf(QLatin1Char('('));
+        if (open > 0)
+            label = label.left(open).trimmed();
+        // File names are case-sensitive here: a pattern matches both cases.
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            for (const QString& v : {p.toLower(), p.toUpper()})
+                if (!patterns.contains(v))
+                    patterns << v;
+        out << label + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+QString FileDialogFilter(const char* dialog)
+{
+    return QtFileFilter(LanguageText(dialog, TextKind::Filter));
 }
 
 void SetControlText(QObject* target, TextKind kind, const QString& text)
@@ -322,6 +489,8 @@ void ApplyControlTexts(QObject* root, int language)
     if (language != 1 && language != 2)
         return;
     for (const auto& row : kTexts) {
+        if (row.kind != TextKind::Caption && row.kind != TextKind::Hint)
+            continue;  // file and folder dialogs take their texts when shown
         const char* text = language == 1 ? row.english : row.french;
         if (!text)
             continue;
@@ -332,7 +501,19 @@ void ApplyControlTexts(QObject* root, int language)
     }
 }
 
+void ApplyDesignHints(QObject* root)
+{
+    for (const auto& row : kTexts) {
+        if (row.kind != TextKind::Hint)
+            continue;
+        QObject* target = root->findChild<QObject*>(QLatin1String(row.name));
+        if (target && HintOf(target).isEmpty())
+            SetHint(target, QString::fromUtf8(row.german));
+    }
+}
+
 void TForm1::ApplyLanguageCaptions()
 {
+    ApplyDesignHints(this);
     ApplyControlTexts(this, LanguageState);
 }

@@ -71,6 +71,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildEditCommands();
     BuildTransformCommands();
     BuildAutorouter();
+    BuildTextCommands();
+    BuildContextMenuPreparation();
     AttachDrcHooks();
     CreateComponentTools();
     LoadToolbarGlyphs();

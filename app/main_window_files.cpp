@@ -1,6 +1,7 @@
 // The document commands of the File menu and toolbar, and the hooks through
 // which the layout-file code asks the window for dialogs and updates.
 #include "app/main_window.h"
+#include "app/main_window_texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,16 +14,16 @@
 
 void TForm1::AttachFileHooks()
 {
-    const QString filter = QStringLiteral("Brenvale (*.bvl6 *.bvl);;* (*)");
-    LayoutHooks.OpenFileDialog = [this, filter](const std::string& folder) -> std::optional<std::string> {
-        const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder), filter);
+    LayoutHooks.OpenFileDialog = [this](const std::string& folder) -> std::optional<std::string> {
+        const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder),
+                                                          FileDialogFilter("OpenDialog"));
         if (name.isEmpty())
             return std::nullopt;
         return name.toStdString();
     };
-    LayoutHooks.SaveFileDialog = [this, filter](const std::string& folder,
-                                                const std::string& name) -> std::optional<std::string> {
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), filter);
+    LayoutHooks.SaveFileDialog = [this](const std::string& folder,
+                                        const std::string& name) -> std::optional<std::string> {
+        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("SaveDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("bvl6"));
         dialog.selectFile(QString::fromStdString(name));
@@ -38,7 +39,6 @@ void TForm1::AttachFileHooks()
     };
     LayoutHooks.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     LayoutHooks.AddRecentFile = [this](const std::string& path) { AddRecentFile(path); };
-    LayoutHooks.ScreenPixelsPerInch = [this] { return logicalDpiY(); };
 
     // Menu items and toolbar buttons of the same command share one handler.
     const auto bind = [this](std::initializer_list<const char*> names, void (*command)()) {

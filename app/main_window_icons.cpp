@@ -2,6 +2,7 @@
 // drop-downs and the two status-line switches.
 
 #include "app/main_window.h"
+#include "ui/hints.h"
 #include "model/common.h"
 #include "ui/icons.h"
 
@@ -91,8 +92,9 @@ void TForm1::LoadToolbarGlyphs()
         const QString name = QLatin1String(g.control);
         if (auto* button = findChild<QToolButton*>(name)) {
             button->setIcon(icon);
-            // The caption stays as the button's hint.
-            if (button->toolTip().isEmpty())
+            // The caption stays as the button's hint, unless its hint
+            // asks for no tooltip.
+            if (button->toolTip().isEmpty() && HintOf(button).isEmpty())
                 button->setToolTip(button->text());
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
             button->setIconSize(QSize(22, 22));

@@ -1,6 +1,7 @@
 #include "app/options_dlg.h"
 
 #include "app/color_schemes.h"
+#include "app/main_window_texts.h"
 #include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
@@ -357,7 +358,10 @@ QWidget* TOptionsDlg::BuildMacroPage()
         return b;
     };
     connect(row("Button1", "L_MakroHinweis1"), &QPushButton::clicked, this, [this] {
-        const QString dir = QFileDialog::getExistingDirectory(this, QString(), L_MakroDir->text());
+        // The folder dialog has no room for the instruction: it follows the title.
+        const QString title = LanguageText("MakroBrowseDlg", TextKind::FolderTitle) + QLatin1Char(' ')
+                              + LanguageText("MakroBrowseDlg", TextKind::FolderText);
+        const QString dir = QFileDialog::getExistingDirectory(this, title, L_MakroDir->text());
         if (!dir.isEmpty())
             L_MakroDir->setText(dir);
     });

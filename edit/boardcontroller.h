@@ -40,6 +40,7 @@ struct StrokeTextValues {
     std::uint8_t MirrorV = 0;
     std::int32_t Rotation = 0;   // degrees
     std::int32_t StartNumber = 0;
+    bool AddNumber = false;      // the text tool appends a running number
 };
 
 // What the editing engine asks of the main window. Empty members do nothing
@@ -71,6 +72,9 @@ struct EditHooks {
     std::function<bool(std::int16_t componentId)> EditComponent;
     // Stroke-text dialog filled from a text; the values when confirmed.
     std::function<std::optional<StrokeTextValues>(const TObjekt& text)> EditStrokeText;
+    // Stroke-text dialog for the text tool's next text; the values when
+    // confirmed.
+    std::function<std::optional<StrokeTextValues>()> NewStrokeText;
     // Tool switch: the ground-plane and layer panels, the cut-out buttons,
     // the autorouter panel, the photo view, the remembered tool values, and
     // the two tools that start with a dialog (true when they may start).

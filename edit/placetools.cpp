@@ -16,10 +16,12 @@
 #include "model/connectedcopper.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/layoutfile.h"
 #include "model/macrofile.h"
 #include "model/objekt.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
+#include "platform/messagebox.h"
 #include "ui/ziz_spinedit.h"
 
 bool RectangleFilled = false;
@@ -573,7 +575,144 @@ public:
 
 };
 
+// ---------------------------------------------------------------------------
+// Texts: the dialog's text follows the cursor until a click places it.
+// The pending text is hidden from painting and held by pointer, so that
+// giving it up removes that element and nothing else.
+
+class TTextTool : public TBoardTool {
+public:
+    // The dialog and the first pending text; false (the edit tool is back)
+    // when the dialog was cancelled or the text has no strokes.
+    bool Start(TBoardController& c)
+    {
+        c.View.ReleaseCursor();
+        pending_ = nullptr;
+        const std::optional<StrokeTextValues> v =
+            c.Hooks.NewStrokeText ? c.Hooks.NewStrokeText() : std::nullopt;
+        if (v) {
+            values_ = *v;
+            DragState.TextNumber = v->StartNumber;
+            if (newPending(c, TFloatPoint{0, 0})) {
+                c.View.Update();
+                c.View.ConfineCursorToView();
+                return true;
+            }
+            ShowMessageBox(LanguageState == 0   ? "Der Text konnte nicht generiert werden."
+                           : LanguageState == 2 ? "Le texte ne peut pas \xC3\xAAtre g\xC3\xA9n\xC3\xA9r\xC3\xA9."
+                                                : "The text could not be generated.",
+                           LanguageState == 0 ? "Layout-Text" : "Layout-text", MsgIcon::Warning);
+        }
+        c.EraseXorOverlays();
+        DragState.Drawing = 0;
+        return false;
+    }
+
+    void MouseMove(TBoardController& c, TShiftState shift, int x, int y) override
+    {
+        if (!pending_)
+            return;
+        c.View.AutoScrollAtEdge(x, y);
+        atAnchor();
+        TFloatPoint p = c.ScreenToBoard(TPoint{x, y}, !(shift & ssCtrl), shift);
+        p = c.ClampDragToBoard(p, shift);
+        if (SameFloatPoint(p, DragState.CursorPoint) && c.Crosshair.Shown && previewed_)
+            return;
+        DragState.CursorPoint = p;
+        std::vector<TObjekt*> list{pending_};
+        c.DragList = list;
+        c.DrawDragPreview(list, true);
+        c.DragList.clear();
+        previewed_ = true;
+    }
+
+    void MouseDown(TBoardController& c, TMouseButton, TShiftState shift, int x, int y) override
+    {
+        if (!pending_)
+            return;
+        if (!previewed_)
+            MouseMove(c, shift, x, y);
+        c.Crosshair.CrosshairErase(c.View);
+        const TFloatPoint d = DragState.LastShift;
+        pending_->Move(d.X, d.Y);
+        pending_->Shown = 1;
+        Show(c, pending_);
+        pending_ = nullptr;
+        DragState.Drawing = 0;
+        c.EraseXorOverlays();
+        if (values_.AddNumber) {
+            // The next number follows at once, out of sight until the
+            // first preview.
+            if (!newPending(c, TFloatPoint{-1000000, 1000000}))
+                c.ReturnToEditTool();
+            return;
+        }
+        if (!Start(c))
+            c.ReturnToEditTool();
+    }
+
+    void Cancel(TBoardController& c) override
+    {
+        if (!pending_)
+            return;
+        c.EraseXorOverlays();
+        if (ObjectList->Contains(pending_)) {
+            ScopedValue<std::uint8_t> suspended(UndoSuspended, std::uint8_t(1));
+            ObjectList->Remove(pending_);
+            DropLastUndo();
+        }
+        pending_ = nullptr;
+        c.View.ReleaseCursor();
+    }
+
+    TObjekt* Pending() const { return pending_; }
+
+private:
+    // A new hidden pending text; false (and none) when it has no strokes.
+    bool newPending(TBoardController& c, TFloatPoint at)
+    {
+        pending_ = AddTextAt(c, *ObjectList, at, values_, DragState.TextNumber);
+        pending_->Shown = 0;
+        previewed_ = false;
+        if (IsEmptyStrokeText(*pending_)) {
+            Cancel(c);
+            return false;
+        }
+        return true;
+    }
+    // The preview draws the text with its anchor at the cursor: keep the
+    // anchor at (0, 0) and the drag rectangle around it.
+    void atAnchor()
+    {
+        if (pending_->Pos.X != 0 || pending_->Pos.Y != 0)
+            pending_->Move(-pending_->Pos.X, -pending_->Pos.Y);
+        DragState.DragRect = pending_->GetOutlineRect();
+    }
+
+    TObjekt* pending_ = nullptr;
+    StrokeTextValues values_;
+    bool previewed_ = false;
+};
+
 }  // namespace
+
+TObjekt* AddTextAt(TBoardController& c, TObjectList& list, TFloatPoint p, const StrokeTextValues& v,
+                   std::int32_t& number)
+{
+    if (&list == ObjectList)
+        c.BeforeChange();
+    std::string text = v.Text;
+    if (v.AddNumber)
+        text += std::to_string(number++);
+    TObjekt* e = list.Add();
+    e->InitText(p, text, v.Rotation, v.Height, v.Thickness, v.Style, ActiveLayer, v.MirrorH, v.MirrorV);
+    {
+        ScopedValue<std::uint8_t> suspended(UndoSuspended, std::uint8_t(1));
+        BuildTextStrokes(*e, true);
+    }
+    e->Clearance = CurrentClearance;
+    return e;
+}
 
 TObjekt* PlacePad(TBoardController& c, const TToolParameterBar& bar, TFloatPoint p, double drillRadius,
                   double outerRadius)
@@ -636,5 +775,9 @@ PlacementHooks& InstallPlacementTools(TBoardController& c, TToolParameterBar* ba
     add(ToolAutoroute, std::make_unique<TAutorouteTool>(h));
     add(ToolSolderMask, std::make_unique<TSolderMaskTool>());
     add(ToolPaste, std::make_unique<TPasteTool>());
+    auto text = std::make_unique<TTextTool>();
+    TTextTool* textTool = text.get();
+    add(ToolText, std::move(text));
+    c.Hooks.StartTextTool = [&c, textTool] { return textTool->Start(c); };
     return h;
 }

@@ -2,7 +2,8 @@
 // The one-click and press-drag-release tools: pads and SMD pads with one
 // click, circles and rectangles dragged from a corner or centre, the zoom
 // frame, the measuring line, the connected-copper test, the connection and
-// solder-mask switches, the autoroute entry and paste mode. Each registers
+// solder-mask switches, the autoroute entry, the text tool (a text from
+// the text dialog follows the cursor until it is placed) and paste mode. Each registers
 // itself with the controller as a TBoardTool.
 
 #include <cstdint>
@@ -42,6 +43,14 @@ TObjekt* PlaceCircle(TBoardController& c, TFloatPoint centre, std::int32_t outer
 // The vertices of the rectangle from a to b: four corners, and a closing
 // vertex for an outline.
 std::vector<TFloatPoint> RectangleVertices(TFloatPoint a, TFloatPoint b, bool filled);
+
+// A new stroke text at a point of a list from the text dialog's values, on
+// the active layer with CurrentClearance and its strokes built. Takes the
+// undo snapshot when the list is the board's. With AddNumber the decimal
+// number is appended to the text and counted up.
+TObjekt* AddTextAt(TBoardController& c, TObjectList& list, TFloatPoint p, const StrokeTextValues& v,
+                   std::int32_t& number);
+
 
 // Registers the tools with the controller, which keeps them. The bar gives
 // the pad and SMD sizes and the plating.

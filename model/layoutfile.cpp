@@ -434,8 +434,10 @@ void ConvertLegacyTexts(TObjectList& list)
             ++i;
             continue;
         }
-        const int ppi = LayoutHooks.ScreenPixelsPerInch ? LayoutHooks.ScreenPixelsPerInch() : 96;
-        const double heightMm = -static_cast<double>(label.FontHeight()) / (ppi > 0 ? ppi : 96) * 72 / 10000 * 0.9;
+        // The label's font height was in screen pixels; a fixed 96 pixels per
+        // inch gives the same text on every machine.
+        constexpr double ppi = 96;
+        const double heightMm = -static_cast<double>(label.FontHeight()) / ppi * 72 / 10000 * 0.9;
         const std::int32_t a = label.Angle();
         const std::int32_t angle = (a == 90 || a == 180 || a == 270) ? a : 0;
         auto text = std::make_unique<TObjekt>();

@@ -107,9 +107,6 @@ struct LayoutFileHooks {
     std::function<void(const std::string& path)> AddRecentFile;
     // Erase the editor's XOR overlays before a dialog.
     std::function<void()> EraseOverlays;
-    // Pixels per inch of the main window's screen (96 without the hook); the
-    // font height of old Windows-font labels is converted with it.
-    std::function<int()> ScreenPixelsPerInch;
     // Delete the element groups that lie wholly outside the board.
     std::function<void()> DeleteGroupsOutsideBoard;
     // Free the isolation overlay and hide its panel.

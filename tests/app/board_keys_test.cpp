@@ -45,6 +45,13 @@ TEST_F(BoardKeysTest, SpaceZoomsWhileHeldAndReturnsToTheTool)
         std::uint8_t tool;
         std::uint8_t during;
     } cases[] = {{ToolEdit, ToolZoom}, {ToolPad, ToolZoom}, {ToolPaste, ToolZoom}, {ToolText, ToolText}};
+    // The text tool starts with a text instead of its dialog.
+    form_->Controller->Hooks.NewStrokeText = [] {
+        StrokeTextValues v;
+        v.Text = "A";
+        v.Height = 20000;
+        return std::optional<StrokeTextValues>(v);
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.tool));
         form_->SetTool(c.tool == ToolPaste ? ToolEdit : c.tool);

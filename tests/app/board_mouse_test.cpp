@@ -14,6 +14,7 @@
 #include "render/scrollboxex.h"
 #include "ui/cursors.h"
 
+#include <QDialog>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
@@ -129,10 +130,21 @@ TEST_F(BoardMouseTest, ToolButtonsSwitchToolAndCursorAndRightClickReturns)
     EXPECT_EQ(form_->L_Hilfetext->text().toStdString(), "EDIT:  Click, select, move, delete, copy or paste objects");
     EXPECT_TRUE(form_->KeyPanel->isHidden());
 
-    // The text tool opens its dialog after a short delay; without one it
+    // The text tool opens its dialog after a short delay; cancelled, it
     // falls back to the edit tool.
+    bool asked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked = d->objectName() == QLatin1String("LinienText_Dlg");
+            d->reject();
+        }
+    });
+    poll.start(5);
     Button("SB_LineText")->click();
-    runEvents(60);
+    runEvents(120);
+    poll.stop();
+    EXPECT_TRUE(asked);
     EXPECT_EQ(Tool, 0);
     EXPECT_TRUE(edit->isChecked());
 }

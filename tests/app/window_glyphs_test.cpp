@@ -2,6 +2,7 @@
 // renders, and the drop-down items that have one show it.
 
 #include "tests/app/shown_form_fixture.h"
+#include "ui/hints.h"
 #include "ui/icons.h"
 
 #include <QAction>
@@ -34,7 +35,12 @@ TEST_F(WindowGlyphsTest, EveryCommandAndToolButtonShowsARenderedGlyph)
                 painted = qAlpha(image.pixel(x, y)) > 0;
         EXPECT_TRUE(painted);
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
-        EXPECT_FALSE(b->toolTip().isEmpty());
+        // A hint that starts with a bar asks for no tooltip; the help
+        // line shows it instead.
+        if (HintOf(b).startsWith(QLatin1Char('|')))
+            EXPECT_TRUE(b->toolTip().isEmpty());
+        else
+            EXPECT_FALSE(b->toolTip().isEmpty());
     }
     EXPECT_EQ(checked, 16 + 28);
 }

@@ -694,6 +694,29 @@ TEST_F(LayoutFile, LegacyLabelsBecomeStrokeTexts)
     }
 }
 
+TEST_F(LayoutFile, LegacyLabelConversionComesBackToTheCurrentBoard)
+{
+    for (const char* n : {"a", "b", "c"})
+        AddBoard(n, 200000, 200000);
+    SelectBoardTab(2);
+    TObjekt* label = Boards[1]->Objects->Add();
+    label->Kind = 3;
+    label->Layer = 2;
+    label->Pos = {50000, -60000};
+    label->FontHeight() = -80000;
+    label->Text = "X";
+    Boards[1]->Objects->Add()->InitPad({0, 0}, 1, 8000, 4000, 1);
+    ConvertLegacyTextsAllBoards();
+    EXPECT_EQ(BoardTabIndex, 2);
+    EXPECT_EQ(ActiveBoard, 2);
+    const TObjectList& second = *Boards[1]->Objects;
+    ASSERT_EQ(second.Count(), 2);
+    EXPECT_EQ(second[0]->Kind, KindPad);  // the pad stays in front of the new text
+    EXPECT_EQ(second[1]->Kind, KindText);
+    // The height does not depend on the screen: 54000 length units.
+    EXPECT_EQ(second[1]->Size.X, 54000.0f);
+}
+
 } // namespace
 
 namespace {

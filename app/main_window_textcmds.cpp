@@ -1,0 +1,44 @@
+// The text dialog behind the text tool and the double click on a text, and
+// the project information (command bar button and Extras menu).
+
+#include "app/main_window.h"
+#include "app/main_window_texts.h"
+#include "app/projektinfo_dlg.h"
+#include "app/text_dialogs.h"
+#include "model/common.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
+
+void TForm1::BuildTextCommands()
+{
+    LinienText_Dlg = new TLinienText_Dlg(this);
+    ProjektInfoDlg = new TProjektInfoDlg(this);
+    if (Controller) {
+        EditHooks& h = Controller->Hooks;
+        h.NewStrokeText = [this]() -> std::optional<StrokeTextValues> {
+            if (LinienText_Dlg->exec() != QDialog::Accepted)
+                return std::nullopt;
+            return LinienText_Dlg->WriteTextObject();
+        };
+        h.EditStrokeText = [this](const TObjekt& text) -> std::optional<StrokeTextValues> {
+            LinienText_Dlg->ReadTextObject(text);
+            if (LinienText_Dlg->exec() != QDialog::Accepted)
+                return std::nullopt;
+            return LinienText_Dlg->WriteTextObject();
+        };
+    }
+    if (Extras1)
+        connect(AddMenuCommand(Extras1, "Projektinfo1"), &QAction::triggered, this, &TForm1::TB_InfoClick);
+    if (auto* button = findChild<QToolButton*>(QStringLiteral("TB_Info")))
+        connect(button, &QToolButton::clicked, this, &TForm1::TB_InfoClick);
+}
+
+void TForm1::TB_InfoClick()
+{
+    if (Controller)
+        Controller->EraseXorOverlays();
+    if (EditProjectInfo(*ProjektInfoDlg))
+        DocumentModified = 1;
+}

@@ -1,0 +1,29 @@
+#include "edit/selectbyname.h"
+
+#include "model/common.h"
+#include "model/designhooks.h"
+#include "model/document.h"
+#include "model/objekt.h"
+
+std::string ContextMenuName(int contextObject)
+{
+    if (contextObject >= 0 && contextObject < ObjectList->Count() && !(*ObjectList)[contextObject]->Name.empty())
+        return (*ObjectList)[contextObject]->Name;
+    for (const TObjekt* e : *ObjectList)
+        if (e->Selected && !e->Name.empty())
+            return e->Name;
+    return {};
+}
+
+void SelectByName(TBoardController& c, const std::string& name)
+{
+    for (TObjekt* e : *ObjectList) {
+        const std::uint8_t selected = e->Name == name ? 1 : 0;
+        if (e->Selected != selected) {
+            e->Selected = selected;
+            InvalidateObject(e);
+        }
+    }
+    c.View.Update();
+    CallHook(c.Hooks.UpdateCommandStates);
+}
