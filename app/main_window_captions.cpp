@@ -48,6 +48,11 @@ constexpr ControlText kTexts[] = {
     {"Allesmarkieren1", K::Caption, "&Alles markieren", "Select &all", "&Tout sélectionner"},
     {"Gruppieren2", K::Caption, "Gruppieren", "Group", "Grouper"},
     {"Gruppierungaufheben2", K::Caption, "Gruppierung aufheben", "Ungroup", "Dégrouper"},
+    // step-and-repeat and naming
+    {"Kacheln2", K::Caption, "Kacheln / Kreisförmig anordnen...", "Tile / Arrange circular ...", "Tuiles / Arrangement circulaire..."},
+    {"Kacheln1", K::Caption, "Kacheln / Kreisförmig anordnen...", "Tile / Arrange circular ...", "Tuiles / Arrangement circulaire..."},
+    {"Benennen1", K::Caption, "Benennen...", "Name...", "Nommer..."},
+    {"MarkiereNamen1", K::Caption, "Select: ", "Select: ", "Sélectionnez: "},
     {"Leiterbahn1", K::Caption, "Leiterbahn", "Track", "Piste"},
     {"Flaeche1", K::Caption, "Fläche", "Zone", "Surface"},
     {"Platine1", K::Caption, "&Platine", "&Board", "&Carte"},

@@ -67,6 +67,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
+    BuildDesignForms();
     AttachDrcHooks();
     LoadToolbarGlyphs();
     BuildKeyboard();
