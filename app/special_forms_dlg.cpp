@@ -70,6 +70,7 @@ REzuDuroVave* Spin(QWidget* parent, const char* name, float min, float max, floa
     spin->SetRange(min, max, step, decimals);
     spin->SetMitEinheit(unit);
     spin->SetValue(value);
+    spin->setMinimumWidth(unit ? 110 : 80);
     return spin;
 }
 
