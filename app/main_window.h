@@ -443,6 +443,8 @@ public:
     bool BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_t scanCode, bool repeat);
     void BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat);
     void ShiftHalfGrid(bool ctrlHeld, bool shiftHeld);
+    // The key labels of the status line show what Ctrl and Shift do now.
+    void UpdateKeyLabels(bool ctrlHeld, bool shiftHeld);
     void GridHotkey(double grid);
     bool HalfGridActive = false;
     bool SpaceZoomActive = false;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -51,6 +52,13 @@ private:
     TForm1* form_;
 };
 
+// A held key shows white on green, a free one red on white.
+QString KeyLabelStyle(bool held)
+{
+    return held ? QStringLiteral("background-color:#008000;color:#ffffff;")
+                : QStringLiteral("background-color:#ffffff;color:#ff0000;");
+}
+
 }  // namespace
 
 void TForm1::BuildKeyboard()
@@ -74,6 +82,10 @@ void TForm1::BuildKeyboard()
         if (auto* item = findChild<QAction*>(QLatin1String(name)))
             item->setShortcut(sequence);
 
+    for (const char* name : {"L_Key_Strg", "L_Key_Shift"})
+        if (auto* l = KeyPanel->findChild<QLabel*>(QLatin1String(name)))
+            l->setStyleSheet(KeyLabelStyle(false));
+
     connect(SB_Fang, &QToolButton::pressed, this, [this] {
         CaptureOn = !CaptureOn;
         UpdateCaptureGlyph();
@@ -90,8 +102,9 @@ bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_
 {
     if (modifiers & Qt::AltModifier)
         return false;
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
+    const bool ctrl = (modifiers & Qt::ControlModifier) || key == Qt::Key_Control;
+    const bool shift = (modifiers & Qt::ShiftModifier) || key == Qt::Key_Shift;
+    UpdateKeyLabels(ctrl, shift);
     if (key == Qt::Key_Shift || key == Qt::Key_Control) {
         ShiftHalfGrid(ctrl, shift);
         return false;
@@ -165,8 +178,11 @@ void TForm1::BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat)
 {
     if (modifiers & Qt::AltModifier)
         return;
+    const bool ctrl = (modifiers & Qt::ControlModifier) && key != Qt::Key_Control;
+    const bool shift = (modifiers & Qt::ShiftModifier) && key != Qt::Key_Shift;
+    UpdateKeyLabels(ctrl, shift);
     if (key == Qt::Key_Shift || key == Qt::Key_Control)
-        ShiftHalfGrid(modifiers & Qt::ControlModifier, modifiers & Qt::ShiftModifier);
+        ShiftHalfGrid(ctrl, shift);
     if (key == Qt::Key_Space && !repeat && SpaceZoomActive) {
         const std::uint8_t saved = SpaceZoomSavedTool;
         if (saved == ToolPaste) {
@@ -179,6 +195,31 @@ void TForm1::BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat)
         }
         SpaceZoomActive = false;
         SpaceZoomSavedTool = 0;
+    }
+}
+
+void TForm1::UpdateKeyLabels(bool ctrlHeld, bool shiftHeld)
+{
+    if (!KeyPanel)
+        return;
+    const auto label = [this](const char* name) { return KeyPanel->findChild<QLabel*>(QLatin1String(name)); };
+    // The meaning beside a held key turns bold.
+    const auto show = [&](const char* key, const char* meaning, bool held) {
+        if (QLabel* l = label(key))
+            l->setStyleSheet(KeyLabelStyle(held));
+        if (QLabel* l = label(meaning)) {
+            QFont f = l->font();
+            f.setBold(held);
+            l->setFont(f);
+        }
+    };
+    show("L_Key_Shift", "L_Key_Shift2", shiftHeld);
+    show("L_Key_Strg", "L_Key_Strg2", ctrlHeld);
+    // Ctrl and Shift together switch capture off.
+    if (QLabel* l = label("L_Key_Shift2")) {
+        const bool french = LanguageState == 2;
+        l->setText(ctrlHeld ? (french ? QStringLiteral(" = Non capture   ") : QStringLiteral(" = Capture off   "))
+                            : (french ? QStringLiteral(" = 1/2 grille   ") : QStringLiteral(" = 1/2 grid   ")));
     }
 }
 

@@ -63,6 +63,7 @@ constexpr TDialogCaption kCaptions[] = {
     {"Spiegeln", "Mirror", "Miroir"},
     {"Passkreuze", "Targets", "Cibles"},
     {"Rahmen", "Board outline", "Contour carte"},
+    {"CB_Vorlage", "Scanned copy", "Copie scannée"},
     {"CB_Negativ", "Invert", "Inversion"},
     {"CB_Gitter", "Grid", "Grille"},
     {"CB_Infozeile", "Info line", "Info ligne"},
@@ -222,10 +223,11 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     Spiegeln = NamedControl(new QCheckBox(options), "Spiegeln");
     Passkreuze = NamedControl(new QCheckBox(options), "Passkreuze");
     Rahmen = NamedControl(new QCheckBox(options), "Rahmen");
+    CB_Vorlage = NamedControl(new QCheckBox(options), "CB_Vorlage");
     CB_Negativ = NamedControl(new QCheckBox(options), "CB_Negativ");
     CB_Gitter = NamedControl(new QCheckBox(options), "CB_Gitter");
     CB_Infozeile = NamedControl(new QCheckBox(options), "CB_Infozeile");
-    for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Negativ, CB_Gitter, CB_Infozeile})
+    for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile})
         optionBox->addWidget(b);
     side->addWidget(options);
 
@@ -274,7 +276,8 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     Panel = new TPrintPreview(this);
     right->addWidget(Panel, 1);
 
-    for (QCheckBox* b : {Spiegeln, Passkreuze, Rahmen, CB_Negativ, CB_Gitter, CB_Infozeile, CB_LS1, CB_LS2, CB_BP})
+    for (QCheckBox* b :
+         {Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile, CB_LS1, CB_LS2, CB_BP})
         connect(b, &QCheckBox::toggled, this, &TPrint_Dlg::S1Click);
     connect(S_1zu1, &QRadioButton::toggled, this, &TPrint_Dlg::S1Click);
     connect(S_Wert, &QScrollBar::valueChanged, this, &TPrint_Dlg::S_WertChange);
@@ -302,6 +305,16 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     CB_Gitter->setChecked(true);
     CB_Infozeile->setChecked(true);
     SetLanguageCaptions();
+    // On screens other than 96 dpi the option groups and the button bar use
+    // a font that scales evenly, so their captions keep fitting.
+    if (logicalDpiY() != 96) {
+        QFont arial = font();
+        arial.setFamily(QStringLiteral("Arial"));
+        for (QWidget* w : std::initializer_list<QWidget*>{layers, special, options, scale, orientation, B_Zentrieren,
+                                                          B_Clipboard, KachelBtn, KorrekturBtn, SetupBtn, B_Print,
+                                                          CancelBtn})
+            w->setFont(arial);
+    }
     ReadSettings();
     ShowSwatchColours();
     resize(980, 680);
@@ -432,6 +445,7 @@ TPrintOptions TPrint_Dlg::Options() const
     o.Targets = Passkreuze->isChecked();
     o.Frame = Rahmen->isChecked();
     o.Invert = CB_Negativ->isChecked();
+    o.ScannedCopy = CB_Vorlage->isChecked();
     o.InfoLine = CB_Infozeile->isChecked();
     o.Colors = LayerColors;
     o.Tiling = {PrintBoardWidth, PrintBoardHeight, TilesX, TilesY, TileGap, SideGap, sideMode()};
@@ -766,6 +780,12 @@ void TPrintPreview::paintEvent(QPaintEvent*)
     Layout();
     QPainter p(this);
     p.drawImage(0, 0, RenderPrintPreview(*owner_, size()));
+    if (!rulerMark_)
+        return;
+    // the cursor's place across the horizontal and the vertical ruler
+    p.setPen(QColor(0, 0, 0x80));
+    p.drawLine(rulerMark_->x(), sheet_.top() - 15, rulerMark_->x(), sheet_.top() - 1);
+    p.drawLine(sheet_.left() - 16, rulerMark_->y(), sheet_.left() - 1, rulerMark_->y());
 }
 
 void TPrintPreview::resizeEvent(QResizeEvent* event)
@@ -785,6 +805,12 @@ void TPrintPreview::mousePressEvent(QMouseEvent* event)
 
 void TPrintPreview::mouseMoveEvent(QMouseEvent* event)
 {
+    const QPoint at = event->position().toPoint();
+    const std::optional<QPoint> mark = paintBox_.contains(at) ? std::optional<QPoint>(at) : std::nullopt;
+    if (mark != rulerMark_) {
+        rulerMark_ = mark;
+        update();
+    }
     if (!dragging_ || !(event->buttons() & Qt::LeftButton) || paintBox_.width() <= 0)
         return;
     const QPoint now = event->position().toPoint();
@@ -794,6 +820,15 @@ void TPrintPreview::mouseMoveEvent(QMouseEvent* event)
     owner_->PageOrigin.Y -= std::int32_t(std::lround(s * g * (dragPoint_.y() - now.y())));
     dragPoint_ = now;
     update();
+}
+
+void TPrintPreview::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (rulerMark_) {
+        rulerMark_.reset();
+        update();
+    }
 }
 
 void TPrintPreview::mouseReleaseEvent(QMouseEvent* event)

@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,7 @@ public:
     QCheckBox* Passkreuze = nullptr;
     QCheckBox* Rahmen = nullptr;
     QCheckBox* CB_Negativ = nullptr;
+    QCheckBox* CB_Vorlage = nullptr;  // print the scanned copies
     QCheckBox* CB_Gitter = nullptr;
     QCheckBox* CB_Infozeile = nullptr;
     QRadioButton* S_1zu1 = nullptr;
@@ -153,6 +155,9 @@ public:
     QRect SheetRect() const { return sheet_; }
     // Lays the preview out for the current size and printer.
     void Layout();
+    // Where the mouse stands over the printable area, marked on both rulers;
+    // none while it is elsewhere.
+    std::optional<QPoint> RulerMark() const { return rulerMark_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -160,9 +165,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     TPrint_Dlg* owner_;
+    std::optional<QPoint> rulerMark_;
     QRect sheet_, paintBox_;
     bool dragging_ = false;
     QPoint dragPoint_;

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "render/paint_pads.h"
 #include "render/painters.h"
+#include "render/scannedcopy.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ struct PaintStateGuard {
 class Renderer {
 public:
     Renderer(GdiCanvas& c, TObjectList& l, const TPrintOptions& o, std::optional<QRect> limit)
-        : canvas(c), list(l), opt(o), limit_(limit)
+        : canvas(c), list(l), opt(o), limit_(limit), mirrored_(o.Mirror)
     {
     }
 
@@ -75,8 +76,10 @@ public:
                     continue;
                 const TPoint o2 = PrintSide2Origin(t, o);
                 canvas.setWindowOrg(o2.X, o2.Y);
-                if (opt.MirrorSide2)
+                if (opt.MirrorSide2) {
                     MirrorPrintCopy(list, t.BoardWidth, t.BoardHeight);
+                    mirrored_ = !mirrored_;
+                }
                 clipToBoard();
                 background(side2);
                 layers(side2);
@@ -84,8 +87,10 @@ public:
                     solderMask(3);
                 if (opt.DrillPlan)
                     drillPlan();
-                if (opt.MirrorSide2)
+                if (opt.MirrorSide2) {
                     MirrorPrintCopy(list, t.BoardWidth, t.BoardHeight);
+                    mirrored_ = !mirrored_;
+                }
                 resetClip();
                 marks();
             }
@@ -96,6 +101,7 @@ private:
     TObjectList& list;
     const TPrintOptions& opt;
     std::optional<QRect> limit_;
+    bool mirrored_;  // the copy is mirrored at the moment (whole print or side 2)
 
     int W() const { return opt.Tiling.BoardWidth; }
     int H() const { return opt.Tiling.BoardHeight; }
@@ -135,21 +141,63 @@ private:
                 groundPlane(*it);
                 return;
             }
-        if (!opt.Invert)
+        if (!opt.Invert) {
+            for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+                if (*it == LayerC1 || *it == LayerC2) {
+                    scannedCopy(*it);
+                    return;
+                }
             return;
+        }
         for (auto it = codes.rbegin(); it != codes.rend(); ++it)
             if (isCopper(*it)) {
                 fillBoard(color(*it));
+                scannedCopy(*it);
                 return;
             }
         if (opt.Mask1 || opt.Mask2)
             fillBoard(opt.BlackWhite ? kBlack : opt.Colors[opt.Mask1 ? PrintColorMask1 : PrintColorMask2]);
     }
 
+    // The scanned copy of the side of C1 or C2, at its resolution and offset
+    // from the board's top left corner, or from its right edge while the copy
+    // is mirrored. A 1-bit copy prints its black pixels in the layer colour on
+    // white, or white on the layer colour when inverted.
+    void scannedCopy(int layer)
+    {
+        if (!opt.ScannedCopy || (layer != LayerC1 && layer != LayerC2) || !opt.Layers[std::size_t(layer - 1)])
+            return;
+        const TScannedCopy& scan = ScannedCopy[layer == LayerC1 ? 0 : 1];
+        if (!scan.Loaded() || scan.Dpi <= 0)
+            return;
+        QImage image = scan.Bitmap;
+        if (scan.Monochrome()) {
+            auto rgb = [](TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+            const QRgb ink = rgb(opt.Invert ? kWhite : color(layer));
+            const QRgb paper = rgb(opt.Invert ? color(layer) : kWhite);
+            QList<QRgb> table = image.colorTable();
+            for (QRgb& entry : table)
+                entry = qGray(entry) < 128 ? ink : paper;
+            image.setColorTable(table);
+        }
+        const auto length = [&](int pixels) {
+            return int(std::lround(pixels / double(scan.Dpi) * 25.4 * 10000 * 0.1));
+        };
+        const int wl = length(image.width()), hl = length(image.height());
+        const int ox = scan.OffsetX * 100, oy = scan.OffsetY * 100;
+        int left = ox;
+        if (mirrored_) {
+            image = image.mirrored(true, false);
+            left = W() - wl - ox;
+        }
+        canvas.copyRect(QRect(left, -oy, wl, -hl), image, image.rect());
+    }
+
     void groundPlane(int layer)
     {
         if (!opt.Invert)
             fillBoard(ForcedColor);
+        scannedCopy(layer);
         for (TObjekt* e : list)
             if (LiesOnLayer(e, layer)) {
                 e->Forced = 1;

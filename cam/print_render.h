@@ -35,6 +35,7 @@ struct TPrintOptions {
     bool Frame = false;
     bool Invert = false;
     bool InfoLine = true;
+    bool ScannedCopy = false;  // the scanned copies of C1 and C2 under their copper
     std::array<TColor, 10> Colors{0x000000, 0x0000FF, 0x000000, 0x0000FF, 0x808000, 0x800080, 0x00FF00, 0, 0, 0};
     TPrintTiling Tiling;
     double ScaleDivisor = 1.0;

@@ -7,6 +7,7 @@
 #include "edit/toolmodes.h"
 #include "model/common.h"
 
+#include <QLabel>
 #include <QToolButton>
 
 namespace {
@@ -67,6 +68,47 @@ TEST_F(BoardKeysTest, GridDigitUnderShiftIsKeptWhenShiftIsReleased)
     EXPECT_NE(chosen, 6350);
     Up(Qt::Key_Shift);
     EXPECT_DOUBLE_EQ(Grid, chosen);
+}
+
+// The key labels of the status line: a held key turns green with its
+// meaning in bold; Ctrl with Shift means "capture off".
+TEST_F(BoardKeysTest, KeyLabelsShowWhatCtrlAndShiftDo)
+{
+    auto* shiftKey = form_->KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Shift"));
+    auto* shiftText = form_->KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Shift2"));
+    auto* ctrlKey = form_->KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Strg"));
+    auto* ctrlText = form_->KeyPanel->findChild<QLabel*>(QStringLiteral("L_Key_Strg2"));
+    ASSERT_TRUE(shiftKey && shiftText && ctrlKey && ctrlText);
+    const auto held = [](QLabel* l) { return l->styleSheet().contains(QStringLiteral("#008000")); };
+    EXPECT_FALSE(held(shiftKey));
+    EXPECT_FALSE(held(ctrlKey));
+
+    Down(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_TRUE(held(shiftKey));
+    EXPECT_TRUE(shiftText->font().bold());
+    EXPECT_FALSE(held(ctrlKey));
+    EXPECT_EQ(shiftText->text(), QStringLiteral(" = 1/2 grid   "));
+
+    Down(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_TRUE(held(ctrlKey));
+    EXPECT_TRUE(ctrlText->font().bold());
+    EXPECT_EQ(shiftText->text(), QStringLiteral(" = Capture off   "));
+
+    Up(Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);  // Qt still names the key let go
+    EXPECT_FALSE(held(ctrlKey));
+    EXPECT_FALSE(ctrlText->font().bold());
+    EXPECT_EQ(shiftText->text(), QStringLiteral(" = 1/2 grid   "));
+    Up(Qt::Key_Shift, Qt::ShiftModifier);
+    EXPECT_FALSE(held(shiftKey));
+    EXPECT_FALSE(shiftText->font().bold());
+
+    LanguageState = 2;
+    Down(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_EQ(shiftText->text(), QStringLiteral(" = Non capture   "));
+    Up(Qt::Key_Control);
+    EXPECT_EQ(shiftText->text(), QStringLiteral(" = 1/2 grille   "));
+    EXPECT_FALSE(Down(Qt::Key_Control, Qt::ControlModifier | Qt::AltModifier));
+    EXPECT_FALSE(held(ctrlKey)) << "nothing with Alt";
 }
 
 TEST_F(BoardKeysTest, ArrowsInThePadToolStepTheDiameters)

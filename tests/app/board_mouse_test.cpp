@@ -220,4 +220,68 @@ TEST_F(BoardMouseTest, TrackWithBendsAndClosedZoneDrawnWithTheMouse)
         form_->grab().save(QString::fromLocal8Bit(path));
 }
 
+// F9 through the window's keys while a track is drawn: a via at the
+// track's end and the other copper side; F9 again at the same place takes
+// the via back and the first track goes on. On an existing pad the question
+// comes once, and the second F9 turns the pad back.
+TEST_F(BoardMouseTest, ViaKeyThroughTheWindow)
+{
+    const auto click = [this](QPoint p) {
+        Mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        Mouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    const auto key = [this](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(form_->Panel4, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+        QApplication::sendEvent(form_->Panel4, &release);
+    };
+    form_->SetGrid(10000);
+    ScopedMessageBoxHook yes(IDYES);
+    for (const bool onPad : {false, true}) {
+        SCOPED_TRACE(onPad ? "on a pad" : "free end");
+        form_->SetTool(ToolEdit);
+        ObjectList->Clear();
+        TObjekt* pad = nullptr;
+        if (onPad) {
+            pad = ObjectList->Add();
+            pad->InitPad({150000, -60000}, LayerC1, 8000, 4000, FormRound);
+        }
+        const int base = ObjectList->Count();
+        const std::size_t asked = yes.requests().size();
+        ActiveLayer = LayerC1;
+        Button("SB_Line")->click();
+        DragState.BendMode = 4;
+        click({50, 60});
+        click({150, 60});
+        ASSERT_EQ(ObjectList->Count(), base + 1);
+        const TObjekt* first = ObjectList->Last();
+
+        key(Qt::Key_F9);
+        EXPECT_EQ(ActiveLayer, LayerC2);
+        EXPECT_EQ(DragState.Drawing, 1);
+        if (onPad) {
+            EXPECT_EQ(yes.requests().size(), asked + 1);
+            EXPECT_EQ(pad->Via, 1);
+            EXPECT_EQ(ObjectList->Count(), base + 2);  // the pad, the first track, the new one
+        } else {
+            ASSERT_EQ(ObjectList->Count(), 3);
+            EXPECT_EQ((*ObjectList)[1]->Kind, KindPad);
+            EXPECT_EQ((*ObjectList)[1]->Via, 1);
+        }
+        EXPECT_EQ(ObjectList->Last()->Layer, LayerC2);
+
+        key(Qt::Key_F9);  // again at the same place
+        EXPECT_EQ(yes.requests().size(), asked + (onPad ? 1u : 0u));
+        EXPECT_EQ(ActiveLayer, LayerC1);
+        EXPECT_EQ(ObjectList->Count(), base + 1);
+        EXPECT_EQ(ObjectList->Last(), first);
+        if (pad)
+            EXPECT_EQ(pad->Via, 0);
+        Mouse(QEvent::MouseButtonPress, {150, 60}, Qt::RightButton, Qt::RightButton);
+        Mouse(QEvent::MouseButtonRelease, {150, 60}, Qt::RightButton, Qt::NoButton);
+    }
+}
+
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include "platform/canvas.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
+#include "render/scannedcopy.h"
 #include "tests/support/qt_app.h"
 #include "ui/ziz_spinedit.h"
 
@@ -156,6 +159,40 @@ TEST_F(PrintDialogTest, ScaleSliderAndFreeScale)
     dlg.hide();
 }
 
+TEST_F(PrintDialogTest, RulerMarksFollowTheMouseOverThePrintableArea)
+{
+    TPrint_Dlg dlg(nullptr, nullptr, nullptr);
+    dlg.resize(900, 650);
+    dlg.show();
+    QApplication::processEvents();
+    TPrintPreview& preview = *dlg.Panel;
+    preview.Layout();
+    const QRect box = preview.PrintableRect();
+    const QRect sheet = preview.SheetRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_FALSE(preview.RulerMark());
+    auto move = [&](QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), preview.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&preview, &e);
+    };
+    const QPoint inside = box.center() + QPoint(7, 3);
+    move(inside);
+    ASSERT_TRUE(preview.RulerMark());
+    EXPECT_EQ(*preview.RulerMark(), inside);
+    const QImage shot = preview.grab().toImage();
+    const QRgb navy = qRgb(0, 0, 0x80);
+    EXPECT_EQ(shot.pixel(inside.x(), sheet.top() - 8), navy) << "mark across the horizontal ruler";
+    EXPECT_EQ(shot.pixel(sheet.left() - 8, inside.y()), navy) << "mark across the vertical ruler";
+    move(QPoint(box.left() - 2, box.top() - 2));  // off the printable area
+    EXPECT_FALSE(preview.RulerMark());
+    move(inside);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&preview, &leave);
+    EXPECT_FALSE(preview.RulerMark());
+    dlg.hide();
+}
+
 TEST_F(PrintDialogTest, SettingsRoundTripOnClose)
 {
     {
@@ -281,6 +318,65 @@ TEST_F(PrintDialogTest, BareHoleIsWhiteWithCrossAndCutoutsNeverPrint)
     EXPECT_TRUE(darkNear(60 + 29, 60));
     // the cut-out zone's area stays white
     EXPECT_EQ(img.pixel(160, 60), qRgb(255, 255, 255));
+}
+
+// A 1-bit copy of 4 x 2 mm at 254 dpi whose left half is black, placed 1 mm
+// right of and 2 mm below the board's top left corner. The 20 mm wide board
+// is drawn at 10 pixels per mm from (10, 10).
+TEST_F(PrintDialogTest, ScannedCopyPrintsUnderItsCopperLayer)
+{
+    QImage scan(40, 20, QImage::Format_Mono);
+    scan.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            scan.setPixel(x, y, x < 20 ? 0 : 1);
+    const QRgb red = qRgb(255, 0, 0), white = qRgb(255, 255, 255), blue = qRgb(0, 0, 255);
+    struct Case {
+        const char* what;
+        bool box, layerPrinted, invert, mirror;
+        int side;  // the copy is loaded for side 1 or 2
+        TPrintSideMode mode;
+        QRgb left, right;        // device pixels (25, 35) and (55, 35)
+        QRgb mirLeft, mirRight;  // (170, 35) and (190, 35)
+    };
+    const Case cases[] = {
+        {"plain", true, true, false, false, 1, TPrintSideMode::Side1, red, white, white, white},
+        {"box unticked", false, true, false, false, 1, TPrintSideMode::Side1, white, white, white, white},
+        {"layer not printed", true, false, false, false, 1, TPrintSideMode::Side1, white, white, white, white},
+        {"inverted", true, true, true, false, 1, TPrintSideMode::Side1, white, red, red, red},
+        {"mirrored from the right edge", true, true, false, true, 1, TPrintSideMode::Side1, white, white, white, red},
+        {"side 2 copy under C2", true, true, false, false, 2, TPrintSideMode::Side2, blue, white, white, white},
+        {"side 2 copy not under C1", true, true, false, false, 2, TPrintSideMode::Side1, white, white, white, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScannedCopy = {};
+        TScannedCopy& copy = ScannedCopy[std::size_t(c.side - 1)];
+        copy.Bitmap = scan;
+        copy.FileName = "scan.bmp";
+        copy.OffsetX = 10;  // 1 mm
+        copy.OffsetY = 20;  // 2 mm
+        TObjectList list;
+        TPrintOptions o = BoardOptions();
+        o.Colors[PrintColorC1] = 0x0000FF;  // red
+        o.Colors[PrintColorC2] = 0xFF0000;  // blue
+        o.Tiling.Mode = c.mode;
+        o.ScannedCopy = c.box;
+        o.Invert = c.invert;
+        o.Mirror = c.mirror;
+        if (!c.layerPrinted)
+            o.Layers[c.side == 1 ? 0 : 2] = false;
+        copy.Dpi = 0;
+        EXPECT_EQ(RenderBoard(list, o).pixel(25, 35), c.invert ? red : white) << "no resolution, no copy";
+        copy.Dpi = 254;
+        const QImage img = RenderBoard(list, o);
+        EXPECT_EQ(img.pixel(25, 35), c.left);
+        EXPECT_EQ(img.pixel(55, 35), c.right);
+        EXPECT_EQ(img.pixel(170, 35), c.mirLeft);
+        EXPECT_EQ(img.pixel(190, 35), c.mirRight);
+        EXPECT_EQ(img.pixel(25, 65), c.invert ? red : white) << "below the copy";
+    }
+    ScannedCopy = {};
 }
 
 }  // namespace
