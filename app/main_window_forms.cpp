@@ -29,11 +29,23 @@ void TForm1::BuildDesignForms()
     Controller->Hooks.StartSpecialForm = [this] { return StartSpecialForm(); };
 
     connect(AddMenuCommand(Funktionen1, "Kacheln2"), &QAction::triggered, this, &TForm1::Kacheln1Click);
-    PopupMenu->addSeparator();
-    connect(AddMenuCommand(PopupMenu, "Kacheln1"), &QAction::triggered, this, &TForm1::Kacheln1Click);
-    PopupMenu->addSeparator();
-    connect(AddMenuCommand(PopupMenu, "Benennen1"), &QAction::triggered, this, &TForm1::Benennen1Click);
-    connect(AddMenuCommand(PopupMenu, "MarkiereNamen1"), &QAction::triggered, this, &TForm1::MarkiereNamen1Click);
+    // In the board context menu these come before the group commands.
+    QAction* groups = PopupMenu->findChild<QAction*>(QStringLiteral("Gruppieren2"));
+    auto place = [this, groups](QAction* a) {
+        if (groups && a) {
+            PopupMenu->removeAction(a);
+            PopupMenu->insertAction(groups, a);
+        }
+        return a;
+    };
+    auto separator = [this, groups] { groups ? PopupMenu->insertSeparator(groups) : PopupMenu->addSeparator(); };
+    separator();
+    connect(place(AddMenuCommand(PopupMenu, "Kacheln1")), &QAction::triggered, this, &TForm1::Kacheln1Click);
+    separator();
+    connect(place(AddMenuCommand(PopupMenu, "Benennen1")), &QAction::triggered, this, &TForm1::Benennen1Click);
+    connect(place(AddMenuCommand(PopupMenu, "MarkiereNamen1")), &QAction::triggered, this,
+            &TForm1::MarkiereNamen1Click);
+    separator();
     connect(PopupMenu, &QMenu::aboutToShow, this, &TForm1::UpdateContextName);
 }
 
