@@ -4,7 +4,7 @@
 
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
-#include "app/preview_paintbox.h"
+#include "app/design_form_controls.h"
 #include "app/special_forms_dlg.h"
 #include "app/step_repeat_dlg.h"
 #include "edit/boardcontroller.h"

@@ -10,7 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/preview_paintbox.h"
+#include "app/design_form_controls.h"
 #include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -63,17 +63,6 @@ const char* const kRowItems[3][4] = {
     {"---", "Gauche", "Droit", "Gauche + Droit"},
 };
 
-REzuDuroVave* Spin(QWidget* parent, const char* name, float min, float max, float step, int decimals, double value,
-                   bool unit)
-{
-    auto* spin = NamedControl(new REzuDuroVave(parent), name);
-    spin->SetRange(min, max, step, decimals);
-    spin->SetMitEinheit(unit);
-    spin->SetValue(value);
-    spin->setMinimumWidth(unit ? 110 : 80);
-    return spin;
-}
-
 void FillItems(QComboBox* box, const char* const items[4], int index)
 {
     box->blockSignals(true);
@@ -103,10 +92,10 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
     TS_Vieleck = NamedControl(new QWidget, "TS_Vieleck");
     {
         auto* g = new QGridLayout(TS_Vieleck);
-        SE_Ecken = Spin(TS_Vieleck, "SE_Ecken", 3, 99, 1, 0, 6, false);
-        SE_Radius = Spin(TS_Vieleck, "SE_Radius", 1, 249.9f, 0.1f, 1, 12.0, true);
-        SE_Linienbreite = Spin(TS_Vieleck, "SE_Linienbreite", 0, 99.99f, 0.01f, 2, 0.40, true);
-        SE_Winkeloffset = Spin(TS_Vieleck, "SE_Winkeloffset", -180, 180, 0.1f, 1, 0.0, false);
+        SE_Ecken = FormSpin(TS_Vieleck, "SE_Ecken", 3, 99, 1, 0, 6, false);
+        SE_Radius = FormSpin(TS_Vieleck, "SE_Radius", 1, 249.9f, 0.1f, 1, 12.0, true);
+        SE_Linienbreite = FormSpin(TS_Vieleck, "SE_Linienbreite", 0, 99.99f, 0.01f, 2, 0.40, true);
+        SE_Winkeloffset = FormSpin(TS_Vieleck, "SE_Winkeloffset", -180, 180, 0.1f, 1, 0.0, false);
         const std::pair<const char*, REzuDuroVave*> rows[] = {
             {"Label1", SE_Ecken}, {"Label2", SE_Radius}, {"Label4", SE_Linienbreite}, {"Label3", SE_Winkeloffset}};
         int r = 0;
@@ -123,10 +112,10 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
     TS_Spirale = NamedControl(new QWidget, "TS_Spirale");
     {
         auto* g = new QGridLayout(TS_Spirale);
-        SE_Spirale_Startradius = Spin(TS_Spirale, "SE_Spirale_Startradius", 0.1f, 149.9f, 0.1f, 1, 2.0, true);
-        SE_Spirale_Abstand = Spin(TS_Spirale, "SE_Spirale_Abstand", 0.1f, 99.9f, 0.1f, 1, 2.0, true);
-        SE_Spirale_Linienbreite = Spin(TS_Spirale, "SE_Spirale_Linienbreite", 0, 99.99f, 0.01f, 2, 0.40, true);
-        SE_Spirale_Umdrehungen = Spin(TS_Spirale, "SE_Spirale_Umdrehungen", 1, 100, 0.25f, 2, 6.0, false);
+        SE_Spirale_Startradius = FormSpin(TS_Spirale, "SE_Spirale_Startradius", 0.1f, 149.9f, 0.1f, 1, 2.0, true);
+        SE_Spirale_Abstand = FormSpin(TS_Spirale, "SE_Spirale_Abstand", 0.1f, 99.9f, 0.1f, 1, 2.0, true);
+        SE_Spirale_Linienbreite = FormSpin(TS_Spirale, "SE_Spirale_Linienbreite", 0, 99.99f, 0.01f, 2, 0.40, true);
+        SE_Spirale_Umdrehungen = FormSpin(TS_Spirale, "SE_Spirale_Umdrehungen", 1, 100, 0.25f, 2, 6.0, false);
         const std::pair<const char*, REzuDuroVave*> rows[] = {{"Label5", SE_Spirale_Startradius},
                                                               {"Label6", SE_Spirale_Abstand},
                                                               {"Label9", SE_Spirale_Linienbreite},
@@ -149,10 +138,10 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
     TS_Rahmen = NamedControl(new QWidget, "TS_Rahmen");
     {
         auto* g = new QGridLayout(TS_Rahmen);
-        SE_Spalten = Spin(TS_Rahmen, "SE_Spalten", -99, 99, 1, 0, 8, false);
+        SE_Spalten = FormSpin(TS_Rahmen, "SE_Spalten", -99, 99, 1, 0, 8, false);
         CB_Spalten_Visible = NamedControl(new QComboBox(TS_Rahmen), "CB_Spalten_Visible");
         CB_Spalten_Char = NamedControl(new QComboBox(TS_Rahmen), "CB_Spalten_Char");
-        SE_Zeilen = Spin(TS_Rahmen, "SE_Zeilen", -99, 99, 1, 0, 8, false);
+        SE_Zeilen = FormSpin(TS_Rahmen, "SE_Zeilen", -99, 99, 1, 0, 8, false);
         CB_Zeilen_Visible = NamedControl(new QComboBox(TS_Rahmen), "CB_Zeilen_Visible");
         CB_Zeilen_Char = NamedControl(new QComboBox(TS_Rahmen), "CB_Zeilen_Char");
         for (QComboBox* box : {CB_Spalten_Char, CB_Zeilen_Char})
@@ -161,8 +150,8 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
         CB_Zeilen_Char->setCurrentIndex(1);
         FillItems(CB_Spalten_Visible, kColumnItems[0], 3);
         FillItems(CB_Zeilen_Visible, kRowItems[0], 3);
-        SE_Breite = Spin(TS_Rahmen, "SE_Breite", 10, 999, 0.1f, 1, 90.0, true);
-        SE_Hoehe = Spin(TS_Rahmen, "SE_Hoehe", 10, 999, 0.1f, 1, 50.0, true);
+        SE_Breite = FormSpin(TS_Rahmen, "SE_Breite", 10, 999, 0.1f, 1, 90.0, true);
+        SE_Hoehe = FormSpin(TS_Rahmen, "SE_Hoehe", 10, 999, 0.1f, 1, 50.0, true);
         B_Autosize = NamedControl(new QPushButton(TS_Rahmen), "B_Autosize");
         g->addWidget(label(TS_Rahmen, "Label8"), 0, 0);
         g->addWidget(SE_Spalten, 0, 1);

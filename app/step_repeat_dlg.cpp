@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/preview_paintbox.h"
+#include "app/design_form_controls.h"
 #include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -51,17 +51,6 @@ constexpr TLanguageText kAngleRange{nullptr, "Winkelbereich: ", "Angle range: ",
 
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kGrey(0x80, 0x80, 0x80);
-
-REzuDuroVave* Spin(QWidget* parent, const char* name, float min, float max, float step, int decimals, double value,
-                   bool unit)
-{
-    auto* spin = NamedControl(new REzuDuroVave(parent), name);
-    spin->SetRange(min, max, step, decimals);
-    spin->SetMitEinheit(unit);
-    spin->SetValue(value);
-    spin->setMinimumWidth(unit ? 110 : 80);
-    return spin;
-}
 
 }  // namespace
 
@@ -106,10 +95,10 @@ TKachel2Dlg::TKachel2Dlg(QWidget* parent) : QDialog(parent)
     GB_Kacheln = NamedControl(new QGroupBox(this), "GB_Kacheln");
     {
         auto* g = new QGridLayout(GB_Kacheln);
-        SE_X = Spin(GB_Kacheln, "SE_X", 1, 99, 1, 0, 2, false);
-        SE_Y = Spin(GB_Kacheln, "SE_Y", 1, 99, 1, 0, 1, false);
-        SE_dX = Spin(GB_Kacheln, "SE_dX", -99.99f, 99.99f, 0.01f, 2, 2.54, true);
-        SE_dY = Spin(GB_Kacheln, "SE_dY", -99.99f, 99.99f, 0.01f, 2, 2.54, true);
+        SE_X = FormSpin(GB_Kacheln, "SE_X", 1, 99, 1, 0, 2, false);
+        SE_Y = FormSpin(GB_Kacheln, "SE_Y", 1, 99, 1, 0, 1, false);
+        SE_dX = FormSpin(GB_Kacheln, "SE_dX", -99.99f, 99.99f, 0.01f, 2, 2.54, true);
+        SE_dY = FormSpin(GB_Kacheln, "SE_dY", -99.99f, 99.99f, 0.01f, 2, 2.54, true);
         g->addWidget(label(GB_Kacheln, "Label5"), 0, 1);
         g->addWidget(label(GB_Kacheln, "Label6"), 0, 2);
         g->addWidget(label(GB_Kacheln, "Label1"), 1, 0);
@@ -137,13 +126,13 @@ TKachel2Dlg::TKachel2Dlg(QWidget* parent) : QDialog(parent)
     GB_Kreisfoermig = NamedControl(new QGroupBox(this), "GB_Kreisfoermig");
     {
         auto* g = new QGridLayout(GB_Kreisfoermig);
-        SE_Anzahl = Spin(GB_Kreisfoermig, "SE_Anzahl", 1, 99, 1, 0, 2, false);
-        SE_Winkel = Spin(GB_Kreisfoermig, "SE_Winkel", -180, 180, 0.01f, 2, 15.0, false);
-        SE_Radius = Spin(GB_Kreisfoermig, "SE_Radius", -299.99f, 299.99f, 0.01f, 2, 10.0, true);
+        SE_Anzahl = FormSpin(GB_Kreisfoermig, "SE_Anzahl", 1, 99, 1, 0, 2, false);
+        SE_Winkel = FormSpin(GB_Kreisfoermig, "SE_Winkel", -180, 180, 0.01f, 2, 15.0, false);
+        SE_Radius = FormSpin(GB_Kreisfoermig, "SE_Radius", -299.99f, 299.99f, 0.01f, 2, 10.0, true);
         CB_Mitdrehen = NamedControl(new QCheckBox(GB_Kreisfoermig), "CB_Mitdrehen");
         CB_Mitdrehen->setChecked(true);
-        SE_MP_XOffset = Spin(GB_Kreisfoermig, "SE_MP_XOffset", -99.99f, 99.99f, 0.01f, 2, 0, true);
-        SE_MP_YOffset = Spin(GB_Kreisfoermig, "SE_MP_YOffset", -99.99f, 99.99f, 0.01f, 2, 0, true);
+        SE_MP_XOffset = FormSpin(GB_Kreisfoermig, "SE_MP_XOffset", -99.99f, 99.99f, 0.01f, 2, 0, true);
+        SE_MP_YOffset = FormSpin(GB_Kreisfoermig, "SE_MP_YOffset", -99.99f, 99.99f, 0.01f, 2, 0, true);
         B_Center = NamedControl(new QPushButton(GB_Kreisfoermig), "B_Center");
         SB_PadMinus = NamedControl(new QToolButton(GB_Kreisfoermig), "SB_PadMinus");
         SB_PadPlus = NamedControl(new QToolButton(GB_Kreisfoermig), "SB_PadPlus");

@@ -6,7 +6,7 @@
 #include "tests/app/fresh_form_fixture.h"
 #include "tests/app/modal_answer.h"
 
-#include "app/preview_paintbox.h"
+#include "app/design_form_controls.h"
 #include "app/special_forms_dlg.h"
 #include "app/step_repeat_dlg.h"
 #include "edit/boardcontroller.h"

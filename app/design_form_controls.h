@@ -1,7 +1,8 @@
 #pragma once
-// The preview box of the special-forms and step-and-repeat dialogs: a plain
-// area in the board's background colour whose picture the main window draws
-// when the box paints (OnPaint receives the picture to draw into).
+// Pieces shared by the special-forms and step-and-repeat dialogs: the
+// preview box, a plain area in the board's background colour whose picture
+// the main window draws when the box paints (OnPaint receives the picture to
+// draw into), and their named inputs with a first value.
 
 #include <QImage>
 #include <QPainter>
@@ -10,7 +11,9 @@
 #include <functional>
 
 #include "app/color_schemes.h"
+#include "cam/dialog_captions.h"
 #include "model/common.h"
+#include "ui/ziz_spinedit.h"
 
 class TPreviewPaintBox : public QWidget {
 public:
@@ -45,3 +48,12 @@ protected:
 private:
     QImage picture_;
 };
+
+inline REzuDuroVave* FormSpin(QWidget* parent, const char* name, float min, float max, float step, int decimals,
+                              double value, bool unit)
+{
+    REzuDuroVave* spin = NamedSpin(parent, name, min, max, step, decimals, unit);
+    spin->SetValue(static_cast<float>(value));
+    spin->setMinimumWidth(unit ? 110 : 80);
+    return spin;
+}
