@@ -101,7 +101,6 @@ void TForm1::Kacheln1Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     RunStepAndRepeat(*Controller, Kachel2Dlg->Params());
     View.Update();
-    CallHook(DesignHooks.RefreshComponentList);
     UpdateCommandStates();
     QApplication::restoreOverrideCursor();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -164,6 +165,9 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
         if (e->Selected)
             selection.push_back(e);
     ScopedValue<std::uint8_t> suspended(UndoSuspended, std::uint8_t(1));
+    // A preview changes nothing for good: the element selector stays current.
+    ScopedValue<std::function<void()>> selector(DesignHooks.MarkSelectorOutdated,
+                                                preview ? std::function<void()>() : DesignHooks.MarkSelectorOutdated);
     CopySelectionToPasteList();
 
     if (p.Tiles) {

@@ -155,6 +155,8 @@ TEST_F(StepRepeatTest, PreviewLeavesTheBoardAloneAndGuidesOnlyTheCircle)
     TObjekt* other = AddSmd(500000, -500000);
     pad->Selected = 1;
     const std::size_t undoBefore = UndoList->size();
+    int selectorMarks = 0;
+    DesignHooks.MarkSelectorOutdated = [&] { ++selectorMarks; };
     struct Case {
         bool tiles;
         int elements;  // copies including the selection's own place
@@ -180,6 +182,9 @@ TEST_F(StepRepeatTest, PreviewLeavesTheBoardAloneAndGuidesOnlyTheCircle)
         EXPECT_FALSE(other->Selected);
     }
     EXPECT_EQ(UndoList->size(), undoBefore);
+    EXPECT_EQ(selectorMarks, 0);
+    RunStepAndRepeat(controller_, TStepRepeatParams{});
+    EXPECT_GT(selectorMarks, 0);
 }
 
 TEST_F(StepRepeatTest, NothingSelectedDoesNothing)
