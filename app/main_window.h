@@ -67,6 +67,9 @@ class QPixmap;
 class QUrl;
 class TInfoDlg;
 class TObjectList;
+class TSelector;
+class TNeuDlg;
+class TBTWizardDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -414,6 +417,23 @@ public:
     void FlashPropertiesPanel();
     // The selector's zoom: its track bar position 1..10 gives the fill.
     void SelectorAutoZoom(int position);
+
+    // ---- element selector, new-board dialog, footprint wizard
+    //      (main_window_wizards.cpp) ----
+    TSelector* Selector = nullptr;
+    TNeuDlg* NeuDlg = nullptr;
+    TBTWizardDlg* BTWizardDlg = nullptr;
+    QAction* BauteilAssistent1 = nullptr;
+    QAction* NeuePlatine1 = nullptr;
+    void BuildDesignWizards();
+    // Reads the selector's settings and hands it its zoom (splash tick).
+    void StartSelector();
+    // Rebuilds the selector's tree (panel opened, display unit changed).
+    void RebuildSelector();
+    void BauteilAssistent1Click();
+    // Regenerates the wizard's pads into PasteList and draws them fitted
+    // into its preview box.
+    void FootprintWizardPreview(TBTWizardDlg& wizard);
 
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was

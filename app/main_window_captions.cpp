@@ -61,6 +61,9 @@ constexpr ControlText kTexts[] = {
     {"Extras1", K::Caption, "E&xtras", nullptr, nullptr},
     {"Info1", K::Caption, "&Info", nullptr, nullptr},
     {"BohrungenAuflisten1", K::Caption, "Bohrungen auflisten...", "List drillings...", "Liste des perçages..."},
+    // footprint wizard and new board
+    {"BauteilAssistent1", K::Caption, "Footprint-Wizard...", "Footprint wizard...", "Empreintes simplifiées..."},
+    {"NeuePlatine1", K::Caption, "Neue Platine...", "New board...", "Nouvelle carte..."},
     {"Index1", K::Caption, "&Inhalt", "&Contents", "&Sommaire"},
     {"InternetUpdate1", K::Caption, "Internet-&Update...", "Internet &update...", "Mise à jour &Internet..."},
     {"Info2", K::Caption, "Ü&ber Brenvale...", "&About Brenvale...", "À &propos de Brenvale..."},

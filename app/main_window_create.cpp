@@ -64,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateMillingDialogs();
     CreatePrintDialogs();
     BuildConnectionCommands();
+    BuildDesignWizards();
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
@@ -230,6 +231,7 @@ void TForm1::SplashTimerTimer()
         ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
 
     // The selector gets its zoom callback here.
+    StartSelector();
 
     if (SettingsIni->ReadBool(S, "Makro", true))
         SB_MakrofensterClick();

@@ -291,6 +291,7 @@ void TForm1::ApplyDisplayUnit()
         Controller->ShowCursorPosition(TFloatPoint{0, 0});
     RepaintRulers(true);
     RepaintRulers(false);
+    RebuildSelector();
 }
 
 // ---------------------------------------------------------------------------

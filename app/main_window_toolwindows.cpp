@@ -46,5 +46,8 @@ void TForm1::TB_BauteileClick()
 
 void TForm1::TB_SelectorClick()
 {
-    ShowSidePanel(P_Selector, P_Selector->isHidden());
+    const bool open = P_Selector->isHidden();
+    ShowSidePanel(P_Selector, open);
+    if (open)
+        RebuildSelector();
 }

@@ -3,6 +3,8 @@
 // the zoom commands push the history and "previous zoom" walks it back.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/app/modal_answer.h"
+#include "app/newboard_dlg.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -202,7 +204,8 @@ TEST_F(BoardViewWindowTest, FileCommandsSaveNewAndOpen)
     EXPECT_EQ(DocumentModified, 0);
     EXPECT_TRUE(form_->windowTitle().contains("saved.bvl6"));
 
-    form_->findChild<QAction*>("Neu1")->trigger();
+    // The new-board dialog cancelled: the standard board.
+    EXPECT_TRUE(TriggerAndAnswer<TNeuDlg>(form_->findChild<QAction*>("Neu1"), [](TNeuDlg& d) { d.reject(); }));
     EXPECT_EQ(ObjectList->Count(), 0);
     EXPECT_FALSE(form_->windowTitle().contains("saved.bvl6"));
 
