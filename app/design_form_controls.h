@@ -1,8 +1,9 @@
 #pragma once
-// Pieces shared by the special-forms and step-and-repeat dialogs: the
-// preview box, a plain area in the board's background colour whose picture
-// the main window draws when the box paints (OnPaint receives the picture to
-// draw into), and their named inputs with a first value.
+// Pieces shared by the dialogs with a preview drawn by the main window (the
+// footprint wizard, special forms, step-and-repeat): the preview paint box,
+// a plain area in the board's background colour whose picture is made anew
+// on every paint by the owner's handler (which draws into Image) and then
+// shown; and the named length inputs of the design-form dialogs.
 
 #include <QImage>
 #include <QPainter>
@@ -19,22 +20,20 @@ class TPreviewPaintBox : public QWidget {
 public:
     explicit TPreviewPaintBox(QWidget* parent = nullptr) : QWidget(parent)
     {
-        setMinimumSize(220, 180);
-        setAttribute(Qt::WA_OpaquePaintEvent);
+        setObjectName(QStringLiteral("PB_Vorschau"));
+        setMinimumSize(200, 150);
     }
 
-    std::function<void(QImage& picture)> OnPaint;
-    // The picture of the last paint, kept for tests and screenshots.
-    QImage& Picture() { return picture_; }
+    QImage Image;
+    std::function<void()> OnPaint;
 
-    // Draws the picture now, without showing it (tests).
+    // Makes the picture without showing it (tests, screenshots).
     void Render()
     {
-        picture_ = QImage(size(), QImage::Format_RGB32);
-        const TColor bk = CurrentColorScheme[SlotBackground];
-        picture_.fill(SchemeQColor(bk));
+        Image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        Image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
         if (OnPaint)
-            OnPaint(picture_);
+            OnPaint();
     }
 
 protected:
@@ -42,11 +41,8 @@ protected:
     {
         Render();
         QPainter p(this);
-        p.drawImage(0, 0, picture_);
+        p.drawImage(0, 0, Image);
     }
-
-private:
-    QImage picture_;
 };
 
 inline REzuDuroVave* FormSpin(QWidget* parent, const char* name, float min, float max, float step, int decimals,

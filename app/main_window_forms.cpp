@@ -68,7 +68,7 @@ void TForm1::SpecialFormPreview(TVielEckDlg& dialog)
 {
     TObjectList list;
     dialog.BuildShape(list);
-    ScopedValue<QImage*> box(PreviewBox, &dialog.PB_Vorschau->Picture());
+    ScopedValue<QImage*> box(PreviewBox, &dialog.PB_Vorschau->Image);
     DrawPreviewList(list);
     ClearObjectList(list);
 }
@@ -78,7 +78,7 @@ void TForm1::StepAndRepeatPreview(TKachel2Dlg& dialog)
     if (!Controller)
         return;
     TObjectList list = StepAndRepeat(*Controller, dialog.Params(), true);
-    ScopedValue<QImage*> box(PreviewBox, &dialog.PB_Vorschau->Picture());
+    ScopedValue<QImage*> box(PreviewBox, &dialog.PB_Vorschau->Image);
     if (!list.Empty())
         DrawPreviewList(list);
     ClearObjectList(list);

@@ -192,7 +192,7 @@ TVielEckDlg::TVielEckDlg(QWidget* parent) : QDialog(parent)
     connect(SE_Spirale_Umdrehungen, &REzuDuroVave::OnEditExit, this, &TVielEckDlg::SetUmdrehungen);
     connect(SE_Spirale_Umdrehungen, &REzuDuroVave::OnBackup, this, &TVielEckDlg::SetUmdrehungen);
     connect(B_Autosize, &QPushButton::clicked, this, &TVielEckDlg::B_AutosizeClick);
-    PB_Vorschau->OnPaint = [this](QImage&) {
+    PB_Vorschau->OnPaint = [this] {
         if (OnPreview)
             OnPreview(*this);
     };

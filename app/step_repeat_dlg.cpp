@@ -207,7 +207,7 @@ TKachel2Dlg::TKachel2Dlg(QWidget* parent) : QDialog(parent)
     connect(B_Center, &QPushButton::clicked, this, &TKachel2Dlg::B_CenterClick);
     connect(SB_PadMinus, &QToolButton::pressed, this, [this] { StepPad(-1); });
     connect(SB_PadPlus, &QToolButton::pressed, this, [this] { StepPad(+1); });
-    PB_Vorschau->OnPaint = [this](QImage&) {
+    PB_Vorschau->OnPaint = [this] {
         if (OnPreview)
             OnPreview(*this);
     };

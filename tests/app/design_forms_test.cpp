@@ -139,7 +139,7 @@ TEST_F(DesignFormsTest, SpecialFormDialogInputs)
     d.OnPreview = [this](TVielEckDlg& dialog) { form_->SpecialFormPreview(dialog); };
     d.PB_Vorschau->resize(200, 160);
     d.PB_Vorschau->Render();
-    EXPECT_GT(NonBackgroundPixels(d.PB_Vorschau->Picture()), 100);
+    EXPECT_GT(NonBackgroundPixels(d.PB_Vorschau->Image), 100);
     EXPECT_FALSE(d.L_Spirale_DM->text().isEmpty());
 }
 
@@ -218,7 +218,7 @@ TEST_F(DesignFormsTest, MultiplyFromTheFunctionsMenu)
         // the preview draws the copies into the dialog's box
         d.PB_Vorschau->resize(200, 160);
         d.PB_Vorschau->Render();
-        EXPECT_GT(NonBackgroundPixels(d.PB_Vorschau->Picture()), 50);
+        EXPECT_GT(NonBackgroundPixels(d.PB_Vorschau->Image), 50);
         EXPECT_EQ(ObjectList->Count(), 1);
         d.OKBtn->click();
     }));
