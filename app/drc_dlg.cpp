@@ -1,4 +1,5 @@
 #include "app/drc_dlg.h"
+#include "app/run_input.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,22 +286,11 @@ void TDRC_Dlg::ClearErrors()
 bool TDRC_Dlg::eventFilter(QObject* watched, QEvent* event)
 {
     // While a run polls for Escape, no other input reaches any window.
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-            Abort = true;
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+        Abort = true;
+    if (IsRunBlockedInput(event->type()))
         return true;
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-        return true;
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDRC_Dlg::RunCheck(TIntRect region)

@@ -36,6 +36,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class TEigenschaftenDlg;
 class QTabBar;
 class QTimer;
 class QToolBar;
@@ -67,9 +68,11 @@ class QPixmap;
 class QUrl;
 class TInfoDlg;
 class TObjectList;
+class TAutoRouter;
 class TSelector;
 class TNeuDlg;
 class TBTWizardDlg;
+class TWertEingabeDlg;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -216,6 +219,11 @@ public:
     void TB_EigenschaftenClick();
     void TB_BauteileClick();
     void TB_SelectorClick();
+    // Component dialog and component list (app/main_window_components.cpp).
+    void CreateComponentTools();
+    void EditListedComponent();
+    void FitComponentListWidth();
+    void SyncComponentListRow(int componentCount, int looseCount);
 
     // ---- tool values ----
     void SetTrackWidth(double width);
@@ -301,6 +309,13 @@ public:
     // The autorouter window's status line; shown in the help line until that
     // window exists.
     std::function<void(const std::string& text)> ShowAutorouterStatus;
+    // ---- autorouter (main_window_autoroute.cpp) ----
+    void BuildAutorouter();
+    // Routes the connection the autoroute tool highlights.
+    void AutorouteConnection();
+    // Shows or hides (XOR) the router's search box, board units.
+    void XorSearchBox(const TIntRect& box);
+    TAutoRouter* AutoRouter = nullptr;  // the tool window, kept for the run
     TGerberDateinamenDlg* GerberDateinamenDlg = nullptr;
     TGerberDlg* GerberDlg = nullptr;
     TLochDlg* LochDlg = nullptr;
@@ -435,6 +450,16 @@ public:
     // into its preview box.
     void FootprintWizardPreview(TBTWizardDlg& wizard);
 
+    // ---- properties panel (main_window_properties.cpp) ----
+    TEigenschaftenDlg* EigenschaftenDlg = nullptr;
+    void CreatePropertiesPanel();
+    // The panel's callbacks: values changed, board page changed, before an
+    // edit, current-estimate settings.
+    void PanelUpdateToolbar();
+    void PanelApplyBoardPage();
+    void PanelObjectsChanged();
+    void PanelShowOptions();
+
     // ---- close (main_window_shutdown.cpp) ----
     // Writes the macro shown in the macro panel back to its file when it was
     // changed; a failure is reported and the close goes on.
@@ -539,6 +564,32 @@ public:
     // The text prompt of the naming command (nothing on Cancel); tests
     // replace it.
     std::function<std::optional<std::string>(const std::string& proposed)> AskElementName;
+    // Rotate, mirror, align, side and layer; copy, cut, paste, duplicate
+    // and delete (main_window_transforms.cpp).
+    void BuildTransformCommands();
+    void SB_RotateClick();
+    void WinkelPopupClick(QAction* item);
+    void WinkelPopupPopup();
+    void SB_HSpiegelnClick();
+    void SB_VSpiegelnClick();
+    void SB_AusrichtenClick();
+    void Ausrichten1Click(int mode);
+    void Layerwechseln1Click();
+    void SetzeAufLayerClick(int layer);
+    // An arrow key moves the selection one grid step (a tenth with Ctrl);
+    // false for any other key.
+    bool MoveSelectionKey(int key, bool ctrl);
+    void SB_CopyClick();
+    void SB_CutClick();
+    void SB_InsertClick();
+    void Duplizieren1Click();
+    void SB_DelClick();
+    void StartPasteMode();
+    void LscheElementeausserhalb1Click();
+    void Extras1Click();
+    TWertEingabeDlg* WertEingabeDlg = nullptr;
+    QMenu* WinkelPopup = nullptr;
+    QMenu* AusrichtenPopup = nullptr;
     QWidget* FlowPanel1 = nullptr;
     QButtonGroup* ToolButtonGroup = nullptr;
     QTimer* ModusTimer = nullptr;

@@ -63,6 +63,7 @@ void TForm1::UpdateCommandStates()
 
     if (!DragState.Drawing)
         RefreshPropertiesPanel();
+    SyncComponentListRow(c.ComponentCount, c.LooseCount);
 }
 
 void TForm1::RefreshPropertiesPanel()

@@ -68,8 +68,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
+    BuildTransformCommands();
+    BuildAutorouter();
     BuildDesignForms();
     AttachDrcHooks();
+    CreateComponentTools();
     LoadToolbarGlyphs();
     BuildKeyboard();
 }
@@ -151,6 +154,7 @@ void TForm1::FormCreate()
 
     // The properties panel is created here and gets the tab set, the three
     // drop-down menus and its four callbacks.
+    CreatePropertiesPanel();
 
     ReadSettings();
     ApplyCrosshairOptions();

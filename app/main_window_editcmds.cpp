@@ -44,11 +44,7 @@ void TForm1::BuildPlacementTools()
 
 void TForm1::AttachPasteMode()
 {
-    Shell.StartPasteMode = [this] {
-        for (TObjekt* e : PasteList)
-            e->Selected = 1;
-        Controller->SetTool(ToolPaste);
-    };
+    Shell.StartPasteMode = [this] { StartPasteMode(); };
 }
 
 void TForm1::BuildEditCommands()

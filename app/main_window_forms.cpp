@@ -29,8 +29,13 @@ void TForm1::BuildDesignForms()
     Controller->Hooks.StartSpecialForm = [this] { return StartSpecialForm(); };
 
     connect(AddMenuCommand(Funktionen1, "Kacheln2"), &QAction::triggered, this, &TForm1::Kacheln1Click);
-    // In the board context menu these come before the group commands.
+    // In the board context menu these follow the clipboard commands (before
+    // the group commands when those are missing).
     QAction* groups = PopupMenu->findChild<QAction*>(QStringLiteral("Gruppieren2"));
+    const QList<QAction*> items = PopupMenu->actions();
+    for (int i = 0; i + 1 < items.size(); ++i)
+        if (items[i]->objectName() == QLatin1String("Lschen2"))
+            groups = items[i + 1];
     auto place = [this, groups](QAction* a) {
         if (groups && a) {
             PopupMenu->removeAction(a);

@@ -1,6 +1,7 @@
 // The keys of the board: tool letters, the stored grids on the digit keys,
 // half grid while Shift is held, the temporary zoom on the space bar, the
-// size steps of the pad tools, the menu shortcuts and the status-line
+// size steps of the pad tools, the grid steps of the selection on the
+// arrow keys, Delete, the menu shortcuts and the status-line
 // switches for capture and rubber bands. The keys of an open track or zone
 // and Escape belong to the drawing tools (main_window_mouse.cpp).
 
@@ -144,7 +145,17 @@ bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_
             }
             return true;
         }
-        return Tool == ToolTrack;  // the width steps only while a track is open
+        if (Tool == ToolTrack)
+            return true;  // the width steps only while a track is open
+        return MoveSelectionKey(key, ctrl);
+    }
+    case Qt::Key_Delete: {
+        // An open track or zone takes Delete itself; those tools without
+        // one ignore it. Elsewhere it deletes what the delete button may.
+        const auto* button = findChild<QToolButton*>(QStringLiteral("TB_Delete"));
+        if (Tool != ToolTrack && Tool != ToolZone && button && button->isEnabled())
+            SB_DelClick();
+        return true;
     }
     default: break;
     }

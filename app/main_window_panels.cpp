@@ -2,6 +2,7 @@
 // side panels that open a panel without closing it.
 
 #include "app/main_window.h"
+#include "cam/dialog_captions.h"
 #include "model/boards.h"
 #include "model/common.h"
 
@@ -25,6 +26,28 @@ void TForm1::AttachPanelCommands()
     connect(Eigenschaften1, &QAction::triggered, this, &TForm1::Eigenschaften1Click);
     if (!BoardView.FlashPropertiesPanel)
         BoardView.FlashPropertiesPanel = [this] { FlashPropertiesPanel(); };
+
+    // The side panels in the options menu: each item is the same toggle as
+    // the panel's toolbar button and header button.
+    if (!Optionen1)
+        return;
+    struct PanelItem {
+        TLanguageText text;
+        void (TForm1::*toggle)();
+    };
+    const PanelItem items[] = {
+        {{"Eigenschaften2", "Eigenschaften", "Properties", "Propriétés"}, &TForm1::Eigenschaften1Click},
+        {{"DRCCheck1", "DRC-Fenster", "DRC window", "Fenêtre DRC"}, &TForm1::TB_DRCClick},
+        {{"Makrofenster1", "Makrofenster", "Macro window", "Fenêtre macros"}, &TForm1::SB_MakrofensterClick},
+        {{"Selector1", "Selektor", "Selector", "Sélecteur"}, &TForm1::TB_SelectorClick},
+        {{"Bauteile1", "Bauteilliste", "Component list", "Liste des composants"}, &TForm1::TB_BauteileClick},
+    };
+    Optionen1->addSeparator();
+    for (const PanelItem& item : items) {
+        QAction* action = Optionen1->addAction(LanguageTextOf(item.text));
+        action->setObjectName(QLatin1String(item.text.Name));
+        connect(action, &QAction::triggered, this, item.toggle);
+    }
 }
 
 void TForm1::Eigenschaften1Click()

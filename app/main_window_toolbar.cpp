@@ -3,6 +3,8 @@
 // menus and the solder-mask reset.
 
 #include "app/main_window.h"
+#include "app/properties_panel.h"
+#include "app/autorouter_dlg.h"
 #include "app/drc_dlg.h"
 #include "app/main_window_gridmenu.h"
 #include "app/main_window_texts.h"
@@ -260,6 +262,8 @@ void TForm1::SetGrid(double grid)
     RedrawBoard();
     if (PB_Makro && PB_Makro->isVisible())
         PB_Makro->update();
+    if (AutoRouter)
+        AutoRouter->ShowRouterGrid();
 }
 
 void TForm1::UserGridClick(TGridCode code)
@@ -281,6 +285,10 @@ void TForm1::ApplyDisplayUnit()
     Bar->SetMil(ShowMil);
     if (DRC_Dlg)
         DRC_Dlg->ApplyUnits();
+    if (EigenschaftenDlg)
+        EigenschaftenDlg->ApplyUnits();
+    if (AutoRouter)
+        AutoRouter->ApplyUnits();
     for (QMenu* menu : {RasterPopup, M_METRISCH, USER})
         for (QAction* item : menu->actions())
             if (GridMenuTag(item) > GridCodeTagLimit)

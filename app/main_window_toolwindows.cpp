@@ -2,6 +2,7 @@
 // component list and element selector. Their order from the right edge is
 // fixed by the layout, whatever order they are opened in.
 
+#include "app/component_list.h"
 #include "app/main_window.h"
 #include "ui/panel_splitter.h"
 
@@ -42,6 +43,11 @@ void TForm1::TB_EigenschaftenClick()
 void TForm1::TB_BauteileClick()
 {
     ShowSidePanel(P_Bauteile, P_Bauteile->isHidden());
+    if (BTList) {
+        BTList->Shown = !P_Bauteile->isHidden();
+        if (BTList->Shown)
+            BTList->RefreshList();
+    }
 }
 
 void TForm1::TB_SelectorClick()

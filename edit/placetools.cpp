@@ -2,6 +2,8 @@
 
 #include "edit/placetools.h"
 
+#include "edit/clipboard.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -566,7 +568,7 @@ public:
     {
         if (!Drawing())
             MouseMove(c, shift, x, y);
-        PasteAtLastShift(c);
+        PasteAt(c, false);
     }
 
 };
@@ -606,34 +608,6 @@ std::vector<TFloatPoint> RectangleVertices(TFloatPoint a, TFloatPoint b, bool fi
     if (!filled)
         v.push_back(a);
     return v;
-}
-
-void PasteAtLastShift(TBoardController& c)
-{
-    if (PasteList.Empty()) {
-        c.ReturnToEditTool();
-        return;
-    }
-    c.EraseXorOverlays();
-    c.BeforeChange();
-    c.DeselectAll();
-    const int start = ObjectList->Count();
-    for (TObjekt* e : PasteList)
-        CopyObject(*e, *ObjectList->Add());
-    RelinkConnections(PasteList, *ObjectList, start);
-    RelinkAutoroutePads(PasteList, *ObjectList, start);
-    const TFloatPoint d = DragState.LastShift;
-    for (int i = start; i < ObjectList->Count(); ++i) {
-        TObjekt* e = (*ObjectList)[i];
-        e->Move(d.X, d.Y);
-        e->Shown = 1;
-        e->Selected = 1;
-        InvalidateObject(e);
-    }
-    GroupSelection(0);
-    CallHook(DesignHooks.MarkSelectorOutdated);
-    CallHook(DesignHooks.RefreshComponentList);
-    c.ReturnToEditTool();
 }
 
 PlacementHooks& InstallPlacementTools(TBoardController& c, TToolParameterBar* bar)

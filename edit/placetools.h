@@ -43,10 +43,6 @@ TObjekt* PlaceCircle(TBoardController& c, TFloatPoint centre, std::int32_t outer
 // vertex for an outline.
 std::vector<TFloatPoint> RectangleVertices(TFloatPoint a, TFloatPoint b, bool filled);
 
-// Inserts copies of PasteList shifted by DragState.LastShift as one group
-// and returns to the edit tool.
-void PasteAtLastShift(TBoardController& c);
-
 // Registers the tools with the controller, which keeps them. The bar gives
 // the pad and SMD sizes and the plating.
 PlacementHooks& InstallPlacementTools(TBoardController& c, TToolParameterBar* bar);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "edit/boardcontroller.h"
+#include "edit/clipboard.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/components.h"
@@ -17,69 +18,6 @@
 namespace {
 
 constexpr std::uint8_t GuideLayer = 7;  // outline layer
-
-// ---------------------------------------------------------------------------
-// Copying through the paste list. These two are the clipboard's copy and
-// keep-pasting insert; the rest of this file goes through them only.
-
-// The selected elements as deselected copies in the paste list, linked among
-// themselves; a partly selected component's copies lose their id and labels.
-void CopySelectionToPasteList()
-{
-    ClearObjectList(PasteList);
-    for (TObjekt* e : *ObjectList) {
-        e->Copied = 0;
-        if (!e->Selected)
-            continue;
-        TObjekt* copy = PasteList.Add();
-        CopyObject(*e, *copy);
-        copy->Selected = 0;
-    }
-    RelinkConnections(*ObjectList, PasteList, 0);
-    RelinkAutoroutePads(*ObjectList, PasteList, 0);
-    for (std::int16_t id : SelectedComponentIds()) {
-        if (IsComponentFullySelected(id))
-            continue;
-        for (TObjekt* e : PasteList) {
-            if (e->ComponentId != id)
-                continue;
-            e->ComponentId = 0;
-            if (e->IsNameLabel() || e->IsValueLabel())
-                e->LabelBits() = 0;
-        }
-    }
-}
-
-// Inserts the paste list shifted by DragState.LastShift with group and
-// component ids above those in use, linked among the new elements; they
-// stay selected and the tool stays.
-void PasteKeepingTool(TBoardController& c)
-{
-    c.BeforeChange();
-    c.EraseXorOverlays();
-    const std::int32_t groupBase = NextFreeId(GroupIdKind);
-    const std::int32_t componentBase = NextFreeId(ComponentIdKind);
-    const int start = ObjectList->Count();
-    c.DeselectAll();
-    CompactGroupAndComponentIds(PasteList, false);
-    const TFloatPoint d = DragState.LastShift;
-    for (TObjekt* e : PasteList) {
-        TObjekt* copy = ObjectList->Add();
-        CopyObject(*e, *copy);
-        copy->Move(d.X, d.Y);
-        copy->Selected = 1;
-        copy->Shown = 1;
-        for (std::int32_t& g : copy->Groups)
-            g += groupBase;
-        if (copy->ComponentId != 0)
-            copy->ComponentId = static_cast<std::int16_t>(copy->ComponentId + componentBase);
-        InvalidateObject(copy);
-    }
-    RelinkConnections(PasteList, *ObjectList, start);
-    RelinkAutoroutePads(PasteList, *ObjectList, start);
-}
-
-// ---------------------------------------------------------------------------
 
 // Plain copies of the paste list for the preview: no new ids.
 void AppendPreviewCopies(TFloatPoint d)
@@ -168,7 +106,7 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
     // A preview changes nothing for good: the element selector stays current.
     ScopedValue<std::function<void()>> selector(DesignHooks.MarkSelectorOutdated,
                                                 preview ? std::function<void()>() : DesignHooks.MarkSelectorOutdated);
-    CopySelectionToPasteList();
+    CopySelectionToPasteList(c);
 
     if (p.Tiles) {
         const int rows = RoundHalfEven(p.Rows), columns = RoundHalfEven(p.Columns);
@@ -178,7 +116,7 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
                 if (preview)
                     AppendPreviewCopies(DragState.LastShift);
                 else if (i != 0 || j != 0)
-                    PasteKeepingTool(c);
+                    PasteAt(c, true);
             }
     } else {
         const int places = RoundHalfEven(p.Places);
@@ -193,13 +131,13 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
                 if (i == 0) {
                     DragState.LastShift = TFloatPoint{0, 0};
                     if (preview)
-                        PasteKeepingTool(c);
+                        PasteAt(c, true);
                     continue;
                 }
                 if (p.RotateCopies)
                     TurnPasteList(pivot);
                 DragState.LastShift = CircleOffset(p, i);
-                PasteKeepingTool(c);
+                PasteAt(c, true);
             }
         }
         if (preview && places > 1) {
@@ -246,7 +184,7 @@ void RunStepAndRepeat(TBoardController& c, const TStepRepeatParams& p)
     ClearObjectList(PasteList);
     PasteList = std::move(copies);
     DragState.LastShift = TFloatPoint{0, 0};
-    PasteKeepingTool(c);
+    PasteAt(c, true);
     for (int i = before; i < ObjectList->Count(); ++i)
         (*ObjectList)[i]->Selected = 1;
     for (TObjekt* e : selection) {

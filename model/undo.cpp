@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "model/boards.h"
 #include "model/designhooks.h"
 
 namespace {
@@ -13,6 +14,9 @@ std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
     entry->OriginY = Origin.Y;
     entry->Width = BoardWidth;
     entry->Height = BoardHeight;
+    entry->InnerLayers = InnerLayersEnabled;
+    if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
+        entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
     CopyObjectList(entry->Objects, *ObjectList);
     return entry;
 }
@@ -55,6 +59,26 @@ private:
     std::unordered_map<const TObjekt*, TObjekt*> map_;
 };
 
+// The inner-layer flag with the visibility of I1 and I2, and the tab text.
+void restoreBoardSettings(const TUndoEntry& entry)
+{
+    const bool tabKnown = ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size();
+    if (tabKnown && !entry.TabText.empty() && BoardTabs[static_cast<std::size_t>(ActiveBoard)] != entry.TabText) {
+        BoardTabs[static_cast<std::size_t>(ActiveBoard)] = entry.TabText;
+        CallHook(BoardView.TabsChanged);
+    }
+    if (entry.InnerLayers == InnerLayersEnabled)
+        return;
+    InnerLayersEnabled = entry.InnerLayers;
+    if (TBoardRecord* rec = CurrentBoardRecord()) {
+        rec->LayerVisible[LayerI1 - 1] = InnerLayersEnabled;
+        rec->LayerVisible[LayerI2 - 1] = InnerLayersEnabled;
+    }
+    CallHook(BoardView.RefreshLayerButton, int{LayerI1});
+    CallHook(BoardView.RefreshLayerButton, int{LayerI2});
+    UpdateInnerLayerControls();
+}
+
 bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
 
 }  // namespace
@@ -88,6 +112,7 @@ bool StepUndoHistory(TUndoList& from, TUndoList& to)
     BoardWidth = entry->Width;
     BoardHeight = entry->Height;
     CopyObjectList(*ObjectList, entry->Objects);
+    restoreBoardSettings(*entry);
     return true;
 }
 

@@ -3,17 +3,22 @@
 // element lists, with the re-linking of the references between elements.
 
 #include <cstdint>
+#include <string>
 
 #include "model/document.h"
 
 // One undo or redo snapshot: a deselected deep copy of the board's element
-// list, the user origin and the board size.
+// list, the user origin, the board size, whether the board has inner layers
+// and its tab text (so that undoing the inner layers' removal or a rename
+// brings the board back as it was).
 struct TUndoEntry {
     TObjectList Objects;
     std::int32_t OriginX = 0;
     std::int32_t OriginY = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    std::uint8_t InnerLayers = 0;
+    std::string TabText;
 };
 
 // Appends a snapshot of the current board to UndoList (dropping the oldest

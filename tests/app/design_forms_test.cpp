@@ -252,6 +252,15 @@ TEST_F(DesignFormsTest, NamingFromTheContextMenu)
     EXPECT_TRUE(b->Selected);
     EXPECT_FALSE((*ObjectList)[2]->Selected);
 
+    // in the context menu after the clipboard commands, before the transforms
+    QStringList names;
+    for (QAction* item : form_->PopupMenu->actions())
+        names << item->objectName();
+    const auto at = [&](const char* name) { return names.indexOf(QLatin1String(name)); };
+    EXPECT_LT(at("Lschen2"), at("Kacheln1"));
+    EXPECT_LT(at("Kacheln1"), at("Benennen1"));
+    EXPECT_LT(at("MarkiereNamen1"), at("Rotieren2"));
+
     for (TObjekt* e : *ObjectList)
         e->Selected = 0;
     form_->Controller->ContextObject = -1;

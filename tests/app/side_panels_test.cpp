@@ -5,6 +5,7 @@
 #include "ui/panel_splitter.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,30 @@ TEST_F(SidePanelsTest, PropertiesCommandOpensButNeverCloses)
     EXPECT_FALSE(form_->P_Eigenschaften->isHidden());
     command->trigger();
     EXPECT_FALSE(form_->P_Eigenschaften->isHidden());
+}
+
+TEST_F(SidePanelsTest, OptionsMenuItemsToggleTheirPanels)
+{
+    closeAll();
+    const std::pair<const char*, QWidget*> items[] = {{"DRCCheck1", form_->P_DRC},
+                                                      {"Makrofenster1", form_->P_Makro},
+                                                      {"Selector1", form_->P_Selector},
+                                                      {"Bauteile1", form_->P_Bauteile}};
+    for (const auto& [name, panel] : items) {
+        SCOPED_TRACE(name);
+        QAction* item = form_->findChild<QAction*>(QLatin1String(name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(form_->Optionen1->actions().contains(item));
+        item->trigger();
+        EXPECT_FALSE(panel->isHidden());
+        item->trigger();
+        EXPECT_TRUE(panel->isHidden());
+    }
+    QAction* properties = form_->findChild<QAction*>(QStringLiteral("Eigenschaften2"));
+    ASSERT_NE(properties, nullptr);
+    properties->trigger();
+    properties->trigger();
+    EXPECT_FALSE(form_->P_Eigenschaften->isHidden()) << "the properties item only opens";
 }
 
 TEST(SelectorZoom, TrackBarPositionsGiveTheFillPercent)

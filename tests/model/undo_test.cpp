@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "board_fixture.h"
+#include "model/designhooks.h"
 
 namespace {
 
@@ -183,6 +184,43 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     UndoSuspended = 1;  // copies do nothing while undo is suspended
     CopyObjectList(copy, src);
     EXPECT_EQ(copy.Count(), 3);
+}
+
+TEST_F(UndoTest, UndoBringsBackInnerLayersWithTheirElementsAndTheBoardName)
+{
+    BoardPageValues page{160.0, 100.0, "Board 1", true};
+    DesignHooks.ReadBoardPage = [&] { return page; };
+    PanelApplyBoard();
+    addPad(*ObjectList, 0, 0, LayerI1);
+    addTrack(*ObjectList, {{0, 0}, {5, 5}}, LayerI2);
+    addPad(*ObjectList, 9, 0, LayerC1);
+    std::vector<int> refreshed;
+    BoardView.RefreshLayerButton = [&](int layer) { refreshed.push_back(layer); };
+
+    // The panel takes the snapshot before it switches the layers off.
+    PushUndo();
+    page.InnerLayers = false;
+    page.Name = "Renamed";
+    PanelApplyBoard();
+    ASSERT_EQ(ObjectList->Count(), 1);
+    ASSERT_EQ(InnerLayersEnabled, 0);
+    ASSERT_EQ(BoardTabs[0], "Renamed ");
+
+    refreshed.clear();
+    ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList));
+    EXPECT_EQ(ObjectList->Count(), 3);
+    EXPECT_EQ(InnerLayersEnabled, 1);
+    EXPECT_TRUE(IsLayerVisible(LayerI1) && IsLayerVisible(LayerI2)) << "the elements come back shown";
+    EXPECT_EQ(refreshed, (std::vector<int>{LayerI1, LayerI2}));
+    EXPECT_EQ(BoardTabs[0], "Board 1 ");
+
+    ASSERT_TRUE(StepUndoHistory(*RedoList, *UndoList));
+    EXPECT_EQ(ObjectList->Count(), 1);
+    EXPECT_EQ(InnerLayersEnabled, 0);
+    EXPECT_FALSE(IsLayerVisible(LayerI1));
+    EXPECT_EQ(BoardTabs[0], "Renamed ");
+    BoardView.RefreshLayerButton = nullptr;
+    DesignHooks = DesignToolHooks{};
 }
 
 }  // namespace

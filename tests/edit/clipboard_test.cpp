@@ -1,0 +1,410 @@
+// Copy, paste and delete through the paste buffer, the links between pads
+// and to autorouted tracks, the label rules, the groups outside the board,
+// and undo after every selection command giving back the very same file.
+
+#include "tests/edit/controller_fixture.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "edit/clipboard.h"
+#include "edit/editcommands.h"
+#include "edit/transforms.h"
+#include "model/layoutfile.h"
+#include "platform/messagebox.h"
+#include "render/connections.h"
+
+namespace {
+
+bool Linked(const TObjekt* a, const TObjekt* b)
+{
+    return std::find(a->Connections.begin(), a->Connections.end(), b) != a->Connections.end();
+}
+void Link(TObjekt* a, TObjekt* b)
+{
+    a->Connections.push_back(b);
+    b->Connections.push_back(a);
+}
+
+class ClipboardTest : public ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        Grid = 10000;
+        RubberBandMode = 0;
+        DragState.LastShift = {0, 0};
+    }
+    void TearDown() override
+    {
+        PasteList.Clear();
+        PaintHooks.DrawConnections = nullptr;
+        ControllerFixture::TearDown();
+    }
+    TObjekt* AddSmd(float x, float y, std::uint8_t layer = LayerC1)
+    {
+        TObjekt* e = ObjectList->Add();
+        e->InitSmdPad({x, y}, 4000, 2000, layer);
+        e->Clearance = DefaultClearance;
+        return e;
+    }
+    TObjekt* AddLabel(float x, float y, std::int16_t component, std::uint8_t bits)
+    {
+        TObjekt* e = ObjectList->Add();
+        e->InitText({x, y}, "X", 0, 15000, 1, 1, LayerS1, 0, 0);
+        e->LabelBits() = bits;
+        e->LabelVisible() = 1;
+        e->ComponentId = component;
+        BuildTextStrokes(*e, false);
+        return e;
+    }
+    // Two pads, a name and a value label with component id 7.
+    std::vector<TObjekt*> AddComponent(float x, float y)
+    {
+        std::vector<TObjekt*> c{AddPad(x, y), AddPad(x + 10000, y), AddLabel(x, y + 8000, 7, 1),
+                                AddLabel(x, y - 8000, 7, 2)};
+        for (TObjekt* e : c)
+            e->ComponentId = 7;
+        return c;
+    }
+};
+
+TEST_F(ClipboardTest, PartOfAComponentIsCopiedLooseAndItsLabelsBecomeTexts)
+{
+    struct Case {
+        std::vector<int> selected;  // indices into the component
+        std::int16_t id;
+        bool labelsKept;            // the copied labels are still labels
+    } cases[] = {
+        {{0, 2}, 0, false},
+        {{0, 1, 2, 3}, 7, true},
+        {{0}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selected.size() << " selected");
+        ObjectList->Clear();
+        std::vector<TObjekt*> comp = AddComponent(20000, -20000);
+        for (int i : c.selected)
+            comp[std::size_t(i)]->Selected = 1;
+        CopySelectionToPasteList(controller_);
+        ASSERT_EQ(PasteList.Count(), int(c.selected.size()));
+        for (TObjekt* copy : PasteList) {
+            EXPECT_EQ(copy->ComponentId, c.id);
+            EXPECT_EQ(copy->Selected, 0);
+            if (copy->Kind == KindText) {
+                EXPECT_EQ((copy->LabelBits() & 3) != 0, c.labelsKept);
+            }
+        }
+        EXPECT_EQ(ObjectList->Count(), 4);  // the board keeps everything
+    }
+}
+
+TEST_F(ClipboardTest, LinksSurviveAmongCopiesOnly)
+{
+    TObjekt* a = AddPad(10000, -10000);
+    TObjekt* b = AddPad(20000, -10000);
+    TObjekt* c = AddPad(30000, -10000);
+    Link(a, b);
+    Link(a, c);
+    TObjekt* route = AddTrack({{10000, -10000}, {20000, -10000}});
+    route->Autorouted = 1;
+    route->SetRoutePads(a, c);
+    a->Selected = b->Selected = route->Selected = 1;
+    CopySelectionToPasteList(controller_);
+    ASSERT_EQ(PasteList.Count(), 3);
+    TObjekt* a2 = PasteList[0];
+    TObjekt* b2 = PasteList[1];
+    EXPECT_EQ(a2->Connections, std::vector<TObjekt*>{b2});
+    EXPECT_EQ(b2->Connections, std::vector<TObjekt*>{a2});
+    EXPECT_EQ(PasteList[2]->RoutePad1, a2);
+    EXPECT_EQ(PasteList[2]->RoutePad2, nullptr);
+    // The board's pads keep theirs.
+    EXPECT_TRUE(Linked(a, b) && Linked(a, c) && Linked(c, a));
+
+    // Pasted, the copies are linked among themselves like the buffer.
+    PasteAt(controller_, true);
+    ASSERT_EQ(ObjectList->Count(), 7);
+    TObjekt* a3 = (*ObjectList)[4];
+    TObjekt* b3 = (*ObjectList)[5];
+    EXPECT_EQ(a3->Connections, std::vector<TObjekt*>{b3});
+    EXPECT_EQ((*ObjectList)[6]->RoutePad1, a3);
+}
+
+TEST_F(ClipboardTest, TwoPastesGetDistinctIdsAboveThoseInUse)
+{
+    std::vector<TObjekt*> comp = AddComponent(20000, -20000);
+    TObjekt* other = AddPad(60000, -60000);
+    other->ComponentId = 12;
+    other->Groups = {9};
+    for (TObjekt* e : comp)
+        e->Selected = 1;
+    TObjekt* loose = AddPad(40000, -40000);
+    loose->Selected = 1;
+    CopySelectionToPasteList(controller_);
+
+    std::vector<std::int16_t> ids;
+    for (TFloatPoint shift : {TFloatPoint{0, -30000}, TFloatPoint{0, -50000}}) {
+        controller_.SetTool(ToolPaste);
+        DragState.LastShift = shift;
+        const int before = ObjectList->Count();
+        PasteAt(controller_, false);
+        ASSERT_EQ(ObjectList->Count(), before + 5);
+        const std::int16_t id = (*ObjectList)[before]->ComponentId;
+        EXPECT_GT(id, 12);
+        ids.push_back(id);
+        // A component and a loose pad: one new group around both.
+        const auto groups = (*ObjectList)[before]->Groups;
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_GT(groups[0], 9);
+        EXPECT_EQ((*ObjectList)[before + 4]->Groups, groups);
+        EXPECT_EQ((*ObjectList)[before]->Pos, (TFloatPoint{20000, -20000 + shift.Y}));
+        EXPECT_EQ(Tool, ToolEdit);
+        EXPECT_TRUE(Selected().empty());
+    }
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(PasteList.Count(), 5);
+
+    // Step-and-repeat keeps the inserted copies selected and the tool.
+    controller_.SetTool(ToolPaste);
+    const int before = ObjectList->Count();
+    PasteAt(controller_, true);
+    EXPECT_EQ(Tool, ToolPaste);
+    EXPECT_EQ(Selected().size(), 5u);
+    EXPECT_EQ(Selected().front(), before);
+}
+
+TEST_F(ClipboardTest, AnEmptyBufferPastesNothing)
+{
+    controller_.SetTool(ToolPaste);
+    PasteAt(controller_, false);
+    EXPECT_EQ(ObjectList->Count(), 0);
+    EXPECT_EQ(Tool, ToolEdit);
+    EXPECT_TRUE(UndoList->empty());
+}
+
+TEST_F(ClipboardTest, DeleteThenUndoGivesSymmetricLinksToTheRatsNestPainter)
+{
+    PaintHooks.DrawConnections = [](GdiCanvas& canvas, TObjectList& list) { DrawConnections(canvas, list); };
+    TObjekt* a = AddPad(10000, -10000);
+    TObjekt* b = AddPad(30000, -10000);
+    TObjekt* c = AddSmd(50000, -10000);
+    Link(a, b);
+    Link(a, c);
+    Link(b, c);
+    TObjekt* route = AddTrack({{10000, -10000}, {30000, -10000}});
+    route->Autorouted = 1;
+    route->SetRoutePads(b, a);
+    view_.Repaint();
+
+    a->Selected = 1;
+    DeleteSelection(controller_);
+    ASSERT_EQ(ObjectList->Count(), 3);
+    EXPECT_FALSE(Linked(b, a) || Linked(c, a));
+    EXPECT_TRUE(Linked(b, c));
+    // No autorouted track keeps a link to the freed pad.
+    EXPECT_EQ(route->RoutePad1, b);
+    EXPECT_EQ(route->RoutePad2, nullptr);
+    view_.Repaint();
+
+    ASSERT_TRUE(UndoStep(controller_, false));
+    ASSERT_EQ(ObjectList->Count(), 4);
+    for (TObjekt* p : *ObjectList)
+        for (TObjekt* q : p->Connections) {
+            ASSERT_TRUE(ObjectList->Contains(q));
+            EXPECT_TRUE(Linked(q, p));
+        }
+    TObjekt* a2 = (*ObjectList)[0];
+    EXPECT_EQ(a2->Connections.size(), 2u);
+    EXPECT_EQ((*ObjectList)[3]->RoutePad2, a2);
+    view_.Repaint();
+    ASSERT_TRUE(UndoStep(controller_, true));
+    view_.Repaint();
+    EXPECT_EQ(ObjectList->Count(), 3);
+}
+
+TEST_F(ClipboardTest, LabelsGoOnlyWithTheLastOtherObject)
+{
+    struct Case {
+        std::vector<int> selected;
+        int left;
+        bool snapshot;
+    } cases[] = {
+        {{0, 1}, 0, true},        // every pad: the labels go too
+        {{0, 1, 2, 3}, 0, true},
+        {{0}, 3, true},           // part of it: the labels stay
+        {{2, 3}, 4, false},       // the labels alone: nothing goes
+        {{0, 2}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.selected.size() << " selected");
+        ObjectList->Clear();
+        UndoList->clear();
+        std::vector<TObjekt*> comp = AddComponent(20000, -20000);
+        for (int i : c.selected)
+            comp[std::size_t(i)]->Selected = 1;
+        DeleteSelection(controller_);
+        EXPECT_EQ(ObjectList->Count(), c.left);
+        EXPECT_EQ(UndoList->size(), c.snapshot ? 1u : 0u);
+    }
+}
+
+TEST_F(ClipboardTest, DeleteRefusesInTheConnectionTools)
+{
+    AddPad(10000, -10000)->Selected = 1;
+    for (std::uint8_t tool : {ToolConnection, ToolAutoroute}) {
+        Tool = tool;
+        DeleteSelection(controller_);
+        EXPECT_EQ(ObjectList->Count(), 1);
+    }
+}
+
+TEST_F(ClipboardTest, GroupsOutsideTheBoardTouchingKeptBeyondRemoved)
+{
+    // The board is 100 x 100 mm: x 0 .. 1000000, y -1000000 .. 0. A group of
+    // two pads is put with its extent at a gap from an edge or corner.
+    enum Where { Left, Above, Corner };
+    struct Case {
+        Where where;
+        int gap;
+        bool outside;
+    } cases[] = {{Left, 0, false}, {Left, 1, true},   {Above, 0, false},
+                 {Above, 1, true}, {Corner, 0, false}, {Corner, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "where " << c.where << " gap " << c.gap);
+        ObjectList->Clear();
+        AddPad(500000, -500000);
+        TObjekt* mate = AddPad(0, 0);
+        TObjekt* partner = AddPad(20000, -10000);
+        mate->Groups = partner->Groups = {3};
+        const TIntRect b = ListRect(std::vector<TObjekt*>{mate, partner});
+        const double minX = std::min(b.Left, b.Right), maxX = std::max(b.Left, b.Right);
+        const double minY = std::min(b.Top, b.Bottom), maxY = std::max(b.Top, b.Bottom);
+        double dx = 0, dy = 0;
+        switch (c.where) {
+        case Left: dx = -c.gap - maxX; dy = -500000 - minY; break;
+        case Above: dx = 500000 - minX; dy = c.gap - minY; break;
+        case Corner: dx = 1000000 + c.gap - minX; dy = -1000000 - c.gap - maxY; break;
+        }
+        mate->Move(dx, dy);
+        partner->Move(dx, dy);
+        EXPECT_EQ(DeleteGroupsOutsideBoard(false), c.outside ? 1 : 0);
+        EXPECT_EQ(ObjectList->Count(), 3);
+        EXPECT_EQ(DeleteGroupsOutsideBoard(true), 0);
+        EXPECT_EQ(ObjectList->Count(), c.outside ? 1 : 3);
+        for (TObjekt* e : *ObjectList)
+            EXPECT_EQ(e->Mark, 0);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Undo after each command gives back the very same document file.
+
+class UndoExactTest : public ClipboardTest {
+protected:
+    void SetUp() override
+    {
+        ClipboardTest::SetUp();
+        dir_ = std::filesystem::temp_directory_path() / ("bv_undo_exact_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove_all(dir_);
+        ClipboardTest::TearDown();
+    }
+    // The document as written to a file, with nothing selected (undo gives
+    // back the elements deselected).
+    std::string FileBytes(const std::string& name)
+    {
+        std::vector<std::uint8_t> selected;
+        for (TObjekt* e : *ObjectList) {
+            selected.push_back(e->Selected);
+            e->Selected = 0;
+        }
+        const std::string path = (dir_ / name).string();
+        EXPECT_TRUE(WriteDocument(path));
+        for (int i = 0; i < ObjectList->Count(); ++i)
+            (*ObjectList)[i]->Selected = selected[std::size_t(i)];
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void BuildBoard()
+    {
+        ObjectList->Clear();
+        std::vector<TObjekt*> comp = AddComponent(21300, -20700);
+        comp[2]->PlaceRotation = 10;
+        TObjekt* a = AddPad(50300, -50200);
+        TObjekt* b = AddSmd(70000, -50000, LayerC2);
+        Link(a, b);
+        Link(a, comp[0]);
+        TObjekt* route = AddTrack({{50300, -50200}, {52000, -50000}});  // follows a as a rubber band
+        route->Autorouted = 1;
+        route->SetRoutePads(a, comp[0]);
+        TObjekt* zone = AddZone(60000, -60000, 80000, -80000);
+        TObjekt* circle = ObjectList->Add();
+        circle->InitCircle({30300, -70100}, 5000, 3000, LayerC1);
+        TObjekt* text = AddLabel(40300, -80000, 0, 0);
+        TObjekt* g1 = AddTrack({{10100, -90100}, {20000, -90000}}, LayerS1);
+        TObjekt* g2 = AddTrack({{20000, -90000}, {30000, -85000}}, LayerS1);
+        g1->Groups = g2->Groups = {4};
+        for (TObjekt* e : {comp[0], comp[1], comp[2], comp[3], a, zone, circle, text, g1})
+            e->Selected = 1;
+        g2->Selected = 1;
+        (void)b;
+    }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(UndoExactTest, EveryCommandUndoesToTheSameFile)
+{
+    RubberBandMode = 2;
+    FlipLabels = 1;
+    RotationAngle = 45;
+    ScopedMessageBoxHook box(IDOK);
+    TBoardController& c = controller_;
+    const std::pair<const char*, std::function<void()>> commands[] = {
+        {"rotate", [&] { RotateSelection(c, false); }},
+        {"rotate back", [&] { RotateSelection(c, true); }},
+        {"mirror x", [&] { MirrorSelection(c, true); }},
+        {"mirror y", [&] { MirrorSelection(c, false); }},
+        {"grid", [&] { AlignSelectionToGrid(c); }},
+        {"align 1", [&] { AlignSelection(c, 1); }},
+        {"align 3", [&] { AlignSelection(c, 3); }},
+        {"align 5", [&] { AlignSelection(c, 5); }},
+        {"align 6", [&] { AlignSelection(c, 6); }},
+        {"step", [&] { MoveSelectionByStep(c, 3, false); }},
+        {"fine step", [&] { MoveSelectionByStep(c, 2, true); }},
+        {"side", [&] { ChangeSelectionSide(c); }},
+        {"layer", [&] { MoveSelectionToLayer(c, LayerS2); }},
+        {"delete", [&] { DeleteSelection(c); }},
+        {"cut", [&] {
+             CopySelectionToPasteList(c);
+             DeleteSelection(c);
+         }},
+        {"paste", [&] {
+             CopySelectionToPasteList(c);
+             DragState.LastShift = {0, -5000};
+             PasteAt(c, false);
+         }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        BuildBoard();
+        UndoList->clear();
+        const std::string before = FileBytes("before.bvl6");
+        command();
+        EXPECT_NE(FileBytes("changed.bvl6"), before);
+        ASSERT_TRUE(UndoStep(c, false));
+        EXPECT_EQ(FileBytes("after.bvl6"), before);
+    }
+}
+
+}  // namespace
