@@ -561,9 +561,6 @@ public:
     TVielEckDlg* VielEckDlg = nullptr;
     TKachel2Dlg* Kachel2Dlg = nullptr;
     std::string ContextName;
-    // The text prompt of the naming command (nothing on Cancel); tests
-    // replace it.
-    std::function<std::optional<std::string>(const std::string& proposed)> AskElementName;
     // Rotate, mirror, align, side and layer; copy, cut, paste, duplicate
     // and delete (main_window_transforms.cpp).
     void BuildTransformCommands();

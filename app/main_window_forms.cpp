@@ -7,6 +7,7 @@
 #include "app/design_form_controls.h"
 #include "app/special_forms_dlg.h"
 #include "app/step_repeat_dlg.h"
+#include "app/wert_eingabe_dlg.h"
 #include "edit/boardcontroller.h"
 #include "edit/steprepeat.h"
 #include "model/common.h"
@@ -18,7 +19,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 
 void TForm1::BuildDesignForms()
@@ -115,21 +116,10 @@ void TForm1::Benennen1Click()
     if (!Controller)
         return;
     const std::string proposed = ProposedSelectionName();
-    std::optional<std::string> name;
-    if (AskElementName) {
-        name = AskElementName(proposed);
-    } else {
-        QInputDialog dialog(this);
-        dialog.setObjectName(QStringLiteral("WertEingabeDlg"));
-        dialog.setWindowTitle(QStringLiteral("Name:"));
-        dialog.setLabelText(QStringLiteral("Name:"));
-        dialog.setTextValue(QString::fromStdString(proposed));
-        if (dialog.exec() == QDialog::Accepted)
-            name = dialog.textValue().toStdString();
-    }
-    if (!name)
+    if (WertEingabeDlg->ExecuteText(QStringLiteral("Name:"), QString::fromStdString(proposed)) != QDialog::Accepted)
         return;
-    NameSelection(*Controller, *name);
+    const std::string name = WertEingabeDlg->Edit1->text().toStdString();
+    NameSelection(*Controller, name);
     UpdateCommandStates();
 }
 

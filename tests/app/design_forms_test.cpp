@@ -9,6 +9,7 @@
 #include "app/design_form_controls.h"
 #include "app/special_forms_dlg.h"
 #include "app/step_repeat_dlg.h"
+#include "app/wert_eingabe_dlg.h"
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
 #include "model/undo.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -232,9 +234,12 @@ TEST_F(DesignFormsTest, NamingFromTheContextMenu)
     TObjekt* a = AddSmd(100000, -100000);
     TObjekt* b = AddSmd(200000, -100000, false);
     b->Name = "R1";
-    form_->AskElementName = [](const std::string& proposed) -> std::optional<std::string> {
-        EXPECT_EQ(proposed, "");
-        return std::string(" R1 ");
+    form_->WertEingabeDlg->Run = [](TWertEingabeDlg& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Name:"));
+        EXPECT_EQ(d.Edit1->text(), QString());
+        d.Edit1->setText(QStringLiteral(" R1 "));
+        d.accept();  // a text prompt takes any text
+        return d.result();
     };
     trigger("Benennen1");
     EXPECT_EQ(a->Name, "R1");
