@@ -103,22 +103,6 @@ QImage FootprintPatternPicture(int pattern)
     return img;
 }
 
-TWizardPreviewBox::TWizardPreviewBox(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("PB_Vorschau"));
-    setMinimumSize(200, 150);
-}
-
-void TWizardPreviewBox::paintEvent(QPaintEvent*)
-{
-    Image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    Image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
-    if (OnPaint)
-        OnPaint();
-    QPainter p(this);
-    p.drawImage(0, 0, Image);
-}
-
 TBTWizardDlg::TBTWizardDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("BTWizardDlg"));

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+#include "app/design_form_controls.h"
 #include "tools/footprint_wizard.h"
 
 class QComboBox;
@@ -19,18 +20,8 @@ class QToolButton;
 class REzuDuroVave;
 class TObjectList;
 
-// The preview paint box: its picture is made anew on every paint by the
-// owner's paint handler and then shown.
-class TWizardPreviewBox : public QWidget {
-    Q_OBJECT
-public:
-    explicit TWizardPreviewBox(QWidget* parent = nullptr);
-    QImage Image;
-    std::function<void()> OnPaint;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
+// The preview paint box of the dialogs whose preview the main window draws.
+using TWizardPreviewBox = TPreviewPaintBox;
 
 class TBTWizardDlg : public QDialog {
     Q_OBJECT

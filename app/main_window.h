@@ -56,6 +56,8 @@ class QPrinter;
 class TPrint_Dlg;
 class TKorrekturDlg;
 class TKachel_Dlg;
+class TKachel2Dlg;
+class TVielEckDlg;
 class TGerberImport_Dlg;
 class TBohrInfoDlg;
 class TGerberDateinamenDlg;
@@ -612,6 +614,20 @@ public:
     void BuildPlacementTools();
     void BuildEditCommands();
     void AttachPasteMode();
+    // ---- special forms, step-and-repeat and naming (main_window_forms.cpp) ----
+    void BuildDesignForms();
+    // The special-form tool: the dialog, then the shape in the paste list
+    // (true) or nothing (false, Cancel).
+    bool StartSpecialForm();
+    void SpecialFormPreview(TVielEckDlg& dialog);
+    void StepAndRepeatPreview(TKachel2Dlg& dialog);
+    void Kacheln1Click();        // Functions > Tile / Arrange circular, context menu
+    void Benennen1Click();       // context menu: name the selection
+    void MarkiereNamen1Click();  // context menu: select by ContextName
+    void UpdateContextName();    // the context menu opens
+    TVielEckDlg* VielEckDlg = nullptr;
+    TKachel2Dlg* Kachel2Dlg = nullptr;
+    std::string ContextName;
     // Rotate, mirror, align, side and layer; copy, cut, paste, duplicate
     // and delete (main_window_transforms.cpp).
     void BuildTransformCommands();

@@ -66,6 +66,11 @@ constexpr ControlText kTexts[] = {
     {"Eigenschaften1", K::Caption, "Eigenschaften", "Properties", "Propriétés"},
     {"Gruppieren2", K::Caption, "Gruppieren", "Group", "Grouper"},
     {"Gruppierungaufheben2", K::Caption, "Gruppierung aufheben", "Ungroup", "Dégrouper"},
+    // step-and-repeat and naming
+    {"Kacheln2", K::Caption, "Kacheln / Kreisförmig anordnen...", "Tile / Arrange circular ...", "Tuiles / Arrangement circulaire..."},
+    {"Kacheln1", K::Caption, "Kacheln / Kreisförmig anordnen...", "Tile / Arrange circular ...", "Tuiles / Arrangement circulaire..."},
+    {"Benennen1", K::Caption, "Benennen...", "Name...", "Nommer..."},
+    {"MarkiereNamen1", K::Caption, "Select: ", "Select: ", "Sélectionnez: "},
     // selection transforms, copy, paste and delete
     {"Kopieren1", K::Caption, "&Kopieren", "&Copy", "&Copier"},
     {"Ausschneiden1", K::Caption, "&Ausschneiden", "Cu&t", "Cou&per"},

@@ -73,6 +73,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildAutorouter();
     BuildTextCommands();
     BuildContextMenuPreparation();
+    BuildDesignForms();
     AttachDrcHooks();
     CreateComponentTools();
     LoadToolbarGlyphs();

@@ -78,8 +78,21 @@ int TWertEingabeDlg::Execute(const QString& caption, double initial, double mini
     return Run ? Run(*this) : exec();
 }
 
+int TWertEingabeDlg::ExecuteText(const QString& caption, const QString& text)
+{
+    Minimum = 0;
+    Maximum = 0;
+    setWindowTitle(caption);
+    Edit1->setText(text);
+    return Run ? Run(*this) : exec();
+}
+
 void TWertEingabeDlg::accept()
 {
+    if (Minimum == 0 && Maximum == 0) {
+        QDialog::accept();
+        return;
+    }
     QString t = Edit1->text();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     Edit1->setText(t);

@@ -24,8 +24,11 @@ public:
     // Shows the dialog modally with the caption and the initial value; the
     // caller passes minimum < maximum. After OK the number is in Value.
     int Execute(const QString& caption, double initial, double minimum, double maximum);
+    // The same as a text prompt: both limits 0, no number check; after OK
+    // the text is in Edit1.
+    int ExecuteText(const QString& caption, const QString& text);
     // OK: takes the number when it lies within the limits, else says so and
-    // stays open.
+    // stays open; a text prompt takes any text.
     void accept() override;
 
     double Value = 0.0;

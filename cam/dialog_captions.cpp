@@ -1,5 +1,7 @@
 #include "cam/dialog_captions.h"
 
+#include "ui/ziz_spinedit.h"
+
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDialog>
@@ -59,4 +61,12 @@ QString LanguageTextOf(const TLanguageText& text)
     if (LanguageState == 0 && text.German)
         return QString::fromUtf8(text.German);
     return QString::fromUtf8(text.English);
+}
+
+REzuDuroVave* NamedSpin(QWidget* parent, const char* name, float min, float max, float step, int decimals, bool unit)
+{
+    auto* spin = NamedControl(new REzuDuroVave(parent), name);
+    spin->SetRange(min, max, step, decimals);
+    spin->SetMitEinheit(unit);
+    return spin;
 }

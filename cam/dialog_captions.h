@@ -27,6 +27,12 @@ QString LanguageTextOf(const TLanguageText& text);
 class QBoxLayout;
 class QDialog;
 class QPushButton;
+class REzuDuroVave;
+
+// A named length or number input with its range (millimetres where it has
+// a unit, which it then shows).
+REzuDuroVave* NamedSpin(QWidget* parent, const char* name, float min, float max, float step, int decimals,
+                        bool unit);
 
 // Sets the caption of one named child: a group box's title, a button's or
 // label's text.

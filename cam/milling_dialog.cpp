@@ -136,14 +136,6 @@ QPixmap ReferenceHolePicture(int tag, bool hot)
     return pm;
 }
 
-REzuDuroVave* Spin(QWidget* parent, const char* name, float min, float max, float step, int decimals, bool unit)
-{
-    auto* spin = NamedControl(new REzuDuroVave(parent), name);
-    spin->SetRange(min, max, step, decimals);
-    spin->SetMitEinheit(unit);
-    return spin;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -191,7 +183,7 @@ TUmrissDlg::TUmrissDlg(QWidget* parent) : QDialog(parent)
     auto* iso = NamedControl(new QGroupBox(this), "GroupBox6");
     auto* isoGrid = new QGridLayout(iso);
     isoGrid->addWidget(NamedControl(new QLabel(iso), "Label8"), 0, 0);
-    SE_Breite = Spin(iso, "SE_Breite", 0, 5, 0.01f, 2, true);
+    SE_Breite = NamedSpin(iso, "SE_Breite", 0, 5, 0.01f, 2, true);
     isoGrid->addWidget(SE_Breite, 0, 1, 1, 2);
     CB_K1 = NamedControl(new QCheckBox(iso), "CB_K1");
     CB_K2 = NamedControl(new QCheckBox(iso), "CB_K2");
@@ -220,11 +212,11 @@ TUmrissDlg::TUmrissDlg(QWidget* parent) : QDialog(parent)
     auto* trails = NamedControl(new QGroupBox(this), "GroupBox12");
     auto* trailsGrid = new QGridLayout(trails);
     trailsGrid->addWidget(NamedControl(new QLabel(trails), "L_Anzahl"), 0, 0);
-    SE_Anzahl = Spin(trails, "SE_Anzahl", 1, 10, 1, 0, false);
+    SE_Anzahl = NamedSpin(trails, "SE_Anzahl", 1, 10, 1, 0, false);
     SE_Anzahl->SetValue(1);
     trailsGrid->addWidget(SE_Anzahl, 0, 1);
     L_Abstand = NamedControl(new QLabel(trails), "L_Abstand");
-    SE_Overlap = Spin(trails, "SE_Overlap", 0, 99, 1, 0, false);
+    SE_Overlap = NamedSpin(trails, "SE_Overlap", 0, 99, 1, 0, false);
     SE_Overlap->SetValue(25);
     L_Prozent = NamedControl(new QLabel(QStringLiteral("%"), trails), "L_Prozent");
     trailsGrid->addWidget(L_Abstand, 1, 0);
@@ -270,7 +262,7 @@ TUmrissDlg::TUmrissDlg(QWidget* parent) : QDialog(parent)
     RB_Bohrungen_Equal = NamedControl(new QRadioButton(DrillControls), "RB_Bohrungen_Equal");
     RB_Bohrungen_Separat = NamedControl(new QRadioButton(DrillControls), "RB_Bohrungen_Separat");
     Label2 = NamedControl(new QLabel(DrillControls), "Label2");
-    SE_CI_Breite = Spin(DrillControls, "SE_CI_Breite", 0, 5, 0.01f, 2, true);
+    SE_CI_Breite = NamedSpin(DrillControls, "SE_CI_Breite", 0, 5, 0.01f, 2, true);
     drillGrid->addWidget(CB_Bohrungen, 0, 0, 1, 2);
     drillGrid->addWidget(RB_Bohrungen_CI, 1, 0, 1, 2);
     drillGrid->addWidget(Label2, 2, 0);
@@ -327,7 +319,7 @@ TUmrissDlg::TUmrissDlg(QWidget* parent) : QDialog(parent)
     L_Anzahl_Passbohrungen = NamedControl(new QLabel(QStringLiteral("0"), refs), "L_Anzahl_Passbohrungen");
     refsGrid->addWidget(L_Anzahl_Passbohrungen, 0, 1);
     refsGrid->addWidget(NamedControl(new QLabel(refs), "Label5"), 1, 0);
-    SE_Passbohrungen_Abstand = Spin(refs, "SE_Passbohrungen_Abstand", 0, 30, 0.1f, 1, true);
+    SE_Passbohrungen_Abstand = NamedSpin(refs, "SE_Passbohrungen_Abstand", 0, 30, 0.1f, 1, true);
     refsGrid->addWidget(SE_Passbohrungen_Abstand, 1, 1);
     refsRow->addLayout(refsGrid);
     middle->addWidget(refs);
