@@ -623,11 +623,8 @@ public:
     void StepAndRepeatPreview(TKachel2Dlg& dialog);
     void Kacheln1Click();        // Functions > Tile / Arrange circular, context menu
     void Benennen1Click();       // context menu: name the selection
-    void MarkiereNamen1Click();  // context menu: select by ContextName
-    void UpdateContextName();    // the context menu opens
     TVielEckDlg* VielEckDlg = nullptr;
     TKachel2Dlg* Kachel2Dlg = nullptr;
-    std::string ContextName;
     // Rotate, mirror, align, side and layer; copy, cut, paste, duplicate
     // and delete (main_window_transforms.cpp).
     void BuildTransformCommands();

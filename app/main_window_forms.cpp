@@ -49,10 +49,8 @@ void TForm1::BuildDesignForms()
     connect(place(AddMenuCommand(PopupMenu, "Kacheln1")), &QAction::triggered, this, &TForm1::Kacheln1Click);
     separator();
     connect(place(AddMenuCommand(PopupMenu, "Benennen1")), &QAction::triggered, this, &TForm1::Benennen1Click);
-    connect(place(AddMenuCommand(PopupMenu, "MarkiereNamen1")), &QAction::triggered, this,
-            &TForm1::MarkiereNamen1Click);
+    place(MarkiereNamen1);  // selecting by name follows naming
     separator();
-    connect(PopupMenu, &QMenu::aboutToShow, this, &TForm1::UpdateContextName);
 }
 
 bool TForm1::StartSpecialForm()
@@ -123,21 +121,3 @@ void TForm1::Benennen1Click()
     UpdateCommandStates();
 }
 
-void TForm1::UpdateContextName()
-{
-    const int index = Controller ? Controller->ContextObject : -1;
-    const TObjekt* clicked = index >= 0 && index < ObjectList->Count() ? (*ObjectList)[index] : nullptr;
-    ContextName = ContextNameFor(clicked);
-    if (auto* item = PopupMenu->findChild<QAction*>(QStringLiteral("MarkiereNamen1"))) {
-        const char* prefix = LanguageState == 2 ? "Sélectionnez: " : "Select: ";
-        item->setText(QString::fromUtf8(prefix) + QString::fromStdString(ContextName));
-        item->setEnabled(!ContextName.empty());
-    }
-}
-
-void TForm1::MarkiereNamen1Click()
-{
-    SelectByName(ContextName);
-    View.Update();
-    UpdateCommandStates();
-}

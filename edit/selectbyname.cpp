@@ -1,5 +1,6 @@
 #include "edit/selectbyname.h"
 
+#include "edit/steprepeat.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -9,10 +10,7 @@ std::string ContextMenuName(int contextObject)
 {
     if (contextObject >= 0 && contextObject < ObjectList->Count() && !(*ObjectList)[contextObject]->Name.empty())
         return (*ObjectList)[contextObject]->Name;
-    for (const TObjekt* e : *ObjectList)
-        if (e->Selected && !e->Name.empty())
-            return e->Name;
-    return {};
+    return ProposedSelectionName();
 }
 
 void SelectByName(TBoardController& c, const std::string& name)

@@ -219,20 +219,3 @@ void NameSelection(TBoardController& c, const std::string& name)
             e->Name = trimmed;
 }
 
-void SelectByName(const std::string& name)
-{
-    for (TObjekt* e : *ObjectList) {
-        const std::uint8_t want = e->Name == name ? 1 : 0;
-        if (e->Selected == want)
-            continue;
-        e->Selected = want;
-        InvalidateObject(e);
-    }
-}
-
-std::string ContextNameFor(const TObjekt* clicked)
-{
-    if (clicked && !clicked->Name.empty())
-        return clicked->Name;
-    return ProposedSelectionName();
-}

@@ -59,9 +59,3 @@ std::string ProposedSelectionName();
 // Gives every selected element the name, blanks at the ends removed; one
 // undo step. An empty name clears the names.
 void NameSelection(TBoardController& c, const std::string& name);
-// Selects exactly the elements whose name equals the text (case-sensitive)
-// and deselects every other one, invalidating what changed.
-void SelectByName(const std::string& name);
-// The name the board context menu offers to select by: the clicked
-// element's name, else the first named selected element's; empty for none.
-std::string ContextNameFor(const TObjekt* clicked);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "edit/editcommands.h"
+#include "edit/selectbyname.h"
 #include "edit/steprepeat.h"
 
 namespace {
@@ -216,16 +217,17 @@ TEST_F(StepRepeatTest, NamingAndSelectingByName)
     (*ObjectList)[4]->Selected = 1;
     (*ObjectList)[3]->Selected = 1;
     EXPECT_EQ(ProposedSelectionName(), "R12");
-    EXPECT_EQ(ContextNameFor((*ObjectList)[1]), "r1");
-    EXPECT_EQ(ContextNameFor((*ObjectList)[4]), "R12");
+    EXPECT_EQ(ContextMenuName(1), "r1");
+    EXPECT_EQ(ContextMenuName(4), "R12");
+    EXPECT_EQ(ContextMenuName(-1), "R12");
 
-    SelectByName("R1");
+    SelectByName(controller_, "R1");
     EXPECT_EQ(Selected(), (std::vector<int>{0, 2}));
-    SelectByName("r1");
+    SelectByName(controller_, "r1");
     EXPECT_EQ(Selected(), (std::vector<int>{1}));
 
     const std::size_t undoBefore = UndoList->size();
-    SelectByName("R1");
+    SelectByName(controller_, "R1");
     NameSelection(controller_, "  C7 \t");
     EXPECT_EQ((*ObjectList)[0]->Name, "C7");
     EXPECT_EQ((*ObjectList)[2]->Name, "C7");
