@@ -162,6 +162,8 @@ public:
     void AttachDocumentHooks();
     void AttachFileHooks();
     void RunFileCommand(void (*command)());
+    // Board menu and board-tab menu (main_window_boards.cpp).
+    void BuildBoardCommands();
     void ShowBoardTabs();
 
     // ---- rulers, origin and overview map (main_window_rulers.cpp) ----

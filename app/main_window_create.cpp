@@ -66,6 +66,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreatePrintDialogs();
     BuildConnectionCommands();
     BuildDesignWizards();
+    BuildBoardCommands();
     BuildRealView();
     BuildScannedCopies();
     BuildEditCommands();
