@@ -55,6 +55,9 @@ void TForm1::BuildBoardCommands()
     add(PlatinenPopup, "platineeinsnachrechts2", &MoveBoardRight);
     add(PlatinenPopup, "Platinenachrechts2", &MoveBoardToEnd);
 
+    // The items that need two boards follow the number of boards.
+    connect(Platine1, &QMenu::aboutToShow, this, &TForm1::UpdateCommandStates);
+
     // A right click on a tab makes that board current and opens the menu.
     TabSet->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TabSet, &QTabBar::customContextMenuRequested, this, [this](const QPoint& at) {

@@ -38,7 +38,9 @@ TEST_F(BoardCommandsTest, MenusCopyMoveAndDeleteBoards)
 {
     ASSERT_EQ(BoardTabs.size(), 1u);
     const std::string first = Tabs().front();
-    form_->UpdateCommandStates();
+    for (QAction* item : form_->Platine1->actions())
+        item->setEnabled(true);
+    emit form_->Platine1->aboutToShow();  // opening the menu brings the items up to date
     for (const char* name : {"Platinelschen1", "Platineeinsnachrechts1", "Platinelschen2", "Platinenachlinks2"})
         EXPECT_FALSE(Item(name)->isEnabled()) << name << " needs two boards";
 
