@@ -63,19 +63,22 @@ void TForm1::BuildEditCommands()
     const Command selectAll = run(SelectAllVisible);
 
     struct Item {
+        QMenu* menu;
         const char* name;
         QKeySequence key;
         std::function<void()> action;
     };
+    // Grouping lives in the Functions menu, beside the other commands on the
+    // selection.
     const Item items[] = {
-        {"Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), undo},
-        {"Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), redo},
-        {"Gruppieren1", QKeySequence(Qt::CTRL | Qt::Key_G), group},
-        {"Gruppierungaufheben1", QKeySequence(Qt::CTRL | Qt::Key_U), ungroup},
-        {"Allesmarkieren1", QKeySequence(Qt::CTRL | Qt::Key_A), selectAll},
+        {Bearbeiten1, "Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), undo},
+        {Bearbeiten1, "Redo", QKeySequence(Qt::CTRL | Qt::Key_Y), redo},
+        {Funktionen1, "Gruppieren1", QKeySequence(Qt::CTRL | Qt::Key_G), group},
+        {Funktionen1, "Gruppierungaufheben1", QKeySequence(Qt::CTRL | Qt::Key_U), ungroup},
+        {Bearbeiten1, "Allesmarkieren1", QKeySequence(Qt::CTRL | Qt::Key_A), selectAll},
     };
     for (const Item& item : items) {
-        QAction* a = AddMenuCommand(Bearbeiten1, item.name);
+        QAction* a = AddMenuCommand(item.menu, item.name);
         a->setShortcut(item.key);
         connect(a, &QAction::triggered, this, item.action);
     }
