@@ -10,21 +10,7 @@
 #include <QTabBar>
 
 #include "model/boards.h"
-#include "model/document.h"
 #include "model/layoutfile.h"
-
-namespace {
-
-void AppendBoardsCommand()
-{
-    // The open command reads the file's boards behind the current ones and
-    // leaves the document's name, caption and recent files alone.
-    AppendBoards = 1;
-    SB_LoadClick();
-    AppendBoards = 0;
-}
-
-}  // namespace
 
 void TForm1::BuildBoardCommands()
 {
@@ -42,7 +28,7 @@ void TForm1::BuildBoardCommands()
     add(Platine1, "Platineeinsnachrechts1", &MoveBoardRight);
     add(Platine1, "Platinenachrechts1", &MoveBoardToEnd);
     Platine1->addSeparator();
-    add(Platine1, "Platinennachladen1", &AppendBoardsCommand);
+    add(Platine1, "Platinennachladen1", &Platinennachladen1Click);
 
     add(PlatinenPopup, "NeuePlatine2", &NewBoardCommand);
     connect(AddMenuCommand(PlatinenPopup, "Platineeinrichten1"), &QAction::triggered, this,
