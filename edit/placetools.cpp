@@ -28,6 +28,12 @@ bool RectangleFilled = false;
 
 namespace {
 
+// The element lies on one of the copper layers.
+bool LiesOnCopper(const TObjekt* e)
+{
+    return LiesOnLayer(e, LayerC1) || LiesOnLayer(e, LayerC2) || LiesOnLayer(e, LayerI1) || LiesOnLayer(e, LayerI2);
+}
+
 bool Drawing() { return DragState.Drawing != 0; }
 
 void Show(TBoardController& c, TObjekt* e)
@@ -375,8 +381,7 @@ public:
         const int i = c.PickObjectAt(TPoint{x, y}, true, true);
         if (i >= 0) {
             TObjekt* e = (*ObjectList)[i];
-            if (!e->Cutout && !e->IsBareHole() && (LiesOnLayer(e, LayerC1) || LiesOnLayer(e, LayerC2) ||
-                                                   LiesOnLayer(e, LayerI1) || LiesOnLayer(e, LayerI2)))
+            if (!e->Cutout && !e->IsBareHole() && LiesOnCopper(e))
                 SelectConnectedCopper(i);
         }
         TestFloodRunning = 0;
@@ -392,11 +397,7 @@ private:
     PlacementHooks& h_;
 };
 
-bool IsCopperPad(const TObjekt* e)
-{
-    return (e->Kind == KindPad || e->Kind == KindSmdPad) &&
-           (LiesOnLayer(e, LayerC1) || LiesOnLayer(e, LayerC2) || LiesOnLayer(e, LayerI1) || LiesOnLayer(e, LayerI2));
-}
+bool IsCopperPad(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && LiesOnCopper(e); }
 
 void SetHover(int& slot, int i)
 {

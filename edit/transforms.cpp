@@ -417,7 +417,7 @@ bool ChangeSelectionSide(TBoardController& c)
 void MoveSelectionToLayer(TBoardController& c, std::uint8_t layer)
 {
     c.BeforeChange();
-    const bool copper = layer == LayerC1 || layer == LayerC2 || layer == LayerI1 || layer == LayerI2;
+    const bool copper = IsCopperLayer(layer);
     changeSelected([&](TObjekt* e) {
         e->Layer = layer;
         if (!copper) {
