@@ -1,6 +1,7 @@
 #include "edit/toolbar.h"
 
 #include "edit/presets.h"
+#include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
@@ -35,26 +36,6 @@ bool isTrackLike(const TObjekt* e)
 {
     return e->Kind == KindTrack || e->Kind == KindZone;
 }
-
-// Sets UndoSuspended for a scope and clears it at its end, also on errors.
-class UndoSuspendScope {
-public:
-    UndoSuspendScope() : old_(UndoSuspended) { UndoSuspended = 1; }
-    ~UndoSuspendScope() { UndoSuspended = old_; }
-
-private:
-    std::uint8_t old_;
-};
-
-class FillingScope {
-public:
-    explicit FillingScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-    ~FillingScope() { flag_ = old_; }
-
-private:
-    bool& flag_;
-    bool old_;
-};
 
 template <class F>
 bool anySelected(F&& pred)
@@ -109,7 +90,7 @@ TToolParameterBar::TToolParameterBar(QWidget* inputsParent) : QObject(inputsPare
             (this->*handler)(true);
         });
     {
-        FillingScope filling(FillingToolbar);
+        ScopedValue<bool> filling(FillingToolbar, true);
         SetTrackWidth(ToolTrackWidth);
         SetPadDiameter(ToolPadOuter);
         SetPadDrill(ToolPadDrill);
@@ -176,7 +157,7 @@ void TToolParameterBar::TakeToolValuesFromInputs()
 
 void TToolParameterBar::RestoreToolValues(int tool)
 {
-    FillingScope filling(FillingToolbar);
+    ScopedValue<bool> filling(FillingToolbar, true);
     if (tool == 1) {
         SetTrackWidth(ToolTrackWidth);
     } else if (tool == 2) {
@@ -192,7 +173,7 @@ void TToolParameterBar::RestoreToolValues(int tool)
 
 void TToolParameterBar::SetMil(bool mil)
 {
-    FillingScope filling(FillingToolbar);
+    ScopedValue<bool> filling(FillingToolbar, true);
     for (REzuDuroVave* input : {SE_Breite, SE_Aussen, SE_Innen, SE_SMDPad_X, SE_SMDPad_Y, SE_FreistanzOffset})
         input->SetMIL(mil);
     TakeToolValuesFromInputs();
@@ -244,7 +225,7 @@ void TToolParameterBar::ToolbarFromSelection()
         clearance.take(e->Clearance);
     }
 
-    FillingScope filling(FillingToolbar);
+    ScopedValue<bool> filling(FillingToolbar, true);
     // Adopting a selected value as the tool's own: always, or with the
     // "Ctrl to capture" option only while Ctrl is held.
     const bool adopt = !CtrlToCapture || (Hooks.CtrlHeld && Hooks.CtrlHeld());
@@ -521,7 +502,7 @@ void TToolParameterBar::PadDiameterChange(int kind, REzuDuroVave* changed, REzuD
         return;
     // The drill never exceeds the outer diameter: the other input follows.
     if (roundToUnits(double(SE_Innen->GetValue()) * 5000) > roundToUnits(double(SE_Aussen->GetValue()) * 5000)) {
-        FillingScope filling(FillingToolbar);
+        ScopedValue<bool> filling(FillingToolbar, true);
         other->SetValue(changed->GetValue());
     }
     ApplyToolbarValue(kind);
@@ -617,9 +598,9 @@ void TToolParameterBar::TrackWidthPresetClick(std::int32_t width)
     if (SelectionHasTracks())
         CallHook(Hooks.BeforeChange);
     {
-        UndoSuspendScope suspend;
+        ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
-            FillingScope filling(FillingToolbar);
+            ScopedValue<bool> filling(FillingToolbar, true);
             SE_Breite->SetValue(float(width / 10000.0));
         }
         SE_BreiteChange(false);
@@ -635,9 +616,9 @@ void TToolParameterBar::PadPresetClick(const std::string& hint)
     if (SelectionHasPads())
         CallHook(Hooks.BeforeChange);
     {
-        UndoSuspendScope suspend;
+        ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
-            FillingScope filling(FillingToolbar);
+            ScopedValue<bool> filling(FillingToolbar, true);
             SE_Innen->SetValue(float(drill / 10000.0));
             SE_Aussen->SetValue(float(outer / 10000.0));
         }
@@ -656,9 +637,9 @@ void TToolParameterBar::SmdPresetClick(const std::string& hint)
     if (SelectionHasSmdPads())
         CallHook(Hooks.BeforeChange);
     {
-        UndoSuspendScope suspend;
+        ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
-            FillingScope filling(FillingToolbar);
+            ScopedValue<bool> filling(FillingToolbar, true);
             SE_SMDPad_X->SetValue(float(x / 10000.0));
             SE_SMDPad_Y->SetValue(float(y / 10000.0));
         }
@@ -673,9 +654,9 @@ void TToolParameterBar::SE_FlipSMDClick()
     if (SelectionHasSmdPads())
         CallHook(Hooks.BeforeChange);
     {
-        UndoSuspendScope suspend;
+        ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
-            FillingScope filling(FillingToolbar);
+            ScopedValue<bool> filling(FillingToolbar, true);
             const float x = SE_SMDPad_X->GetValue();
             const float y = SE_SMDPad_Y->GetValue();
             SE_SMDPad_X->SetValue(y);
