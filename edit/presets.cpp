@@ -97,6 +97,34 @@ void savePairs(IniFile& ini, const char* section, const std::vector<std::string>
         ini.WriteString(section, "S" + std::to_string(i), list[i]);
 }
 
+// A list of whole numbers under the keys T0, T1, ... up to the first missing
+// key or the value -1; values that are no number or not usable are skipped.
+template <class Usable>
+std::vector<std::int32_t> loadWholes(const IniFile& ini, const char* section, Usable usable)
+{
+    std::vector<std::int32_t> out;
+    for (int i = 0;; ++i) {
+        const std::string key = "T" + std::to_string(i);
+        if (!ini.ValueExists(section, key))
+            break;
+        std::int32_t v = 0;
+        if (!readWhole(ini, section, key, v))
+            continue;
+        if (v == -1)
+            break;
+        if (usable(v))
+            out.push_back(v);
+    }
+    return out;
+}
+
+void saveWholes(IniFile& ini, const char* section, const std::vector<std::int32_t>& list)
+{
+    ini.EraseSection(section);
+    for (size_t i = 0; i < list.size(); ++i)
+        ini.WriteInteger(section, "T" + std::to_string(i), list[i]);
+}
+
 }  // namespace
 
 std::string MakePresetHint(std::int32_t a, std::int32_t b)
@@ -188,20 +216,7 @@ std::vector<std::int32_t> LoadTrackWidthPresets(const IniFile& ini)
 {
     if (!ini.SectionExists(TrackPresetSection))
         return DefaultTrackWidthPresets();
-    std::vector<std::int32_t> out;
-    for (int i = 0;; ++i) {
-        const std::string key = "T" + std::to_string(i);
-        if (!ini.ValueExists(TrackPresetSection, key))
-            break;
-        std::int32_t v = 0;
-        if (!readWhole(ini, TrackPresetSection, key, v))
-            continue;  // not a number: skipped
-        if (v == -1)
-            break;
-        if (usableLength(v))
-            out.push_back(v);
-    }
-    return out;
+    return loadWholes(ini, TrackPresetSection, usableLength);
 }
 
 std::vector<std::string> LoadPadPresets(const IniFile& ini)
@@ -216,27 +231,12 @@ std::vector<std::string> LoadSmdPresets(const IniFile& ini)
 
 std::vector<TGridCode> LoadGridPresets(const IniFile& ini)
 {
-    std::vector<TGridCode> out;
-    for (int i = 0;; ++i) {
-        const std::string key = "T" + std::to_string(i);
-        if (!ini.ValueExists(GridPresetSection, key))
-            break;
-        std::int32_t v = 0;
-        if (!readWhole(ini, GridPresetSection, key, v))
-            continue;
-        if (v == -1)
-            break;
-        if (IsValidGridCode(v))
-            out.push_back(v);
-    }
-    return out;
+    return loadWholes(ini, GridPresetSection, IsValidGridCode);
 }
 
 void SaveTrackWidthPresets(IniFile& ini, const std::vector<std::int32_t>& list)
 {
-    ini.EraseSection(TrackPresetSection);
-    for (size_t i = 0; i < list.size(); ++i)
-        ini.WriteInteger(TrackPresetSection, "T" + std::to_string(i), list[i]);
+    saveWholes(ini, TrackPresetSection, list);
 }
 
 void SavePadPresets(IniFile& ini, const std::vector<std::string>& list)
@@ -251,9 +251,7 @@ void SaveSmdPresets(IniFile& ini, const std::vector<std::string>& list)
 
 void SaveGridPresets(IniFile& ini, const std::vector<TGridCode>& list)
 {
-    ini.EraseSection(GridPresetSection);
-    for (size_t i = 0; i < list.size(); ++i)
-        ini.WriteInteger(GridPresetSection, "T" + std::to_string(i), list[i]);
+    saveWholes(ini, GridPresetSection, list);
 }
 
 int InsertTrackWidthPreset(std::vector<std::int32_t>& list, std::int32_t width)
