@@ -29,13 +29,6 @@
 
 namespace {
 
-template <class Fn, class... Args>
-void call(const Fn& fn, Args&&... args)
-{
-    if (fn)
-        fn(std::forward<Args>(args)...);
-}
-
 bool ExtentHas(const TIntRect& r, TPoint p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
 
 bool IsNodeKind(const TObjekt* e) { return e->Kind == KindZone || e->Kind == KindCircle || e->Kind == KindTrack; }
@@ -92,16 +85,16 @@ void TBoardController::AttachToView()
 void TBoardController::show(const QRegion& region)
 {
     if (!region.isEmpty())
-        call(View.Calls.Show, region);
+        CallHook(View.Calls.Show, region);
 }
 
 void TBoardController::setCursor(int code)
 {
     CursorCode = code;
-    call(Hooks.SetBoardCursor, code);
+    CallHook(Hooks.SetBoardCursor, code);
 }
 
-void TBoardController::helpLine() { call(Hooks.UpdateHelpLine); }
+void TBoardController::helpLine() { CallHook(Hooks.UpdateHelpLine); }
 
 HelpLineView TBoardController::HelpLine(bool spinDragging, bool spinFineStep, const std::string& hint) const
 {
@@ -155,7 +148,7 @@ void TBoardController::ShowCursorPosition(TFloatPoint p)
     const std::string ys = FormatLength(std::abs(RoundHalfEven(p.Y - Origin.Y)), -1);
     const TFloatPoint m = Crosshair.Shown ? Crosshair.Last : p;
     const TPoint client = View.BoardToClient(RoundPoint(m));
-    call(Hooks.ShowCursorPosition, xs, ys, TPoint{client.X + 26, client.Y + 2});
+    CallHook(Hooks.ShowCursorPosition, xs, ys, TPoint{client.X + 26, client.Y + 2});
 }
 
 // ---------------------------------------------------------------------------
@@ -164,7 +157,7 @@ void TBoardController::ShowCursorPosition(TFloatPoint p)
 void TBoardController::BeforeChange()
 {
     PushUndo();
-    call(DesignHooks.MarkSelectorOutdated);
+    CallHook(DesignHooks.MarkSelectorOutdated);
 }
 
 void TBoardController::DeselectAll()
@@ -291,7 +284,7 @@ void TBoardController::SelectInRect(TPoint a, TPoint b)
         if (outline && PolygonTouchesRect(mm, *outline))
             SelectObjectAndMates(i, true);
     }
-    call(Hooks.ToolbarFromSelection);
+    CallHook(Hooks.ToolbarFromSelection);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,30 +305,30 @@ void TBoardController::SetTool(std::uint8_t mode)
     ScreenSnapshot.reset();
 
     DeselectAll();
-    call(Hooks.EnableLayerPanels, m != ToolPhotoView);
+    CallHook(Hooks.EnableLayerPanels, m != ToolPhotoView);
 
     const bool repaintAll = old == ToolAutoroute || m == ToolAutoroute;
     if (old == ToolAutoroute)
         View.InvalidateAll();
-    call(DesignHooks.ClearConnectionHover);
+    CallHook(DesignHooks.ClearConnectionHover);
     DragState.HoverPad = -1;
     DragState.ConnectionStart = -1;
     DragState.HoverMaskObject = -1;
 
     setCursor(ToolCursor(m));
-    call(Hooks.ReleaseCutoutButtons, m);
-    call(Hooks.DockAutorouter, m == ToolAutoroute);
+    CallHook(Hooks.ReleaseCutoutButtons, m);
+    CallHook(Hooks.DockAutorouter, m == ToolAutoroute);
     if (m == ToolPhotoView) {
-        call(Hooks.SetPhotoView, true);
+        CallHook(Hooks.SetPhotoView, true);
         m = ToolZoom;
     } else {
-        call(Hooks.SetPhotoView, false);
+        CallHook(Hooks.SetPhotoView, false);
     }
     SolderMaskView = m == ToolSolderMask ? 1 : 0;
     if (old == ToolSolderMask || m == ToolSolderMask)
         View.Repaint();
 
-    call(Hooks.RestoreToolValues, m);
+    CallHook(Hooks.RestoreToolValues, m);
 
     // The text and special-form tools start with their dialog; a cancelled
     // dialog leaves the edit tool.
@@ -347,7 +340,7 @@ void TBoardController::SetTool(std::uint8_t mode)
             DragState.Drawing = 0;
         } else {
             m = ToolEdit;
-            call(Hooks.ShowToolButton, ToolEdit);
+            CallHook(Hooks.ShowToolButton, ToolEdit);
         }
         setCursor(CursorDefault);
     }
@@ -357,7 +350,7 @@ void TBoardController::SetTool(std::uint8_t mode)
         View.Repaint();
     else
         View.Update();
-    call(Hooks.UpdateCommandStates);
+    CallHook(Hooks.UpdateCommandStates);
     helpLine();
 }
 
@@ -370,7 +363,7 @@ void TBoardController::FinishDrawing()
 void TBoardController::ReturnToEditTool()
 {
     SetTool(ToolEdit);
-    call(Hooks.ShowToolButton, ToolEdit);
+    CallHook(Hooks.ShowToolButton, ToolEdit);
 }
 
 void TBoardController::CancelGesture()
@@ -380,7 +373,7 @@ void TBoardController::CancelGesture()
     if (Tools[Tool])
         Tools[Tool]->Cancel(*this);
     if (NodeEditing)
-        call(NodeDrag.Cancel);
+        CallHook(NodeDrag.Cancel);
     // Elements hidden for a drag preview come back unmoved.
     for (TObjekt* e : DragList) {
         if (ObjectList->Contains(e) && !e->Shown) {
@@ -401,7 +394,7 @@ void TBoardController::CancelGesture()
     Crosshair.ArcValues = 0;
     Crosshair.Highlight = 0;
     if (originCursorHidden_) {
-        call(View.Calls.HideCursor, false);
+        CallHook(View.Calls.HideCursor, false);
         originCursorHidden_ = false;
     }
     DragList.clear();
@@ -455,8 +448,8 @@ void TBoardController::MouseDown(TMouseButton button, TShiftState shift, int x, 
         DragState.Drawing = 0;
         Crosshair.ShowMeasure = 0;
         Crosshair.ShowStartTick = 0;
-        call(Hooks.UpdateCommandStates);
-        call(Hooks.HideMeasurePanel);
+        CallHook(Hooks.UpdateCommandStates);
+        CallHook(Hooks.HideMeasurePanel);
     }
     helpLine();
 }
@@ -467,7 +460,7 @@ void TBoardController::MouseMove(TShiftState shift, int x, int y)
         SkipNextMove = 0;
         return;
     }
-    call(Hooks.FocusBoard);
+    CallHook(Hooks.FocusBoard);
     if (Held(shift, ssMiddle)) {
         Panning = 1;
         Crosshair.CrosshairErase(View);
@@ -478,7 +471,7 @@ void TBoardController::MouseMove(TShiftState shift, int x, int y)
         const auto cy = static_cast<int>(2 * (View.ClientHeight() / 2 + View.ScrollY()) - y);
         View.AutoScrollAtEdge(cx, cy);
         View.Update();
-        call(Hooks.RepaintRulers);
+        CallHook(Hooks.RepaintRulers);
     } else {
         Panning = 0;
     }
@@ -522,11 +515,11 @@ void TBoardController::MouseUp(TMouseButton button, TShiftState shift, int x, in
         InsertedNode = 0;
         NodeEditing = 0;
         if (Tool != ToolConnection)
-            call(Hooks.UpdateCommandStates);
+            CallHook(Hooks.UpdateCommandStates);
         helpLine();
     }
     if (Tool != ToolTrack && Tool != ToolPad && Tool != ToolZone)
-        call(Hooks.HideMeasurePanel);
+        CallHook(Hooks.HideMeasurePanel);
 }
 
 void TBoardController::DoubleClick(TShiftState, int x, int y)
@@ -542,8 +535,8 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
         const bool ok = Hooks.EditComponent && Hooks.EditComponent(e->ComponentId);
         if (!ok)
             DropLastUndo();
-        call(Hooks.RefreshComponentList);
-        call(Hooks.UpdateCommandStates);
+        CallHook(Hooks.RefreshComponentList);
+        CallHook(Hooks.UpdateCommandStates);
         DragState.SwallowMouseDown = 1;
     } else if (e->Kind == KindText) {
         const std::optional<StrokeTextValues> v = Hooks.EditStrokeText ? Hooks.EditStrokeText(*e) : std::nullopt;
@@ -563,7 +556,7 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
             DragState.TextNumber = v->StartNumber;
             InvalidateObject(e);
             View.Update();
-            call(Hooks.RefreshPropertiesPanel);
+            CallHook(Hooks.RefreshPropertiesPanel);
         }
         DragState.SwallowMouseDown = 1;
     }
@@ -605,7 +598,7 @@ bool TBoardController::KeyDown(int key, TShiftState shift)
         }
         setLayer(layer);
         View.Update();
-        call(Hooks.RefreshMouseMove);
+        CallHook(Hooks.RefreshMouseMove);
         return true;
     }
     case Qt::Key_F11: {
@@ -617,7 +610,7 @@ bool TBoardController::KeyDown(int key, TShiftState shift)
             InvalidateObject(open);
         }
         View.Update();
-        call(Hooks.RefreshMouseMove);
+        CallHook(Hooks.RefreshMouseMove);
         return true;
     }
     case Qt::Key_Escape:
@@ -657,7 +650,7 @@ void TBoardController::editMouseDown(TShiftState shift, int x, int y)
 {
     View.ConfineCursorToView();
     if (HitOriginMarker(x, y)) {
-        call(View.Calls.HideCursor, true);
+        CallHook(View.Calls.HideCursor, true);
         originCursorHidden_ = true;
         View.Update();
         View.GrabBoardBitmap();
@@ -711,8 +704,8 @@ void TBoardController::editMouseDown(TShiftState shift, int x, int y)
             Crosshair.CrosshairMove(View, DragState.DragReference);
         SkipNextMove = 1;
     }
-    call(Hooks.ToolbarFromSelection);
-    call(Hooks.RefreshPropertiesPanel);
+    CallHook(Hooks.ToolbarFromSelection);
+    CallHook(Hooks.RefreshPropertiesPanel);
 }
 
 void TBoardController::editMouseMove(TShiftState shift, int x, int y)
@@ -722,7 +715,7 @@ void TBoardController::editMouseMove(TShiftState shift, int x, int y)
         return;
     }
     if (NodeEditing) {
-        call(NodeDrag.Move, shift, x, y);
+        CallHook(NodeDrag.Move, shift, x, y);
         return;
     }
     if (DraggingOrigin) {
@@ -781,7 +774,7 @@ void TBoardController::moveSelection(TShiftState shift, int x, int y)
         for (TObjekt* e : *ObjectList)
             if (e->Selected)
                 DragList.push_back(e);
-        call(CollectRubberBandTracks);
+        CallHook(CollectRubberBandTracks);
         InvalidateSelectedComponentMarks();
         SetSelectionVisible(false);
         View.GrabBoardBitmap();
@@ -860,9 +853,9 @@ void TBoardController::editMouseUp(TShiftState shift, int x, int y)
         Crosshair.Mode = 0;
         Origin = PopupPoint;
         View.Repaint();
-        call(Hooks.RepaintRulers);
+        CallHook(Hooks.RepaintRulers);
         if (originCursorHidden_) {
-            call(View.Calls.HideCursor, false);
+            CallHook(View.Calls.HideCursor, false);
             originCursorHidden_ = false;
         }
         DraggingOrigin = 0;
@@ -888,7 +881,7 @@ void TBoardController::editMouseUp(TShiftState shift, int x, int y)
         InvalidateSelectedComponentMarks();
     }
     if (NodeEditing)
-        call(NodeDrag.Up, shift, x, y);
+        CallHook(NodeDrag.Up, shift, x, y);
     View.Update();
     Crosshair.CrosshairErase(View);
     Crosshair.ShowMeasure = 0;
@@ -911,7 +904,7 @@ void TBoardController::editContextMenu(TShiftState, int x, int y)
             SelectObjectAndMates(i, true);
         }
         View.Update();
-        call(Hooks.UpdateCommandStates);
+        CallHook(Hooks.UpdateCommandStates);
     }
     NodeEditing = 0;
     const TPoint p = RoundPoint(View.ScreenToBoard(TPoint{x, y}, false));
@@ -933,14 +926,14 @@ void TBoardController::editContextMenu(TShiftState, int x, int y)
         EraseXorOverlays();
         ContextObject = i;
         ContextScreenPos = s;
-        call(Hooks.OpenContextMenu, s);
+        CallHook(Hooks.OpenContextMenu, s);
         return;
     }
     const TObjekt* e = (*ObjectList)[NodeIndex];
     const int n = static_cast<int>(e->Points.size());
     const int h = NodeHandle;
     const bool track = e->Kind == KindTrack;
-    call(Hooks.OpenNodeMenu, s, (track && n > 2) || (e->Kind == KindZone && n > 3), track && h > 0 && h < n - 1,
+    CallHook(Hooks.OpenNodeMenu, s, (track && n > 2) || (e->Kind == KindZone && n > 3), track && h > 0 && h < n - 1,
          track && (h == 0 || h == n - 1));
 }
 
@@ -1075,7 +1068,7 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
                                     CurrentContrastColor, true, 1.5);
                 }
             if (connectionsAndHide)
-                call(DrawConnections, canvas, list);
+                CallHook(DrawConnections, canvas, list);
             {
                 QPainter p(&View.Surface);
                 p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -1106,7 +1099,7 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
             for (TObjekt* t : RubberBandTracks)
                 DrawObjectPlain(*t, canvas);
             if (connectionsAndHide)
-                call(DrawConnections, canvas, list);
+                CallHook(DrawConnections, canvas, list);
             canvas.pen.mode = PenMode::Copy;
             canvas.clearClip();
         }
@@ -1117,7 +1110,7 @@ void TBoardController::DrawDragPreview(const std::vector<TObjekt*>& list, bool c
     Crosshair.CrosshairMove(View, c);
 
     if (list.size() == 1 && list.front()->Selected)
-        call(Hooks.RefreshPropertiesPanel);
+        CallHook(Hooks.RefreshPropertiesPanel);
     for (TObjekt* e : list) {
         e->Move(-s.X, -s.Y);
         if (connectionsAndHide)
@@ -1175,7 +1168,7 @@ void TBoardController::PreviewNodeDrag()
         e->Move(cp.X, cp.Y);
     }
     DragList.clear();
-    call(Hooks.RefreshPropertiesPanel);
+    CallHook(Hooks.RefreshPropertiesPanel);
 }
 
 void TBoardController::CommitSelectionMove()
