@@ -94,15 +94,6 @@ void MoveLabelTo(TObjekt& label, TFloatPoint p)
     InvalidateObject(&label);
 }
 
-std::vector<TObjekt*> MembersOf(const TObjectList& list, std::int16_t id)
-{
-    std::vector<TObjekt*> members;
-    for (TObjekt* e : list)
-        if (e->ComponentId == id)
-            members.push_back(e);
-    return members;
-}
-
 }  // namespace
 
 TLabelPlaces AutomaticLabelPlaces(const TIntRect& body, std::int32_t nameHeight, std::int32_t valueHeight,
@@ -371,7 +362,7 @@ void TBezWertDlg::LoadComponent(TObjectList* list, std::int16_t number)
         number_ = 0;
         mixed_ = false;
     } else if (number_ != 0) {
-        candidates = MembersOf(*list, number_);
+        candidates = ComponentObjects(number_);
     }
 
     name_ = value_ = nullptr;
@@ -724,7 +715,7 @@ void TBezWertDlg::ApplyToSelected()
     for (std::int32_t id = 1; id <= last; ++id) {
         if (id == number_)
             continue;
-        const std::vector<TObjekt*> members = MembersOf(*list_, std::int16_t(id));
+        const std::vector<TObjekt*> members = ComponentObjects(std::int16_t(id));
         TObjekt* name = nullptr;
         TObjekt* value = nullptr;
         for (TObjekt* e : members) {
