@@ -767,7 +767,7 @@ void TEigenschaftenDlg::RefreshFromSelection()
         case KindPad: Kind(PanelKind::Pads).push_back(e); break;
         case KindSmdPad: Kind(PanelKind::SmdPads).push_back(e); break;
         case KindText:
-            if ((e->IsNameLabel() || e->IsValueLabel()) && !e->LabelVisible())
+            if (e->IsHiddenLabel())
                 break;
             Kind(PanelKind::Texts).push_back(e);
             break;
