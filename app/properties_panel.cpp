@@ -1464,7 +1464,7 @@ void TEigenschaftenDlg::UpdateZoneControls()
     CB_Hatch->setEnabled(noCutout);
     RB_Aussenlinie->setEnabled(noCutout && hatched);
     RB_HatchRaster->setEnabled(noCutout && hatched);
-    const bool ownPitch = RB_HatchRaster->isChecked() || (!RB_HatchRaster->isChecked() && !RB_Aussenlinie->isChecked());
+    const bool ownPitch = RB_HatchRaster->isChecked() || !RB_Aussenlinie->isChecked();
     SE_HatchRaster->setEnabled(ownPitch && noCutout && CB_Hatch->checkState() != Qt::Unchecked);
 }
 
