@@ -1633,11 +1633,11 @@ void TEigenschaftenDlg::ShowTextThickness()
         if (t->Strokes.Empty())
             continue;
         const std::int32_t w = t->Strokes.First()->Width;
-        if (m < 0 || w < m) {
+        if (m < 0 || w < m)
             m = w;
-            L_Textstaerke->setText(qs(FormatLength(m, -1)));
-        }
     }
+    if (m >= 0)
+        L_Textstaerke->setText(qs(FormatLength(m, -1)));
     if (m >= 0 && m < 1500) {
         L_Textstaerke->setText(L_Textstaerke->text() + QStringLiteral(" !"));
         L_Textstaerke->setStyleSheet(QStringLiteral("color: red;"));
