@@ -94,6 +94,18 @@ void MoveLabelTo(TObjekt& label, TFloatPoint p)
     InvalidateObject(&label);
 }
 
+// The first name label and the first value label among the elements.
+void FindLabels(const std::vector<TObjekt*>& elements, TObjekt*& name, TObjekt*& value)
+{
+    name = value = nullptr;
+    for (TObjekt* e : elements) {
+        if (!name && e->IsNameLabel())
+            name = e;
+        else if (!value && e->IsValueLabel())
+            value = e;
+    }
+}
+
 }  // namespace
 
 TLabelPlaces AutomaticLabelPlaces(const TIntRect& body, std::int32_t nameHeight, std::int32_t valueHeight,
@@ -365,13 +377,7 @@ void TBezWertDlg::LoadComponent(TObjectList* list, std::int16_t number)
         candidates = ComponentObjects(number_);
     }
 
-    name_ = value_ = nullptr;
-    for (TObjekt* e : candidates) {
-        if (!name_ && e->IsNameLabel())
-            name_ = e;
-        else if (!value_ && e->IsValueLabel())
-            value_ = e;
-    }
+    FindLabels(candidates, name_, value_);
     body_ = ComponentBodyRect(candidates);
     const bool top = IsTopSideComponent(candidates);
 
@@ -718,12 +724,7 @@ void TBezWertDlg::ApplyToSelected()
         const std::vector<TObjekt*> members = ComponentObjects(std::int16_t(id));
         TObjekt* name = nullptr;
         TObjekt* value = nullptr;
-        for (TObjekt* e : members) {
-            if (!name && e->IsNameLabel())
-                name = e;
-            else if (!value && e->IsValueLabel())
-                value = e;
-        }
+        FindLabels(members, name, value);
         if (!name || !value || !name->Selected || !value->Selected)
             continue;
         InvalidateObject(name);
