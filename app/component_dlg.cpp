@@ -94,13 +94,16 @@ void MoveLabelTo(TObjekt& label, TFloatPoint p)
     InvalidateObject(&label);
 }
 
-std::vector<TObjekt*> MembersOf(const TObjectList& list, std::int16_t id)
+// The first name label and the first value label among the elements.
+void FindLabels(const std::vector<TObjekt*>& elements, TObjekt*& name, TObjekt*& value)
 {
-    std::vector<TObjekt*> members;
-    for (TObjekt* e : list)
-        if (e->ComponentId == id)
-            members.push_back(e);
-    return members;
+    name = value = nullptr;
+    for (TObjekt* e : elements) {
+        if (!name && e->IsNameLabel())
+            name = e;
+        else if (!value && e->IsValueLabel())
+            value = e;
+    }
 }
 
 }  // namespace
@@ -371,16 +374,10 @@ void TBezWertDlg::LoadComponent(TObjectList* list, std::int16_t number)
         number_ = 0;
         mixed_ = false;
     } else if (number_ != 0) {
-        candidates = MembersOf(*list, number_);
+        candidates = ComponentObjects(number_);
     }
 
-    name_ = value_ = nullptr;
-    for (TObjekt* e : candidates) {
-        if (!name_ && e->IsNameLabel())
-            name_ = e;
-        else if (!value_ && e->IsValueLabel())
-            value_ = e;
-    }
+    FindLabels(candidates, name_, value_);
     body_ = ComponentBodyRect(candidates);
     const bool top = IsTopSideComponent(candidates);
 
@@ -724,15 +721,10 @@ void TBezWertDlg::ApplyToSelected()
     for (std::int32_t id = 1; id <= last; ++id) {
         if (id == number_)
             continue;
-        const std::vector<TObjekt*> members = MembersOf(*list_, std::int16_t(id));
+        const std::vector<TObjekt*> members = ComponentObjects(std::int16_t(id));
         TObjekt* name = nullptr;
         TObjekt* value = nullptr;
-        for (TObjekt* e : members) {
-            if (!name && e->IsNameLabel())
-                name = e;
-            else if (!value && e->IsValueLabel())
-                value = e;
-        }
+        FindLabels(members, name, value);
         if (!name || !value || !name->Selected || !value->Selected)
             continue;
         InvalidateObject(name);

@@ -767,7 +767,7 @@ void TEigenschaftenDlg::RefreshFromSelection()
         case KindPad: Kind(PanelKind::Pads).push_back(e); break;
         case KindSmdPad: Kind(PanelKind::SmdPads).push_back(e); break;
         case KindText:
-            if ((e->IsNameLabel() || e->IsValueLabel()) && !e->LabelVisible())
+            if (e->IsHiddenLabel())
                 break;
             Kind(PanelKind::Texts).push_back(e);
             break;
@@ -968,6 +968,22 @@ bool TEigenschaftenDlg::EndFormGrey(const QAbstractButton* button)
 
 namespace {
 
+// The spoke byte the eight buttons show: bit k for button k + 1.
+std::uint8_t shownSpokes(const std::array<QToolButton*, 8>& buttons)
+{
+    std::uint8_t shown = 0;
+    for (int k = 0; k < 8; ++k)
+        if (TEigenschaftenDlg::SpokeButtonOn(buttons[k]))
+            shown |= std::uint8_t(1u << k);
+    return shown;
+}
+
+void showSpokes(const std::array<QToolButton*, 8>& buttons, std::uint8_t shown)
+{
+    for (int k = 0; k < 8; ++k)
+        TEigenschaftenDlg::SetSpokeButton(buttons[k], (shown >> k) & 1);
+}
+
 void setEndForm(QAbstractButton* b, int picture)
 {
     b->setProperty("picture", picture);
@@ -1023,10 +1039,7 @@ void TEigenschaftenDlg::ShowPadPage()
             }
             P_Positions->update();
             const std::uint8_t layer = p->Via && p->SpokesIndividual ? ActiveLayer : p->Layer;
-            const std::uint8_t shown =
-                SpokeMaskLeft(GetThermalSpokeMask(*p, layer), SpokeRotationSteps(p->PadAngle()));
-            for (int k = 0; k < 8; ++k)
-                SetSpokeButton(SB_TH[k], (shown >> k) & 1);
+            showSpokes(SB_TH, SpokeMaskLeft(GetThermalSpokeMask(*p, layer), SpokeRotationSteps(p->PadAngle())));
             L_THWidth->setText(qs(SpokeWidthText(PadSpokeWidthMm(p->Size.X, p->SpokeWidth), ShowMil != 0)));
         }
     } else {
@@ -1095,11 +1108,7 @@ void TEigenschaftenDlg::ApplyPadPage()
             p->SpokesIndividual = RB_LA_LayerIndividual->isChecked() ? 1 : 0;
             p->SpokeWidth = TB_ThermalWidth->value();
             L_THWidth->setText(qs(SpokeWidthText(PadSpokeWidthMm(p->Size.X, p->SpokeWidth), ShowMil != 0)));
-            std::uint8_t shown = 0;
-            for (int k = 0; k < 8; ++k)
-                if (SpokeButtonOn(SB_TH[k]))
-                    shown |= std::uint8_t(1u << k);
-            const std::uint8_t mask = SpokeMaskRight(shown, SpokeRotationSteps(p->PadAngle()));
+            const std::uint8_t mask = SpokeMaskRight(shownSpokes(SB_TH), SpokeRotationSteps(p->PadAngle()));
             if (RB_LA_LayerEqual->isChecked()) {
                 for (std::uint8_t layer : kCopperLayers)
                     SetThermalSpokeMask(*p, mask, layer);
@@ -1217,10 +1226,7 @@ void TEigenschaftenDlg::ShowSmdPage()
         const TFloatPoint c = centreOf(q);
         showValue(SE_SMD_X, positionShown(c.X, Origin.X));
         showValue(SE_SMD_Y, positionShown(c.Y, Origin.Y));
-        const std::uint8_t shown =
-            SpokeMaskLeft(std::uint8_t(q->Spokes & 0xFF), SpokeRotationSteps(q->SmdAngle()));
-        for (int k = 0; k < 8; ++k)
-            SetSpokeButton(SB_SMD_TH[k], (shown >> k) & 1);
+        showSpokes(SB_SMD_TH, SpokeMaskLeft(std::uint8_t(q->Spokes & 0xFF), SpokeRotationSteps(q->SmdAngle())));
         L_SMD_THWidth->setText(
             qs(SpokeWidthText(SmdSpokeWidthMm(smdEdge(q, 0, 1), smdEdge(q, 1, 2), q->SpokeWidth), ShowMil != 0)));
     } else {
@@ -1269,11 +1275,7 @@ void TEigenschaftenDlg::ApplySmdPage()
             q->SpokeWidth = TB_SMD_ThermalWidth->value();
             L_SMD_THWidth->setText(qs(
                 SpokeWidthText(SmdSpokeWidthMm(smdEdge(q, 0, 1), smdEdge(q, 1, 2), q->SpokeWidth), ShowMil != 0)));
-            std::uint8_t shown = 0;
-            for (int k = 0; k < 8; ++k)
-                if (SpokeButtonOn(SB_SMD_TH[k]))
-                    shown |= std::uint8_t(1u << k);
-            q->Spokes = SpokeMaskRight(shown, SpokeRotationSteps(q->SmdAngle()));
+            q->Spokes = SpokeMaskRight(shownSpokes(SB_SMD_TH), SpokeRotationSteps(q->SmdAngle()));
         }
         q->Outline.reset();
         InvalidateObject(q);
@@ -1462,7 +1464,7 @@ void TEigenschaftenDlg::UpdateZoneControls()
     CB_Hatch->setEnabled(noCutout);
     RB_Aussenlinie->setEnabled(noCutout && hatched);
     RB_HatchRaster->setEnabled(noCutout && hatched);
-    const bool ownPitch = RB_HatchRaster->isChecked() || (!RB_HatchRaster->isChecked() && !RB_Aussenlinie->isChecked());
+    const bool ownPitch = RB_HatchRaster->isChecked() || !RB_Aussenlinie->isChecked();
     SE_HatchRaster->setEnabled(ownPitch && noCutout && CB_Hatch->checkState() != Qt::Unchecked);
 }
 
@@ -1631,11 +1633,11 @@ void TEigenschaftenDlg::ShowTextThickness()
         if (t->Strokes.Empty())
             continue;
         const std::int32_t w = t->Strokes.First()->Width;
-        if (m < 0 || w < m) {
+        if (m < 0 || w < m)
             m = w;
-            L_Textstaerke->setText(qs(FormatLength(m, -1)));
-        }
     }
+    if (m >= 0)
+        L_Textstaerke->setText(qs(FormatLength(m, -1)));
     if (m >= 0 && m < 1500) {
         L_Textstaerke->setText(L_Textstaerke->text() + QStringLiteral(" !"));
         L_Textstaerke->setStyleSheet(QStringLiteral("color: red;"));
