@@ -2,6 +2,7 @@
 // renaming and deleting macros, the preview with its buttons, dragging a
 // macro onto the board, and making a component from the board's selection.
 
+#include "app/color_schemes.h"
 #include "app/macro_library.h"
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
@@ -548,8 +549,7 @@ void TForm1::Makrospeichern1Click()
 void TForm1::RenderMacroPreviewImage(QImage& image)
 {
     const int w = image.width(), h = image.height();
-    const TColor bg = CurrentColorScheme[SlotBackground];
-    image.fill(QColor(int(bg & 0xFF), int((bg >> 8) & 0xFF), int((bg >> 16) & 0xFF)));
+    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
     if (MacroObjects.Empty() || MacroPreviewLocked || w <= 0 || h <= 0)
         return;
     ScopedValue<std::uint8_t> target(DrawTarget, DrawTargetMacro);
