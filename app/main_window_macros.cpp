@@ -734,8 +734,7 @@ void TForm1::MacroDragDrop()
     const std::int32_t g = NextFreeId(GroupIdKind);
     const std::int32_t c = NextFreeId(ComponentIdKind);
     Controller->EraseXorOverlays();
-    for (int i = 0; i < ObjectList->Count(); ++i)
-        SelectObjectAndMates(i, false);
+    Controller->DeselectAll();
     const bool asComponent = CB_Bauteil->isChecked();
     for (TObjekt* m : MacroObjects) {
         if ((m->IsNameLabel() || m->IsValueLabel()) && !m->LabelVisible())
