@@ -189,8 +189,7 @@ private:
             auto* e = static_cast<QDragMoveEvent*>(event);
             const QPoint p = e->position().toPoint();
             const bool fromPreview = e->source() == form_->PB_Makro;
-            const bool fromTree = e->source() == form_->TV_Makros || e->source() == form_->TV_Makros->viewport();
-            if ((fromPreview || fromTree) &&
+            if (fromMacroPanel(e->source()) &&
                 form_->MacroDragOver(int(p.x() + form_->View.ScrollX()), int(p.y() + form_->View.ScrollY()),
                                      ShiftStateOf(e->modifiers(), e->buttons()), fromPreview)) {
                 e->setDropAction(Qt::CopyAction);
@@ -205,8 +204,7 @@ private:
             return true;
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
-            if (e->source() == form_->PB_Makro || e->source() == form_->TV_Makros ||
-                e->source() == form_->TV_Makros->viewport()) {
+            if (fromMacroPanel(e->source())) {
                 form_->MacroDragDrop();
                 e->setDropAction(Qt::CopyAction);
                 e->accept();
@@ -216,6 +214,12 @@ private:
         default: break;
         }
         return false;
+    }
+
+    // A drag that started at the preview or in the tree.
+    bool fromMacroPanel(const QObject* source) const
+    {
+        return source == form_->PB_Makro || source == form_->TV_Makros || source == form_->TV_Makros->viewport();
     }
 
     TForm1* form_;
