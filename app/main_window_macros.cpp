@@ -79,11 +79,17 @@ void sortLevel(QList<QTreeWidgetItem*>& items)
     }
 }
 
+// Whether path is the renamed file or folder, or lies below it.
+bool isAtOrBelow(const QString& path, const QString& renamed)
+{
+    return path == renamed || path.startsWith(renamed + QLatin1Char('/'));
+}
+
 // The paths below a renamed folder follow its new name.
 void renamePaths(QTreeWidgetItem* item, const QString& oldPath, const QString& newPath)
 {
     const QString p = item->data(0, PathRole).toString();
-    if (p == oldPath || p.startsWith(oldPath + QLatin1Char('/')))
+    if (isAtOrBelow(p, oldPath))
         item->setData(0, PathRole, newPath + p.mid(oldPath.size()));
     for (int i = 0; i < item->childCount(); ++i)
         renamePaths(item->child(i), oldPath, newPath);
@@ -451,7 +457,7 @@ void TForm1::TV_MakrosEdited(QTreeWidgetItem* node)
     // The macro shown follows its file, so that a pending change is written
     // to the new name and never recreates the old one.
     const QString shown = qs(ShownMacroPath);
-    if (shown == oldPath || shown.startsWith(oldPath + QLatin1Char('/')))
+    if (isAtOrBelow(shown, oldPath))
         ShownMacroPath = (newPath + shown.mid(oldPath.size())).toStdString();
     PendingMacroNode = SelectedMacroPath();
 }
