@@ -2,6 +2,7 @@
 // renaming and deleting macros, the preview with its buttons, dragging a
 // macro onto the board, and making a component from the board's selection.
 
+#include "app/color_schemes.h"
 #include "app/macro_library.h"
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
@@ -78,11 +79,17 @@ void sortLevel(QList<QTreeWidgetItem*>& items)
     }
 }
 
+// Whether path is the renamed file or folder, or lies below it.
+bool isAtOrBelow(const QString& path, const QString& renamed)
+{
+    return path == renamed || path.startsWith(renamed + QLatin1Char('/'));
+}
+
 // The paths below a renamed folder follow its new name.
 void renamePaths(QTreeWidgetItem* item, const QString& oldPath, const QString& newPath)
 {
     const QString p = item->data(0, PathRole).toString();
-    if (p == oldPath || p.startsWith(oldPath + QLatin1Char('/')))
+    if (isAtOrBelow(p, oldPath))
         item->setData(0, PathRole, newPath + p.mid(oldPath.size()));
     for (int i = 0; i < item->childCount(); ++i)
         renamePaths(item->child(i), oldPath, newPath);
@@ -188,8 +195,7 @@ private:
             auto* e = static_cast<QDragMoveEvent*>(event);
             const QPoint p = e->position().toPoint();
             const bool fromPreview = e->source() == form_->PB_Makro;
-            const bool fromTree = e->source() == form_->TV_Makros || e->source() == form_->TV_Makros->viewport();
-            if ((fromPreview || fromTree) &&
+            if (fromMacroPanel(e->source()) &&
                 form_->MacroDragOver(int(p.x() + form_->View.ScrollX()), int(p.y() + form_->View.ScrollY()),
                                      ShiftStateOf(e->modifiers(), e->buttons()), fromPreview)) {
                 e->setDropAction(Qt::CopyAction);
@@ -204,8 +210,7 @@ private:
             return true;
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(event);
-            if (e->source() == form_->PB_Makro || e->source() == form_->TV_Makros ||
-                e->source() == form_->TV_Makros->viewport()) {
+            if (fromMacroPanel(e->source())) {
                 form_->MacroDragDrop();
                 e->setDropAction(Qt::CopyAction);
                 e->accept();
@@ -215,6 +220,12 @@ private:
         default: break;
         }
         return false;
+    }
+
+    // A drag that started at the preview or in the tree.
+    bool fromMacroPanel(const QObject* source) const
+    {
+        return source == form_->PB_Makro || source == form_->TV_Makros || source == form_->TV_Makros->viewport();
     }
 
     TForm1* form_;
@@ -446,7 +457,7 @@ void TForm1::TV_MakrosEdited(QTreeWidgetItem* node)
     // The macro shown follows its file, so that a pending change is written
     // to the new name and never recreates the old one.
     const QString shown = qs(ShownMacroPath);
-    if (shown == oldPath || shown.startsWith(oldPath + QLatin1Char('/')))
+    if (isAtOrBelow(shown, oldPath))
         ShownMacroPath = (newPath + shown.mid(oldPath.size())).toStdString();
     PendingMacroNode = SelectedMacroPath();
 }
@@ -548,8 +559,7 @@ void TForm1::Makrospeichern1Click()
 void TForm1::RenderMacroPreviewImage(QImage& image)
 {
     const int w = image.width(), h = image.height();
-    const TColor bg = CurrentColorScheme[SlotBackground];
-    image.fill(QColor(int(bg & 0xFF), int((bg >> 8) & 0xFF), int((bg >> 16) & 0xFF)));
+    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
     if (MacroObjects.Empty() || MacroPreviewLocked || w <= 0 || h <= 0)
         return;
     ScopedValue<std::uint8_t> target(DrawTarget, DrawTargetMacro);
@@ -734,8 +744,7 @@ void TForm1::MacroDragDrop()
     const std::int32_t g = NextFreeId(GroupIdKind);
     const std::int32_t c = NextFreeId(ComponentIdKind);
     Controller->EraseXorOverlays();
-    for (int i = 0; i < ObjectList->Count(); ++i)
-        SelectObjectAndMates(i, false);
+    Controller->DeselectAll();
     const bool asComponent = CB_Bauteil->isChecked();
     for (TObjekt* m : MacroObjects) {
         if ((m->IsNameLabel() || m->IsValueLabel()) && !m->LabelVisible())

@@ -598,27 +598,15 @@ void TOptionsDlg::CB_AutoSaveClick()
 void TOptionsDlg::SetPanelColor(int slot, TColor color)
 {
     QFrame* panel = ColorPanels[std::size_t(slot)];
-    panel->setProperty("schemeColor", uint(color));
     QPalette pal = panel->palette();
     pal.setColor(QPalette::Window, SchemeQColor(color));
     panel->setPalette(pal);
-}
-
-TColor TOptionsDlg::PanelColor(int slot) const
-{
-    return TColor(ColorPanels[std::size_t(slot)]->property("schemeColor").toUInt());
 }
 
 void TOptionsDlg::ShowColors()
 {
     for (int slot = 0; slot < 12; ++slot)
         SetPanelColor(slot, EditColors[std::size_t(slot)]);
-}
-
-void TOptionsDlg::ReadColors()
-{
-    for (int slot = 0; slot < 12; ++slot)
-        EditColors[std::size_t(slot)] = PanelColor(slot);
 }
 
 void TOptionsDlg::EnableColorControls(bool enabled)
@@ -647,11 +635,11 @@ void TOptionsDlg::ChooseColor(int slot)
     const std::string custom = SettingsFolder + "COLORS.DAT";
     if (!LoadCustomColors(custom, &error))
         ShowMessage(error);
-    const std::optional<TColor> color = PickColor(PanelColor(slot));
+    const std::optional<TColor> color = PickColor(EditColors[std::size_t(slot)]);
     if (!color)
         return;
+    EditColors[std::size_t(slot)] = *color;
     SetPanelColor(slot, *color);
-    ReadColors();
     if (OnColorsChanged)
         OnColorsChanged();
     SaveCustomColors(custom);

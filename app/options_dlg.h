@@ -45,7 +45,6 @@ public:
 
     // colour page
     void ShowColors();
-    void ReadColors();
     void EnableColorControls(bool enabled);
     // Writes EditColors to the file of EditedScheme (none for scheme 0).
     void SaveUserScheme();
@@ -53,7 +52,6 @@ public:
     void CB_FarbenChange();
     void B_DefaultClick();
     void SetPanelColor(int slot, TColor color);
-    TColor PanelColor(int slot) const;
 
     // hotkey page
     void LB_HotkeysSelect();
