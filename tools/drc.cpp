@@ -532,11 +532,13 @@ void TDrcRun::CheckDrillOnSmd()
         TObjekt& smd = *list_[i];
         if (smd.Kind != KindSmdPad || !IsCopperLayer(smd.Layer) || !DrcRectsMeet(elementRect(i), region_))
             continue;
+        std::unique_ptr<TPolygon32> a;
         for (int k : drilled) {
             if (!DrcRectsMeet(elementRect(k), elementRect(i)))
                 continue;
             TObjekt& h = *list_[k];
-            const std::unique_ptr<TPolygon32> a = smd.GetOutline(1);
+            if (!a)
+                a = smd.GetOutline(1);
             std::unique_ptr<TPolygon32> b;
             TIntRect drill;
             {
