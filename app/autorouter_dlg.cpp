@@ -192,7 +192,6 @@ void TAutoRouter::DockPanel(QWidget* host)
         row->insertWidget(at, Panel1);
     }
     Panel1->show();
-    ShowRouterGrid();
 }
 
 void TAutoRouter::UndockPanel()

@@ -480,8 +480,6 @@ AutorouteResult Router::Run()
     TFloatPoint aPoint, bPoint;
     if (!UsableRouterGrid(g_) || w_ <= 0 || c_ < 0 || !a_.Centre(aPoint) || !b_.Centre(bPoint)) {
         result.Outcome = AutorouteOutcome::BadGrid;
-        for (TObjekt* e : *ObjectList)
-            e->Selected = 0;
         return result;
     }
     ScopedValue<std::uint8_t> layer(ActiveLayer, s_.Layer);

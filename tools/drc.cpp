@@ -324,42 +324,39 @@ void TDrcRun::CheckDrillSizes()
     }
 }
 
-void TDrcRun::CheckTrackWidth()
+void TDrcRun::checkLineWidths(std::int32_t limit, TDrcErrorKind kind, bool (*takesPart)(const TObjekt&))
 {
-    if (aborted_ || !rules_.TrackMin)
-        return;
     for (int i = 0; i < list_.Count(); ++i) {
         if (poll(i))
             return;
         TObjekt& e = *list_[i];
-        if (!IsCopperLayer(e.Layer) || e.Cutout || e.IsHiddenLabel())
-            continue;
-        if (!(e.Kind == KindTrack || (e.Kind == KindCircle && !e.Filled()) || e.Kind == KindText))
+        if (e.IsHiddenLabel() || !takesPart(e))
             continue;
         const std::int32_t w = lineWidth(e);
-        if (w < 0 || w >= rules_.TrackMinLimit || !DrcRectsMeet(elementRect(i), region_))
+        if (w < 0 || w >= limit || !DrcRectsMeet(elementRect(i), region_))
             continue;
-        add(e.Layer, DrcMarkerRect(elementRect(i)), DrcTrackThin, TDrcVariant::Main, DrcTrackMarkerOutlines(e));
+        add(e.Layer, DrcMarkerRect(elementRect(i)), kind, TDrcVariant::Main, DrcTrackMarkerOutlines(e));
     }
+}
+
+void TDrcRun::CheckTrackWidth()
+{
+    if (aborted_ || !rules_.TrackMin)
+        return;
+    checkLineWidths(rules_.TrackMinLimit, DrcTrackThin, [](const TObjekt& e) {
+        return IsCopperLayer(e.Layer) && !e.Cutout &&
+               (e.Kind == KindTrack || (e.Kind == KindCircle && !e.Filled()) || e.Kind == KindText);
+    });
 }
 
 void TDrcRun::CheckSilkWidth()
 {
     if (aborted_ || !rules_.SilkMin)
         return;
-    for (int i = 0; i < list_.Count(); ++i) {
-        if (poll(i))
-            return;
-        TObjekt& e = *list_[i];
-        if ((e.Layer != LayerS1 && e.Layer != LayerS2) || e.IsHiddenLabel())
-            continue;
-        if (e.Kind != KindTrack && e.Kind != KindCircle && e.Kind != KindText)
-            continue;
-        const std::int32_t w = lineWidth(e);
-        if (w < 0 || w >= rules_.SilkMinLimit || !DrcRectsMeet(elementRect(i), region_))
-            continue;
-        add(e.Layer, DrcMarkerRect(elementRect(i)), DrcSilkThin, TDrcVariant::Main, DrcTrackMarkerOutlines(e));
-    }
+    checkLineWidths(rules_.SilkMinLimit, DrcSilkThin, [](const TObjekt& e) {
+        return (e.Layer == LayerS1 || e.Layer == LayerS2) &&
+               (e.Kind == KindTrack || e.Kind == KindCircle || e.Kind == KindText);
+    });
 }
 
 void TDrcRun::CheckCopperClearance()
@@ -532,11 +529,13 @@ void TDrcRun::CheckDrillOnSmd()
         TObjekt& smd = *list_[i];
         if (smd.Kind != KindSmdPad || !IsCopperLayer(smd.Layer) || !DrcRectsMeet(elementRect(i), region_))
             continue;
+        std::unique_ptr<TPolygon32> a;
         for (int k : drilled) {
             if (!DrcRectsMeet(elementRect(k), elementRect(i)))
                 continue;
             TObjekt& h = *list_[k];
-            const std::unique_ptr<TPolygon32> a = smd.GetOutline(1);
+            if (!a)
+                a = smd.GetOutline(1);
             std::unique_ptr<TPolygon32> b;
             TIntRect drill;
             {

@@ -115,6 +115,8 @@ private:
     void add(std::int32_t layer, TIntRect rect, TDrcErrorKind kind, TDrcVariant variant,
              std::vector<std::array<TPoint, 18>> outlines = {});
     TIntRect elementRect(int i);
+    // Line-like elements that takesPart accepts, narrower than limit.
+    void checkLineWidths(std::int32_t limit, TDrcErrorKind kind, bool (*takesPart)(const TObjekt&));
 
     TObjectList& list_;
     TDrcRules rules_;

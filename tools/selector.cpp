@@ -180,17 +180,22 @@ std::vector<TSelectorGroup> BuildSelectorGroups(const TObjectList& list, const T
     if (GroupsByText(c)) {
         // Distinct texts ordered ignoring case; texts that differ only in
         // case are kept as groups of their own, in the order met.
+        std::vector<TObjekt*> eligible;
         std::vector<std::string> texts;
-        for (TObjekt* e : list)
-            if (SelectorKey(*e, c) && std::find(texts.begin(), texts.end(), e->Text) == texts.end())
+        for (TObjekt* e : list) {
+            if (!SelectorKey(*e, c))
+                continue;
+            eligible.push_back(e);
+            if (std::find(texts.begin(), texts.end(), e->Text) == texts.end())
                 texts.push_back(e->Text);
+        }
         std::stable_sort(texts.begin(), texts.end(),
                          [](const std::string& a, const std::string& b) { return compareNoCase(a, b) < 0; });
         for (const std::string& text : texts) {
             TSelectorGroup g;
             g.Caption = "\"" + text + "\"";
-            for (TObjekt* e : list)
-                if (e->Text == text && SelectorKey(*e, c))
+            for (TObjekt* e : eligible)
+                if (e->Text == text)
                     g.Elements.push_back(e);
             groups.push_back(std::move(g));
         }
