@@ -65,7 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         if (OnMouseDown)
-            OnMouseDown(button(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+            OnMouseDown(ButtonOf(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -76,14 +76,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (OnMouseUp)
-            OnMouseUp(button(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
-    }
-
-private:
-    static TMouseButton button(Qt::MouseButton b)
-    {
-        return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle
-                                                                                   : TMouseButton::Left;
+            OnMouseUp(ButtonOf(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
     }
 };
 
