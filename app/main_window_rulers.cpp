@@ -65,7 +65,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override
     {
         if (OnMouseDown)
-            OnMouseDown(button(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
+            OnMouseDown(ButtonOf(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -76,14 +76,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (OnMouseUp)
-            OnMouseUp(button(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
-    }
-
-private:
-    static TMouseButton button(Qt::MouseButton b)
-    {
-        return b == Qt::RightButton ? TMouseButton::Right : b == Qt::MiddleButton ? TMouseButton::Middle
-                                                                                   : TMouseButton::Left;
+            OnMouseUp(ButtonOf(e->button()), e->position().toPoint().x(), e->position().toPoint().y());
     }
 };
 
@@ -286,12 +279,17 @@ void TForm1::VScalePaintboxPaint(QPainter& painter)
 
 namespace {
 
-void afterOriginChange(TForm1& form)
+// Moves the origin as an undoable change, then brings the rulers, the view
+// and the commands up to date.
+void moveOriginTo(TForm1& form, TPoint origin)
 {
-    form.RepaintRulers(true);
-    form.RepaintRulers(false);
-    form.View.Repaint();
-    form.UpdateCommandStates();
+    MoveOrigin(origin, [&form] { form.Controller->BeforeChange(); },
+               [&form] {
+                   form.RepaintRulers(true);
+                   form.RepaintRulers(false);
+                   form.View.Repaint();
+                   form.UpdateCommandStates();
+               });
 }
 
 }  // namespace
@@ -303,17 +301,17 @@ void TForm1::Nullpunktsetzen1Click()
                        static_cast<std::int32_t>(client.y() + View.ScrollY())};
     const bool exact = CtrlHeld ? CtrlHeld() : (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
     const TPoint origin = OriginAtPoint(View.ScreenToBoard(pixel, false), exact);
-    MoveOrigin(origin, [this] { Controller->BeforeChange(); }, [this] { afterOriginChange(*this); });
+    moveOriginTo(*this, origin);
 }
 
 void TForm1::RcksetzenObenLinks1Click()
 {
-    MoveOrigin(UpperLeftOrigin(), [this] { Controller->BeforeChange(); }, [this] { afterOriginChange(*this); });
+    moveOriginTo(*this, UpperLeftOrigin());
 }
 
 void TForm1::SetzenachUntenLinks1Click()
 {
-    MoveOrigin(LowerLeftOrigin(), [this] { Controller->BeforeChange(); }, [this] { afterOriginChange(*this); });
+    moveOriginTo(*this, LowerLeftOrigin());
 }
 
 bool TForm1::HitOriginMarker(int x, int y) const { return Controller && Controller->HitOriginMarker(x, y); }

@@ -101,11 +101,7 @@ void EmfRecorder::begin(std::uint32_t type)
     put32(0);
 }
 
-void EmfRecorder::put32(std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        body_.push_back(std::uint8_t((v >> (8 * i)) & 0xFF));
-}
+void EmfRecorder::put32(std::uint32_t v) { body_.u32(v); }
 
 void EmfRecorder::putPoint(QPoint p)
 {
@@ -124,10 +120,8 @@ void EmfRecorder::putRect(const QRect& r)
 void EmfRecorder::end()
 {
     while ((body_.size() - recordStart_) % 4)
-        body_.push_back(0);
-    const auto size = std::uint32_t(body_.size() - recordStart_);
-    for (int i = 0; i < 4; ++i)
-        body_[recordStart_ + 4 + std::size_t(i)] = std::uint8_t((size >> (8 * i)) & 0xFF);
+        body_.u8(0);
+    body_.patchU32(recordStart_ + 4, std::uint32_t(body_.size() - recordStart_));
     ++records_;
 }
 
@@ -308,9 +302,7 @@ void EmfRecorder::syncFont(const GdiCanvas& canvas, int escapement)
     put32(0);            // precisions, quality, pitch and family
     const std::u16string face = QString::fromStdString(k.name).left(31).toStdU16String();
     for (int i = 0; i < 32; ++i) {
-        const char16_t c = i < int(face.size()) ? face[std::size_t(i)] : u'\0';
-        body_.push_back(std::uint8_t(c & 0xFF));
-        body_.push_back(std::uint8_t(c >> 8));
+        body_.u16(i < int(face.size()) ? face[std::size_t(i)] : u'\0');
     }
     end();
     simple(EmrSelectObject, kFontSlot);
@@ -476,12 +468,10 @@ void EmfRecorder::Text(const GdiCanvas& canvas, QPoint at, const std::u16string&
     put32(0);  // no options
     putRect(QRect());
     put32(offString + stringBytes);
-    for (char16_t c : text) {
-        body_.push_back(std::uint8_t(c & 0xFF));
-        body_.push_back(std::uint8_t(c >> 8));
-    }
+    for (char16_t c : text)
+        body_.u16(c);
     while ((body_.size() - recordStart_) % 4)
-        body_.push_back(0);
+        body_.u8(0);
     for (std::uint32_t i = 0; i < chars; ++i)
         put32(std::uint32_t(i < dx.size() ? dx[i] : 0));
     end();
@@ -534,12 +524,11 @@ void EmfRecorder::Image(const GdiCanvas& canvas, const QRect& d, const QImage& i
     for (std::uint32_t y = h; y-- > 0;) {
         const std::uint8_t* src = rgb.constScanLine(int(y));
         for (std::uint32_t x = 0; x < w; ++x) {
-            body_.push_back(src[3 * x + 2]);
-            body_.push_back(src[3 * x + 1]);
-            body_.push_back(src[3 * x]);
+            body_.u8(src[3 * x + 2]);
+            body_.u8(src[3 * x + 1]);
+            body_.u8(src[3 * x]);
         }
-        for (std::uint32_t pad = w * 3; pad < stride; ++pad)
-            body_.push_back(0);
+        body_.zeros(stride - w * 3);
     }
     end();
     simple(EmrRestoreDc, std::uint32_t(-1));
@@ -578,12 +567,9 @@ QByteArray EmfRecorder::Finish() const
     const std::uint32_t headerSize = 108 + descChars * 2;
     const std::uint32_t total = headerSize + std::uint32_t(body_.size()) + 20;
 
-    std::vector<std::uint8_t> out;
-    out.reserve(total);
-    auto put = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(std::uint8_t((v >> (8 * i)) & 0xFF));
-    };
+    BinaryWriter out;
+    out.data().reserve(total);
+    auto put = [&out](std::uint32_t v) { out.u32(v); };
     // Bounds inclusive of their last pixel; the frame in 0.01 mm.
     const bool empty = bounds_.isEmpty();
     const QRect b = empty ? QRect(0, 0, 0, 0) : bounds_;
@@ -615,15 +601,13 @@ QByteArray EmfRecorder::Finish() const
     put(0);  // no OpenGL
     put(std::uint32_t(device_.WidthMillimetres) * 1000);
     put(std::uint32_t(device_.HeightMillimetres) * 1000);
-    for (std::uint32_t i = 0; i < descChars; ++i) {
-        out.push_back(std::uint8_t(kDescription[i] & 0xFF));
-        out.push_back(std::uint8_t(kDescription[i] >> 8));
-    }
-    out.insert(out.end(), body_.begin(), body_.end());
+    for (std::uint32_t i = 0; i < descChars; ++i)
+        out.u16(kDescription[i]);
+    out.bytes(body_.data().data(), body_.size());
     put(EmrEof);
     put(20);
     put(0);
     put(16);
     put(20);
-    return QByteArray(reinterpret_cast<const char*>(out.data()), qsizetype(out.size()));
+    return QByteArray(reinterpret_cast<const char*>(out.data().data()), qsizetype(out.size()));
 }

@@ -15,6 +15,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include "platform/binstream.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -108,7 +110,7 @@ private:
     void boxFigure(std::uint32_t type, const GdiCanvas& canvas, QRect box, const QRect& bounds);
 
     EmfReferenceDevice device_;
-    std::vector<std::uint8_t> body_;
+    BinaryWriter body_;
     std::size_t recordStart_ = 0;
     int records_ = 0;
     QRect bounds_;

@@ -18,18 +18,6 @@
 
 namespace {
 
-void putLe16(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    out.push_back(std::uint8_t(v & 0xFF));
-    out.push_back(std::uint8_t((v >> 8) & 0xFF));
-}
-
-void putLe32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    putLe16(out, v & 0xFFFF);
-    putLe16(out, v >> 16);
-}
-
 bool isWhite(QRgb p) { return (p & 0x00FFFFFFu) == 0x00FFFFFFu; }
 
 std::string writeBytes(const std::string& path, const void* data, std::size_t size)
@@ -140,27 +128,26 @@ std::string WriteBmpFile(const std::string& path, const QImage& image, bool mono
     if (offset + imageBytes > std::numeric_limits<std::uint32_t>::max())
         return "The image is too large for a bitmap file.";
 
-    std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(offset + imageBytes));
-    out.push_back('B');
-    out.push_back('M');
-    putLe32(out, std::uint32_t(offset + imageBytes));
-    putLe32(out, 0);
-    putLe32(out, offset);
-    putLe32(out, 40);
-    putLe32(out, w);
-    putLe32(out, h);  // bottom-up rows
-    putLe16(out, 1);
-    putLe16(out, bits);
-    putLe32(out, 0);  // no compression
-    putLe32(out, std::uint32_t(imageBytes));
-    putLe32(out, 0);  // resolution, written afterwards
-    putLe32(out, 0);
-    putLe32(out, monochrome ? 2 : 0);
-    putLe32(out, 0);
+    BinaryWriter out;
+    out.data().reserve(std::size_t(offset + imageBytes));
+    out.raw("BM");
+    out.u32(std::uint32_t(offset + imageBytes));
+    out.u32(0);
+    out.u32(offset);
+    out.u32(40);
+    out.u32(w);
+    out.u32(h);  // bottom-up rows
+    out.u16(1);
+    out.u16(std::uint16_t(bits));
+    out.u32(0);  // no compression
+    out.u32(std::uint32_t(imageBytes));
+    out.u32(0);  // resolution, written afterwards
+    out.u32(0);
+    out.u32(monochrome ? 2 : 0);
+    out.u32(0);
     if (monochrome) {
-        putLe32(out, 0x00000000);  // index 0 black
-        putLe32(out, 0x00FFFFFF);  // index 1 white
+        out.u32(0x00000000);  // index 0 black
+        out.u32(0x00FFFFFF);  // index 1 white
     }
     std::vector<std::uint8_t> row(static_cast<std::size_t>(stride));
     for (std::uint32_t y = h; y-- > 0;) {
@@ -177,9 +164,9 @@ std::string WriteBmpFile(const std::string& path, const QImage& image, bool mono
                 row[3 * x + 2] = std::uint8_t(qRed(src[x]));
             }
         }
-        out.insert(out.end(), row.begin(), row.end());
+        out.bytes(row.data(), row.size());
     }
-    return writeBytes(path, out.data(), out.size());
+    return writeBytes(path, out.data().data(), out.size());
 }
 
 std::string WriteGifFile(const std::string& path, const QImage& image)

@@ -45,16 +45,21 @@ constexpr std::size_t kLeastParallelList = 4096;
 
 QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
+// The outline of a pad's hole: the highlight when selected, else the
+// contrast colour for a bare hole, else the hole colour.
+TColor DrillHoleOutline(const TObjekt& e, TColor hole)
+{
+    if (e.Selected)
+        return CurrentHighlightColor;
+    return e.IsBareHole() ? CurrentContrastColor : hole;
+}
+
 // The anti-aliased hole of a pad that has one, in the hole colour.
 void DrawDrillHoleAntialiased(TObjekt& e, TColor hole)
 {
     const double drill = e.Size.Y, outer = e.Size.X;
     const bool bare = e.IsBareHole();
-    TColor outline = hole;
-    if (bare)
-        outline = CurrentContrastColor;
-    if (e.Selected)
-        outline = CurrentHighlightColor;
+    const TColor outline = DrillHoleOutline(e, hole);
     double r = drill * Zoom;
     if (RealView) {
         AggDrawPadDisc(e.Pos, false, 0, 0x000000, std::max(r, 0.5));
@@ -275,11 +280,7 @@ void LayerRenderer::drawDrillHoles()
             continue;
         }
         const bool bare = e->IsBareHole();
-        TColor outline = hole;
-        if (bare)
-            outline = CurrentContrastColor;
-        if (e->Selected)
-            outline = CurrentHighlightColor;
+        const TColor outline = DrillHoleOutline(*e, hole);
         const double p = 1 / Zoom, d = drill;
         const double x = e->Pos.X, y = e->Pos.Y;
         canvas_.pen.color = outline;

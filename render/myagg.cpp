@@ -105,6 +105,16 @@ struct FrameState {
     ras.reset();
     pending = false;
   }
+  // Empties the rasteriser and clips it to a frame of the given size, with
+  // the non-zero filling rule.
+  void start(int frameWidth, int frameHeight) {
+    clear();
+    ras.reset_clipping();
+    ras.clip_box(0, 0, frameWidth, frameHeight);
+    width = frameWidth;
+    height = frameHeight;
+    ras.filling_rule(agg::fill_non_zero);
+  }
 };
 
 thread_local FrameState* frame = nullptr;  // set while a frame is open or recorded
@@ -359,12 +369,7 @@ void AggBeginFrame() {
   frame = &frameStorage();
   frame->attached = nullptr;
   attachRows();
-  frame->clear();
-  frame->ras.reset_clipping();
-  frame->ras.clip_box(0, 0, FrameBitmap.width(), FrameBitmap.height());
-  frame->width = FrameBitmap.width();
-  frame->height = FrameBitmap.height();
-  frame->ras.filling_rule(agg::fill_non_zero);
+  frame->start(FrameBitmap.width(), FrameBitmap.height());
   AggCanvas.attach(&FrameBitmap);
   AggFrameOpen = 1;
 }
@@ -615,12 +620,7 @@ AggRecordScope::AggRecordScope(AggBandMemory& memory, AggCoverageRecord& record,
     : saved_{frame, selectedBlender, AggInvertColors, AggImmediate}, memory_(memory) {
   FrameState& f = memory_.state_->state;
   f.record = &record;
-  f.clear();
-  f.ras.reset_clipping();
-  f.ras.clip_box(0, 0, settings.width, settings.height);
-  f.width = settings.width;
-  f.height = settings.height;
-  f.ras.filling_rule(agg::fill_non_zero);
+  f.start(settings.width, settings.height);
   frame = settings.bits ? &f : nullptr;
   selectedBlender = settings.blender ? settings.blender : AggBlenderNormal;
   AggInvertColors = settings.invertColors;

@@ -33,15 +33,6 @@ int CodeOfAction(int action)
 
 bool LeftButtonDown() { return QGuiApplication::mouseButtons() & Qt::LeftButton; }
 
-TMouseButton ButtonOf(Qt::MouseButton b)
-{
-    if (b == Qt::RightButton)
-        return TMouseButton::Right;
-    if (b == Qt::MiddleButton)
-        return TMouseButton::Middle;
-    return TMouseButton::Left;
-}
-
 // The board area: it paints nothing itself (the viewport shows the
 // surface) and hands its mouse events to the scroll box.
 class SeeThroughWidget : public QWidget {
@@ -53,6 +44,15 @@ protected:
 };
 
 }  // namespace
+
+TMouseButton ButtonOf(Qt::MouseButton b)
+{
+    if (b == Qt::RightButton)
+        return TMouseButton::Right;
+    if (b == Qt::MiddleButton)
+        return TMouseButton::Middle;
+    return TMouseButton::Left;
+}
 
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons)
 {

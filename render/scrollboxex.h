@@ -72,5 +72,8 @@ private:
     std::optional<QRect> confined_;
 };
 
+// The board view's button for a Qt mouse button (any other counts as the left).
+TMouseButton ButtonOf(Qt::MouseButton b);
+
 // Shift state of Qt modifiers and buttons.
 TShiftState ShiftStateOf(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
