@@ -1,6 +1,7 @@
 // The controls and handlers of the Gerber and Excellon import dialog.
 
 #include "app/gerberimport_dlg.h"
+#include "app/color_schemes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,8 +69,6 @@ const SlotCaption SlotCaptions[ImportSlotCount - 1] = {
      "I2 - Cuivre interne 2 (multi-couches)"},
     {"U - Umriss", "O - Outline", "O - Contour"},
 };
-
-QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 int digitCount(REzuDuroVave* edit) { return std::clamp(static_cast<int>(std::lround(edit->GetValue())), 0, 9); }
 
@@ -485,14 +484,14 @@ void TGerberImport_Dlg::OKBtnClick()
 QImage TGerberImport_Dlg::RenderPreview(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(toQColor(CurrentColorScheme[SlotBackground]));
+    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
     const bool empty = BrowsingSlot >= 1 ? PreviewLists[static_cast<std::size_t>(BrowsingSlot - 1)].Empty()
                                          : CombinedPreview.empty();
     if (!empty && PreviewCallback) {
         PreviewCallback(*this, image);
     } else if (empty) {
         QPainter p(&image);
-        p.setPen(QPen(toQColor(CurrentContrastColor), 2));
+        p.setPen(QPen(SchemeQColor(CurrentContrastColor), 2));
         p.drawLine(0, 0, size.width() - 1, size.height() - 1);
         p.drawLine(0, size.height() - 1, size.width() - 1, 0);
         L_Size->clear();

@@ -1,4 +1,5 @@
 #include "app/layer_info.h"
+#include "app/color_schemes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -41,8 +42,7 @@ constexpr std::array<const char*, 15> kNameRows = {
 
 QColor SchemeColor(int slot)
 {
-    const TColor c = CurrentColorScheme[std::size_t(slot)];
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    return SchemeQColor(CurrentColorScheme[std::size_t(slot)]);
 }
 
 template <class W>
