@@ -1,6 +1,7 @@
 // The controls and handlers of the Gerber and Excellon import dialog.
 
 #include "app/gerberimport_dlg.h"
+#include "app/color_schemes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "cam/dialog_captions.h"
 #include "cam/excellonreader.h"
 #include "cam/gerberreader.h"
 #include "model/common.h"
@@ -36,13 +38,6 @@
 namespace {
 
 constexpr int HelpTopic = 66;
-
-template <typename W>
-W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
 
 QString tr3(const char* de, const char* en, const char* fr)
 {
@@ -68,8 +63,6 @@ const SlotCaption SlotCaptions[ImportSlotCount - 1] = {
      "I2 - Cuivre interne 2 (multi-couches)"},
     {"U - Umriss", "O - Outline", "O - Contour"},
 };
-
-QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 int digitCount(REzuDuroVave* edit) { return std::clamp(static_cast<int>(std::lround(edit->GetValue())), 0, 9); }
 
@@ -114,12 +107,12 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
     left->setContentsMargins(0, 0, 0, 0);
     root->addWidget(controls_);
 
-    GB_Gerber = named(new QGroupBox(QStringLiteral("Gerber (RS274-X)"), this), "GB_Gerber");
+    GB_Gerber = NamedControl(new QGroupBox(QStringLiteral("Gerber (RS274-X)"), this), "GB_Gerber");
     auto* grid = new QGridLayout(GB_Gerber);
     const auto addSlot = [&](QGridLayout* g, int slot, int row) {
         const std::size_t i = static_cast<std::size_t>(slot - 1);
         if (slot != ImportDrillSlot) {
-            Swatches[i] = named(new QFrame(this), SwatchNames[i]);
+            Swatches[i] = NamedControl(new QFrame(this), SwatchNames[i]);
             Swatches[i]->setFixedSize(14, 14);
             Swatches[i]->setFrameShape(QFrame::Box);
             Swatches[i]->setAutoFillBackground(true);
@@ -128,13 +121,13 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
             g->addWidget(SlotLabels[i], row, 1);
             ++row;
         }
-        SlotEdits[i] = named(new QLineEdit(this), EditNames[i]);
+        SlotEdits[i] = NamedControl(new QLineEdit(this), EditNames[i]);
         SlotEdits[i]->setReadOnly(true);
         SlotEdits[i]->setMinimumWidth(260);
         SlotEdits[i]->setProperty("tag", slot);
-        BrowseButtons[i] = named(new QToolButton(this), ("Button" + std::to_string(slot)).c_str());
+        BrowseButtons[i] = NamedControl(new QToolButton(this), ("Button" + std::to_string(slot)).c_str());
         BrowseButtons[i]->setText(QStringLiteral("..."));
-        ClearButtons[i] = named(new QToolButton(this), ("Button" + std::to_string(slot + 8)).c_str());
+        ClearButtons[i] = NamedControl(new QToolButton(this), ("Button" + std::to_string(slot + 8)).c_str());
         ClearButtons[i]->setText(QStringLiteral("x"));
         g->addWidget(SlotEdits[i], row, 1);
         g->addWidget(BrowseButtons[i], row, 2);
@@ -146,50 +139,50 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
         addSlot(grid, slot, (slot - 1) * 2);
     left->addWidget(GB_Gerber);
 
-    GB_Drill = named(new QGroupBox(this), "GB_Drill");
+    GB_Drill = NamedControl(new QGroupBox(this), "GB_Drill");
     auto* drill = new QGridLayout(GB_Drill);
     addSlot(drill, ImportDrillSlot, 0);
-    GB_Einheit = named(new QGroupBox(this), "GB_Einheit");
+    GB_Einheit = NamedControl(new QGroupBox(this), "GB_Einheit");
     auto* unit = new QHBoxLayout(GB_Einheit);
-    RB_Inch = named(new QRadioButton(QStringLiteral("Inch"), this), "RB_Inch");
-    RB_MM = named(new QRadioButton(QStringLiteral("mm"), this), "RB_MM");
-    B_AutoEinheit = named(new QPushButton(QStringLiteral("Auto"), this), "B_AutoEinheit");
+    RB_Inch = NamedControl(new QRadioButton(QStringLiteral("Inch"), this), "RB_Inch");
+    RB_MM = NamedControl(new QRadioButton(QStringLiteral("mm"), this), "RB_MM");
+    B_AutoEinheit = NamedControl(new QPushButton(QStringLiteral("Auto"), this), "B_AutoEinheit");
     RB_Inch->setChecked(true);
     unit->addWidget(RB_Inch);
     unit->addWidget(RB_MM);
     unit->addWidget(B_AutoEinheit);
     drill->addWidget(GB_Einheit, 1, 1, 1, 3);
-    GB_Format = named(new QGroupBox(this), "GB_Format");
+    GB_Format = NamedControl(new QGroupBox(this), "GB_Format");
     auto* format = new QHBoxLayout(GB_Format);
-    SE_VK = named(new REzuDuroVave(this), "SE_VK");
-    SE_NK = named(new REzuDuroVave(this), "SE_NK");
+    SE_VK = NamedControl(new REzuDuroVave(this), "SE_VK");
+    SE_NK = NamedControl(new REzuDuroVave(this), "SE_NK");
     for (REzuDuroVave* s : {SE_VK, SE_NK})
         s->SetRange(0, 9, 1, 0);
     SE_VK->SetValue(2);
     SE_NK->SetValue(4);
-    CB_Suppression = named(new QComboBox(this), "CB_Suppression");
+    CB_Suppression = NamedControl(new QComboBox(this), "CB_Suppression");
     for (int i = 0; i < 4; ++i)
         CB_Suppression->addItem(QString());
-    L_ZFormat = named(new QLabel(this), "L_ZFormat");
+    L_ZFormat = NamedControl(new QLabel(this), "L_ZFormat");
     L_ZFormat->setMinimumWidth(90);
-    B_AutoSuppression = named(new QPushButton(QStringLiteral("Auto"), this), "B_AutoSuppression");
+    B_AutoSuppression = NamedControl(new QPushButton(QStringLiteral("Auto"), this), "B_AutoSuppression");
     format->addWidget(SE_VK);
     format->addWidget(SE_NK);
     format->addWidget(CB_Suppression);
     format->addWidget(L_ZFormat);
     format->addWidget(B_AutoSuppression);
     drill->addWidget(GB_Format, 2, 1, 1, 3);
-    CB_CreateVias = named(new QCheckBox(this), "CB_CreateVias");
+    CB_CreateVias = NamedControl(new QCheckBox(this), "CB_CreateVias");
     CB_CreateVias->setChecked(true);
     drill->addWidget(CB_CreateVias, 3, 1, 1, 3);
     left->addWidget(GB_Drill);
 
-    GB_Platine = named(new QGroupBox(this), "GB_Platine");
+    GB_Platine = NamedControl(new QGroupBox(this), "GB_Platine");
     auto* board = new QVBoxLayout(GB_Platine);
-    RB_NeuePlatine = named(new QRadioButton(this), "RB_NeuePlatine");
-    RB_AktuellePlatine = named(new QRadioButton(this), "RB_AktuellePlatine");
+    RB_NeuePlatine = NamedControl(new QRadioButton(this), "RB_NeuePlatine");
+    RB_AktuellePlatine = NamedControl(new QRadioButton(this), "RB_AktuellePlatine");
     RB_NeuePlatine->setChecked(true);
-    CB_OptimizeTracks = named(new QCheckBox(this), "CB_OptimizeTracks");
+    CB_OptimizeTracks = NamedControl(new QCheckBox(this), "CB_OptimizeTracks");
     CB_OptimizeTracks->setChecked(true);
     board->addWidget(RB_NeuePlatine);
     board->addWidget(RB_AktuellePlatine);
@@ -197,20 +190,20 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
     left->addWidget(GB_Platine);
 
     auto* buttons = new QHBoxLayout;
-    OKBtn = named(new QPushButton(this), "OKBtn");
-    CancelBtn = named(new QPushButton(this), "CancelBtn");
+    OKBtn = NamedControl(new QPushButton(this), "OKBtn");
+    CancelBtn = NamedControl(new QPushButton(this), "CancelBtn");
     OKBtn->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(OKBtn);
     buttons->addWidget(CancelBtn);
     left->addLayout(buttons);
 
-    P_Vorschau = named(new QFrame(this), "P_Vorschau");
+    P_Vorschau = NamedControl(new QFrame(this), "P_Vorschau");
     P_Vorschau->setFrameShape(QFrame::StyledPanel);
     auto* preview = new QVBoxLayout(P_Vorschau);
-    PaintBox1 = named(new PreviewBox(this), "PaintBox1");
-    L_Size = named(new QLabel(this), "L_Size");
-    L_Click = named(new QLabel(this), "L_Click");
+    PaintBox1 = NamedControl(new PreviewBox(this), "PaintBox1");
+    L_Size = NamedControl(new QLabel(this), "L_Size");
+    L_Click = NamedControl(new QLabel(this), "L_Click");
     preview->addWidget(PaintBox1, 1);
     preview->addWidget(L_Size);
     preview->addWidget(L_Click);
@@ -485,14 +478,14 @@ void TGerberImport_Dlg::OKBtnClick()
 QImage TGerberImport_Dlg::RenderPreview(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(toQColor(CurrentColorScheme[SlotBackground]));
+    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
     const bool empty = BrowsingSlot >= 1 ? PreviewLists[static_cast<std::size_t>(BrowsingSlot - 1)].Empty()
                                          : CombinedPreview.empty();
     if (!empty && PreviewCallback) {
         PreviewCallback(*this, image);
     } else if (empty) {
         QPainter p(&image);
-        p.setPen(QPen(toQColor(CurrentContrastColor), 2));
+        p.setPen(QPen(SchemeQColor(CurrentContrastColor), 2));
         p.drawLine(0, 0, size.width() - 1, size.height() - 1);
         p.drawLine(0, size.height() - 1, size.width() - 1, 0);
         L_Size->clear();

@@ -1,4 +1,5 @@
 #include "app/layer_info.h"
+#include "app/color_schemes.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,6 +12,7 @@
 
 #include <array>
 
+#include "cam/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 
@@ -41,15 +43,7 @@ constexpr std::array<const char*, 15> kNameRows = {
 
 QColor SchemeColor(int slot)
 {
-    const TColor c = CurrentColorScheme[std::size_t(slot)];
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-template <class W>
-W* Named(W* w, const char* name)
-{
-    w->setObjectName(QLatin1String(name));
-    return w;
+    return SchemeQColor(CurrentColorScheme[std::size_t(slot)]);
 }
 
 // How a component is fitted: through-hole or SMD, on the top or the bottom.
@@ -167,7 +161,7 @@ TLayerInfo::TLayerInfo(QWidget* owner) : QDialog(owner)
     setFixedSize(383, 468);
     BuildRows();
     BuildLegend();
-    auto* ok = Named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
+    auto* ok = NamedControl(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
     ok->setGeometry(383 - 8 - 80, 468 - 8 - 24, 80, 24);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -201,12 +195,13 @@ void TLayerInfo::BuildRows()
     for (int r = 0; r < 4; ++r) {
         const Row& row = rows[r];
         const int y = kRowTop + r * kRowHeight;
-        auto* panel = Named(new QWidget(this), row.panel);
+        auto* panel = NamedControl(new QWidget(this), row.panel);
         panel->setGeometry(8, y, 236, kRowHeight - 8);
         auto* side = new SideView(panel, row.fitting);
         side->setGeometry(0, 0, 196, kRowHeight - 8);
         for (int k = 0; k < 4; ++k) {
-            auto* label = Named(new QLabel(QString::fromLatin1(germanLayer[std::size_t(k)]), panel), row.labels[std::size_t(k)]);
+            auto* label = NamedControl(new QLabel(QString::fromLatin1(germanLayer[std::size_t(k)]), panel),
+                                       row.labels[std::size_t(k)]);
             label->setGeometry(204, labelY[std::size_t(k)], 30, 15);
             QFont f = label->font();
             f.setBold(row.used[std::size_t(k)]);
@@ -216,7 +211,7 @@ void TLayerInfo::BuildRows()
             label->setPalette(pal);
         }
 
-        auto* top = Named(new QWidget(this), row.top);
+        auto* top = NamedControl(new QWidget(this), row.top);
         top->setGeometry(252, y + 5, 123, 70);
         top->setAutoFillBackground(true);
         using F = TLayerShape::Form;
@@ -231,7 +226,7 @@ void TLayerInfo::BuildRows()
             new TLayerShape(top, b ? "S_P4" : "S_P2", F::Rectangle, QRect(86, 32, 21, 17), 0);
             new TLayerShape(top, b ? "S_R4" : "S_R3", F::Rectangle, QRect(33, 27, 57, 27), 2);
         }
-        auto* box = Named(new QWidget(top), row.box);
+        auto* box = NamedControl(new QWidget(top), row.box);
         box->setProperty("Tag", r);
         box->setGeometry(51, 6, 21, 15);
         box->installEventFilter(this);
@@ -240,7 +235,7 @@ void TLayerInfo::BuildRows()
 
 void TLayerInfo::BuildLegend()
 {
-    auto* legend = Named(new QWidget(this), "Panel5");
+    auto* legend = NamedControl(new QWidget(this), "Panel5");
     legend->setGeometry(8, kRowTop + 4 * kRowHeight + 4, 367, 90);
     legend->setAutoFillBackground(true);
     struct Bar {
@@ -253,7 +248,7 @@ void TLayerInfo::BuildLegend()
     for (int k = 0; k < 6; ++k) {
         auto* bar = new TLayerShape(legend, bars[k].shape, TLayerShape::Form::Rectangle, QRect(12, 8 + k * 14, 290, 9), 0);
         (void)bar;
-        auto* label = Named(new QLabel(QString::fromLatin1(bars[k].text), legend), bars[k].label);
+        auto* label = NamedControl(new QLabel(QString::fromLatin1(bars[k].text), legend), bars[k].label);
         label->setGeometry(314, 4 + k * 14, 48, 16);
         QFont f = label->font();
         f.setBold(true);

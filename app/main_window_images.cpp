@@ -109,17 +109,13 @@ void TForm1::BuildImageMenus()
 
 std::string TForm1::ImageLastFolder() const
 {
-    const std::string folder = EqualDirMode ? LayoutFolder : DialogFolder(FolderKind::Bitmap).last;
+    const std::string folder = OutputStartFolder(FolderKind::Bitmap);
     return FolderExists(folder) ? folder : std::string();
 }
 
 void TForm1::RememberImageFolder(const std::string& path)
 {
-    const std::string f = WithTrailingSlash(QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
-    if (EqualDirMode)
-        LayoutFolder = f;
-    else
-        DialogFolder(FolderKind::Bitmap).last = f;
+    RememberOutputFolder(FolderKind::Bitmap, QFileInfo(QString::fromStdString(path)).absolutePath().toStdString());
 }
 
 void TForm1::N1Click() { ExportBitmap(0); }

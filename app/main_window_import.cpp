@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/color_schemes.h"
 #include "app/fortschritt_dlg.h"
 #include "app/gerberimport_dlg.h"
 #include "cam/gerberimport.h"
@@ -36,8 +37,6 @@ const char* pick(const char* de, const char* en, const char* fr)
 {
     return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
 }
-
-QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // One decimal as the program formats numbers.
 std::string oneDecimal(double v)
@@ -112,7 +111,7 @@ void TForm1::ImportGerber()
     dialog.PreviewCallback = [this](TGerberImport_Dlg& d, QImage& image) { ShowImportPreview(d, image); };
     for (std::size_t i = 0; i < dialog.Swatches.size(); ++i) {
         QPalette pal = dialog.Swatches[i]->palette();
-        pal.setColor(QPalette::Window, toQColor(CurrentColorScheme[i + 1]));
+        pal.setColor(QPalette::Window, SchemeQColor(CurrentColorScheme[i + 1]));
         dialog.Swatches[i]->setPalette(pal);
     }
     dialog.UpdateFormatSample();

@@ -137,11 +137,7 @@ void TForm1::PrintBoard()
             canvas.setViewportExt(m.ViewportX, m.ViewportY);
             canvas.setViewportOrg(0, 0);
             canvas.setWindowOrg(d.PageOrigin.X, d.PageOrigin.Y);
-            if (o.Mirror)
-                MirrorPrintCopy(*d.PrintCopy, d.PrintBoardWidth, d.PrintBoardHeight);
             RenderPrintBoard(canvas, *d.PrintCopy, o, d.PageOrigin);
-            if (o.Mirror)
-                MirrorPrintCopy(*d.PrintCopy, d.PrintBoardWidth, d.PrintBoardHeight);
         }
         canvas.end();
     }

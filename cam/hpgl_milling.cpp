@@ -9,6 +9,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/drilllist.h"
+#include "model/layoutfile.h"
 #include "model/objekt.h"
 #include "model/progress.h"
 #include "platform/binstream.h"
@@ -38,11 +39,7 @@ std::string Trimmed(const std::string& s)
 
 std::string WithoutExtension(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const auto dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return path;
-    return path.substr(0, dot);
+    return path.substr(0, path.size() - FileExtension(path).size());
 }
 
 std::string Fixed2(double v)

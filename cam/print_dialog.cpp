@@ -542,11 +542,7 @@ void TPrint_Dlg::B_ClipboardClick()
         canvas.setMapMode(MapMode::Anisotropic);
         canvas.setWindowExt(int(W), int(-H));
         canvas.setViewportExt(px(W) - 1, px(H) - 1);
-        if (o.Mirror)
-            MirrorPrintCopy(*PrintCopy, PrintBoardWidth, PrintBoardHeight);
         RenderPrintBoard(canvas, *PrintCopy, o, TPoint{0, 0});
-        if (o.Mirror)
-            MirrorPrintCopy(*PrintCopy, PrintBoardWidth, PrintBoardHeight);
         canvas.end();
     }
     QApplication::clipboard()->setImage(image);
@@ -765,11 +761,7 @@ QImage RenderPrintPreview(TPrint_Dlg& d, QSize size, QRect* printableArea)
         canvas.setViewportExt(box.width(), box.height());
         canvas.setViewportOrg(box.left(), box.top());
         canvas.setWindowOrg(d.PageOrigin.X, d.PageOrigin.Y);
-        if (opt.Mirror)
-            MirrorPrintCopy(*d.PrintCopy, d.PrintBoardWidth, d.PrintBoardHeight);
         RenderPrintBoard(canvas, *d.PrintCopy, opt, d.PageOrigin, box);
-        if (opt.Mirror)
-            MirrorPrintCopy(*d.PrintCopy, d.PrintBoardWidth, d.PrintBoardHeight);
     }
     canvas.end();
     return image;

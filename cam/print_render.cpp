@@ -409,7 +409,12 @@ void RenderPrintBoard(GdiCanvas& canvas, TObjectList& copy, const TPrintOptions&
     ForceColor = o.Invert ? 1 : 0;
     MaskPrint = 0;
     DrawTarget = DrawTargetExport;
+    // A mirrored print turns the copy for the run and back after it.
+    if (o.Mirror)
+        MirrorPrintCopy(copy, o.Tiling.BoardWidth, o.Tiling.BoardHeight);
     Renderer(canvas, copy, o, limit).run(origin);
+    if (o.Mirror)
+        MirrorPrintCopy(copy, o.Tiling.BoardWidth, o.Tiling.BoardHeight);
     canvas.clearClip();
 }
 

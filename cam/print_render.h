@@ -58,8 +58,9 @@ void MirrorPrintCopy(TObjectList& copy, std::int32_t boardWidth, std::int32_t bo
 
 // Renders the board onto the canvas; origin is the window origin of the
 // first tile. limit, in device pixels, bounds the clipping (the printable
-// area of the preview). The copy is left as found, and so are the
-// painters' global switches.
+// area of the preview). A mirrored print (o.Mirror) mirrors the copy for
+// the run; the copy is left as found, and so are the painters' global
+// switches.
 void RenderPrintBoard(GdiCanvas& canvas, TObjectList& copy, const TPrintOptions& o, TPoint origin,
                       std::optional<QRect> limit = std::nullopt);
 

@@ -320,6 +320,25 @@ TEST_F(PrintDialogTest, BareHoleIsWhiteWithCrossAndCutoutsNeverPrint)
     EXPECT_EQ(img.pixel(160, 60), qRgb(255, 255, 255));
 }
 
+TEST_F(PrintDialogTest, MirroredPrintTurnsTheCopyOnlyForTheRun)
+{
+    TObjectList list;
+    TObjekt* zone = list.Add();
+    zone->InitZone(0, LayerC1);
+    zone->Points = {{1000, -2000}, {5000, -2000}, {5000, -8000}, {1000, -8000}};
+    const std::vector<TFloatPoint> before = zone->Points;
+    TPrintOptions o = BoardOptions();
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    QImage img = RenderBoard(list, o);
+    EXPECT_EQ(img.pixel(40, 60), black);
+    EXPECT_EQ(img.pixel(180, 60), white);
+    o.Mirror = true;
+    img = RenderBoard(list, o);
+    EXPECT_EQ(img.pixel(40, 60), white);
+    EXPECT_EQ(img.pixel(180, 60), black);
+    EXPECT_EQ(zone->Points, before);
+}
+
 // A 1-bit copy of 4 x 2 mm at 254 dpi whose left half is black, placed 1 mm
 // right of and 2 mm below the board's top left corner. The 20 mm wide board
 // is drawn at 10 pixels per mm from (10, 10).
