@@ -36,10 +36,6 @@ QString LoadColorSchemes();
 bool LoadCustomColors(const std::string& path, QString* error);
 bool SaveCustomColors(const std::string& path);
 
-inline QColor SchemeQColor(TColor c)
-{
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 inline TColor SchemeTColor(const QColor& c)
 {
     return TColor(c.red()) | (TColor(c.green()) << 8) | (TColor(c.blue()) << 16);

@@ -1,4 +1,5 @@
 #include "app/component_dlg.h"
+#include "platform/canvas.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -332,7 +333,7 @@ void TBezWertDlg::FillLayerCombo(QComboBox* combo)
     combo->clear();
     for (int i = 0; i < 5; ++i) {
         QPixmap swatch(16, 12);
-        swatch.fill(SchemeQColor(CurrentColorScheme[std::size_t(LayerOfComboIndex(i))]));
+        swatch.fill(QtColor(CurrentColorScheme[std::size_t(LayerOfComboIndex(i))]));
         {
             QPainter p(&swatch);
             p.setPen(Qt::black);

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "platform/canvas.h"
 #include "app/color_schemes.h"
 #include "cam/dialog_captions.h"
 #include "model/common.h"
@@ -31,7 +32,7 @@ public:
     void Render()
     {
         Image = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        Image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
+        Image.fill(QtColor(CurrentColorScheme[SlotBackground]));
         if (OnPaint)
             OnPaint();
     }

@@ -35,7 +35,6 @@ T* named(T* w, const char* name)
     return w;
 }
 
-QColor qColor(TColor c) { return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)); }
 
 // One list line: the text from x = 16 and a 9 x 9 swatch of the finding's
 // layer colour on a white square at the left.
@@ -57,8 +56,8 @@ public:
         if (i >= 0 && i < int(dlg_->Errors().size())) {
             const int layer = dlg_->Errors()[std::size_t(i)].Layer;
             const TColor fill = layer >= 1 && layer <= LayerCount ? CurrentColorScheme[std::size_t(layer)] : 0;
-            p->setBrush(qColor(fill));
-            p->setPen(qColor(CurrentColorScheme[SlotBackground]));
+            p->setBrush(QtColor(fill));
+            p->setPen(QtColor(CurrentColorScheme[SlotBackground]));
             p->drawRect(r.left() + 2, r.top() + 2, 8, 8);  // 9 x 9 with the frame
         }
         p->restore();

@@ -1,6 +1,7 @@
 // The controls and handlers of the Gerber and Excellon import dialog.
 
 #include "app/gerberimport_dlg.h"
+#include "platform/canvas.h"
 #include "app/color_schemes.h"
 
 #include <QCheckBox>
@@ -478,14 +479,14 @@ void TGerberImport_Dlg::OKBtnClick()
 QImage TGerberImport_Dlg::RenderPreview(QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
+    image.fill(QtColor(CurrentColorScheme[SlotBackground]));
     const bool empty = BrowsingSlot >= 1 ? PreviewLists[static_cast<std::size_t>(BrowsingSlot - 1)].Empty()
                                          : CombinedPreview.empty();
     if (!empty && PreviewCallback) {
         PreviewCallback(*this, image);
     } else if (empty) {
         QPainter p(&image);
-        p.setPen(QPen(SchemeQColor(CurrentContrastColor), 2));
+        p.setPen(QPen(QtColor(CurrentContrastColor), 2));
         p.drawLine(0, 0, size.width() - 1, size.height() - 1);
         p.drawLine(0, size.height() - 1, size.width() - 1, 0);
         L_Size->clear();

@@ -1,4 +1,5 @@
 #include "app/layer_info.h"
+#include "platform/canvas.h"
 #include "app/color_schemes.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ constexpr std::array<const char*, 15> kNameRows = {
 
 QColor SchemeColor(int slot)
 {
-    return SchemeQColor(CurrentColorScheme[std::size_t(slot)]);
+    return QtColor(CurrentColorScheme[std::size_t(slot)]);
 }
 
 // How a component is fitted: through-hole or SMD, on the top or the bottom.

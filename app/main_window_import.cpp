@@ -111,7 +111,7 @@ void TForm1::ImportGerber()
     dialog.PreviewCallback = [this](TGerberImport_Dlg& d, QImage& image) { ShowImportPreview(d, image); };
     for (std::size_t i = 0; i < dialog.Swatches.size(); ++i) {
         QPalette pal = dialog.Swatches[i]->palette();
-        pal.setColor(QPalette::Window, SchemeQColor(CurrentColorScheme[i + 1]));
+        pal.setColor(QPalette::Window, QtColor(CurrentColorScheme[i + 1]));
         dialog.Swatches[i]->setPalette(pal);
     }
     dialog.UpdateFormatSample();

@@ -43,7 +43,6 @@ constexpr std::array<const char*, 8> kRadioButtons = {nullptr, "RB_K1", "RB_B1",
 constexpr std::array<const char*, 8> kLayerCaptions = {"", "C1", "S1", "C2", "S2", "I1", "I2", "O"};
 constexpr QSize kLayerGlyph(22, 16);
 
-QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 bool ValidLayer(int layer) { return layer >= 1 && layer <= LayerCount; }
 
@@ -277,18 +276,18 @@ void TForm1::SetViewLayer(int layer)
     // the normal background.
     const TColor background = CurrentColorScheme[SlotBackground];
     QPixmap glyph(kLayerGlyph);
-    glyph.fill(ToQColor(background));
+    glyph.fill(QtColor(background));
     {
         QPainter p(&glyph);
         QFont font = button->font();
         font.setBold(true);
         p.setFont(font);
-        p.setPen(ToQColor(GetLayerColor(static_cast<std::uint8_t>(layer))));
+        p.setPen(QtColor(GetLayerColor(static_cast<std::uint8_t>(layer))));
         const QString caption = QString::fromLatin1(kLayerCaptions[std::size_t(layer)]);
         const int x = (glyph.width() - p.fontMetrics().horizontalAdvance(caption)) / 2;
         p.drawText(QRect(x, 0, glyph.width() - x, glyph.height()), Qt::AlignLeft | Qt::AlignTop, caption);
         if (!IsLayerVisible(layer)) {
-            p.setPen(ToQColor(CurrentContrastColor));
+            p.setPen(QtColor(CurrentContrastColor));
             p.drawLine(4, 14, 18, 0);
         }
     }
@@ -375,7 +374,7 @@ void TForm1::UpdateGroundPlaneControls()
     P_AutoMasse->setAutoFillBackground(on);
     if (on) {
         QPalette pal = P_AutoMasse->palette();
-        pal.setColor(QPalette::Window, ToQColor(GroundPlaneColor(ActiveLayer)));
+        pal.setColor(QPalette::Window, QtColor(GroundPlaneColor(ActiveLayer)));
         P_AutoMasse->setPalette(pal);
     }
     SB_AutoMasse->setEnabled(IsCopperLayer(ActiveLayer));

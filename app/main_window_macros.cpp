@@ -559,7 +559,7 @@ void TForm1::Makrospeichern1Click()
 void TForm1::RenderMacroPreviewImage(QImage& image)
 {
     const int w = image.width(), h = image.height();
-    image.fill(SchemeQColor(CurrentColorScheme[SlotBackground]));
+    image.fill(QtColor(CurrentColorScheme[SlotBackground]));
     if (MacroObjects.Empty() || MacroPreviewLocked || w <= 0 || h <= 0)
         return;
     ScopedValue<std::uint8_t> target(DrawTarget, DrawTargetMacro);

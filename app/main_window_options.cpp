@@ -2,6 +2,7 @@
 // window uses them.
 
 #include "app/color_schemes.h"
+#include "platform/canvas.h"
 #include "app/grid_dialogs.h"
 #include "app/main_window.h"
 #include "app/options_dlg.h"
@@ -118,7 +119,7 @@ void TForm1::ColorLayerButtons()
     for (int layer = 1; layer <= 7; ++layer)
         if (auto* b = findChild<QWidget*>(QLatin1String(buttons[layer]))) {
             QPalette pal = b->palette();
-            pal.setColor(QPalette::ButtonText, SchemeQColor(CurrentColorScheme[std::size_t(layer)]));
+            pal.setColor(QPalette::ButtonText, QtColor(CurrentColorScheme[std::size_t(layer)]));
             b->setPalette(pal);
         }
     for (int layer = 1; layer <= 7; ++layer)

@@ -1,4 +1,5 @@
 #include "app/options_dlg.h"
+#include "platform/canvas.h"
 
 #include "app/color_schemes.h"
 #include "app/main_window_texts.h"
@@ -242,7 +243,7 @@ TOptionsDlg::TOptionsDlg(QWidget* parent) : QDialog(parent)
             == QMessageBox::Yes;
     };
     PickColor = [this](TColor start) -> std::optional<TColor> {
-        const QColor c = QColorDialog::getColor(SchemeQColor(start), this);
+        const QColor c = QColorDialog::getColor(QtColor(start), this);
         if (!c.isValid())
             return std::nullopt;
         return SchemeTColor(c);
@@ -599,7 +600,7 @@ void TOptionsDlg::SetPanelColor(int slot, TColor color)
 {
     QFrame* panel = ColorPanels[std::size_t(slot)];
     QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, SchemeQColor(color));
+    pal.setColor(QPalette::Window, QtColor(color));
     panel->setPalette(pal);
 }
 

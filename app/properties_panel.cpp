@@ -1,4 +1,5 @@
 #include "app/properties_panel.h"
+#include "platform/canvas.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1032,7 +1033,7 @@ void TEigenschaftenDlg::ShowPadPage()
             } else {
                 P_Positions->ShapeVisible = true;
                 const TColor c = GroundPlaneColor(ActiveLayer);
-                P_Positions->ShapeColor = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                P_Positions->ShapeColor = QtColor(c);
                 const bool plane = AutoGroundPlane[ActiveLayer] != 0;
                 P_Positions->setEnabled(plane);
                 P_Positions->ShapeHatched = !plane;

@@ -1,4 +1,5 @@
 #include "app/vorlage_dlg.h"
+#include "platform/canvas.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -93,7 +94,7 @@ TVorlageDlg::TVorlageDlg(QWidget* parent) : QDialog(parent)
         connect(P_Farbe[std::size_t(i)], &QPushButton::clicked, this, [this, i] {
             TScannedCopy& copy = ScannedCopy[std::size_t(i)];
             const TColor c = copy.Color;
-            const QColor chosen = QColorDialog::getColor(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)), this);
+            const QColor chosen = QColorDialog::getColor(QtColor(c), this);
             if (!chosen.isValid())
                 return;
             copy.Color = TColor(chosen.red()) | (TColor(chosen.green()) << 8) | (TColor(chosen.blue()) << 16);

@@ -19,7 +19,6 @@ namespace {
 
 TColor white() { return 0xFFFFFF; }
 
-QColor qtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The frame bitmaps of the anti-aliased renderer take the export's size for
 // the run and get their old pictures back afterwards.
@@ -100,7 +99,7 @@ QImage RenderBoardBitmap(int pixelWidth, int pixelHeight, bool blackWhite)
         DrillHoleColor = 1;
         CurrentColorScheme[SlotBackground] = white();
     }
-    image.fill(qtColor(CurrentColorScheme[SlotBackground]));
+    image.fill(QtColor(CurrentColorScheme[SlotBackground]));
     DrawTarget = DrawTargetExport;
 
     BoardPaintContext context;

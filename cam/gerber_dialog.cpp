@@ -1,4 +1,5 @@
 #include "cam/gerber_dialog.h"
+#include "platform/canvas.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -103,7 +104,7 @@ void PaintPanel(QFrame* panel, std::uint8_t layer)
 {
     const TColor c = CurrentColorScheme[layer];
     QPalette pal = panel->palette();
-    pal.setColor(QPalette::Window, QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)));
+    pal.setColor(QPalette::Window, QtColor(c));
     panel->setPalette(pal);
 }
 

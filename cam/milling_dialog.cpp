@@ -1,4 +1,5 @@
 #include "cam/milling_dialog.h"
+#include "platform/canvas.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -103,8 +104,7 @@ QString Text3(const char* german, const char* english, const char* french)
 
 QColor SchemeColor(std::uint8_t layer)
 {
-    const TColor c = CurrentColorScheme[layer];
-    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+    return QtColor(CurrentColorScheme[layer]);
 }
 
 QPixmap LayerSwatch(std::uint8_t layer)

@@ -83,7 +83,6 @@ constexpr TDialogCaption kCaptions[] = {
     {"SB_Help", "?", "?"},
 };
 
-QColor toQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 TColor fromQColor(const QColor& c) { return TColor(c.red() | (c.green() << 8) | (c.blue() << 16)); }
 
 QString customColourFile() { return QString::fromStdString(SettingsFolder) + QStringLiteral("COLORS.DAT"); }
@@ -413,7 +412,7 @@ void TPrint_Dlg::ShowSwatchColours()
 {
     for (int i = 0; i < 10; ++i) {
         QPalette p = Swatches[i]->palette();
-        p.setColor(QPalette::Window, toQColor(CB_SW->isChecked() ? 0 : LayerColors[i]));
+        p.setColor(QPalette::Window, QtColor(CB_SW->isChecked() ? 0 : LayerColors[i]));
         Swatches[i]->setPalette(p);
     }
 }
@@ -630,7 +629,7 @@ void TPrint_Dlg::loadCustomColours()
         bool ok = false;
         const unsigned v = in.readLine().trimmed().toUInt(&ok);
         if (ok)
-            QColorDialog::setCustomColor(i, toQColor(v));
+            QColorDialog::setCustomColor(i, QtColor(v));
     }
 }
 
@@ -649,7 +648,7 @@ void TPrint_Dlg::SwatchClick(int index)
     if (CB_SW->isChecked() || index < 0 || index >= 10)
         return;
     loadCustomColours();
-    const QColor chosen = QColorDialog::getColor(toQColor(LayerColors[index]), this);
+    const QColor chosen = QColorDialog::getColor(QtColor(LayerColors[index]), this);
     if (!chosen.isValid())
         return;
     LayerColors[index] = fromQColor(chosen);

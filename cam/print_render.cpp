@@ -171,15 +171,8 @@ private:
         if (!scan.Loaded() || scan.Dpi <= 0)
             return;
         QImage image = scan.Bitmap;
-        if (scan.Monochrome()) {
-            auto rgb = [](TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
-            const QRgb ink = rgb(opt.Invert ? kWhite : color(layer));
-            const QRgb paper = rgb(opt.Invert ? color(layer) : kWhite);
-            QList<QRgb> table = image.colorTable();
-            for (QRgb& entry : table)
-                entry = qGray(entry) < 128 ? ink : paper;
-            image.setColorTable(table);
-        }
+        if (scan.Monochrome())
+            ColorMonochrome(image, opt.Invert ? kWhite : color(layer), opt.Invert ? color(layer) : kWhite);
         const auto length = [&](int pixels) {
             return int(std::lround(pixels / double(scan.Dpi) * 25.4 * 10000 * 0.1));
         };

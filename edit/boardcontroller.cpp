@@ -58,7 +58,6 @@ bool QuickBounds(const TObjekt* e, float& left, float& bottom, float& right, flo
     return true;
 }
 
-QColor QtColorOf(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 }  // namespace
 
@@ -827,7 +826,7 @@ void TBoardController::updateNameHint(const TObjekt& e, int x, int y)
     const QString name = QString::fromStdString(e.Name);
     const int width = QFontMetrics(font).horizontalAdvance(name) + 5;
     NameHint.Resize(width, 16);
-    NameHint.SpriteImage.fill(QtColorOf(HintColor));
+    NameHint.SpriteImage.fill(QtColor(HintColor));
     {
         QPainter p(&NameHint.SpriteImage);
         p.setFont(font);

@@ -14,9 +14,6 @@
 
 namespace {
 
-QColor toQColor(std::uint32_t c) {
-  return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
 
 // floor(a / b) for b > 0.
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
@@ -359,7 +356,7 @@ void GdiCanvas::renderFigure(QPainter& p, const Figure& f, QPointF shift) const 
   const QTransform move = QTransform::fromTranslate(shift.x(), shift.y());
   if (f.fill && brush.style != BrushStyle::Clear) {
     QBrush b;
-    const QColor c = toQColor(brush.color);
+    const QColor c = QtColor(brush.color);
     switch (brush.style) {
       case BrushStyle::Solid: b = QBrush(c); break;
       case BrushStyle::Horizontal: b = QBrush(c, Qt::HorPattern); break;
@@ -378,7 +375,7 @@ void GdiCanvas::renderFigure(QPainter& p, const Figure& f, QPointF shift) const 
   }
   if (f.outline && pen.style != PenStyle::Clear) {
     QPen qp;
-    const QColor c = toQColor(pen.color);
+    const QColor c = QtColor(pen.color);
     const double w = penDeviceWidth();
     if (w == 0.0) {
       std::vector<int> dashes;
@@ -435,8 +432,8 @@ void GdiCanvas::renderText(QPainter& p, const Figure& f, QPointF shift) const {
     p.setFont(f.textFont);
     const QFontMetricsF fm(f.textFont, p.device());
     if (brush.style != BrushStyle::Clear)
-      p.fillRect(QRectF(0, 0, fm.horizontalAdvance(f.textString), fm.height()), toQColor(brush.color));
-    p.setPen(toQColor(font.color));
+      p.fillRect(QRectF(0, 0, fm.horizontalAdvance(f.textString), fm.height()), QtColor(brush.color));
+    p.setPen(QtColor(font.color));
     p.drawText(QPointF(0, fm.ascent()), f.textString);
     p.restore();
   }

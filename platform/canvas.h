@@ -16,12 +16,17 @@
 // a figure's fill and outline touch every pixel once, drawing twice in XOR or
 // not-XOR mode restores the picture byte for byte, and alpha stays as it was.
 
+#include <QColor>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// A colour of the program (0x00BBGGRR, the low byte red) as Qt takes it.
+inline QColor QtColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+inline QRgb QtRgb(std::uint32_t c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 class EmfRecorder;
 class QPaintDevice;

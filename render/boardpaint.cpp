@@ -43,7 +43,6 @@ constexpr int kBandsPerThread = 2;
 constexpr int kRunsPerThread = 4;
 constexpr std::size_t kLeastParallelList = 4096;
 
-QColor QtColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The outline of a pad's hole: the highlight when selected, else the
 // contrast colour for a bare hole, else the hole colour.

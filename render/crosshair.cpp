@@ -20,7 +20,6 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-QColor QtColorOf(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 int RoundPixel(double v) { return RoundHalfEven(v); }
 
@@ -282,7 +281,7 @@ void TCrosshair::drawAntialiased(QImage& frame, TFloatPoint p)
               bounds);
         {
             QPainter painter(&frame);
-            QPen pen(QtColorOf(c), 1, Qt::DotLine);
+            QPen pen(QtColor(c), 1, Qt::DotLine);
             painter.setPen(pen);
             painter.drawLine(x, sy, sx, sy);
             painter.drawLine(sx, y, sx, sy);
@@ -307,7 +306,7 @@ void TCrosshair::drawAntialiased(QImage& frame, TFloatPoint p)
 
     {
         QPainter painter(&frame);
-        painter.setPen(QPen(QtColorOf(c), 1));
+        painter.setPen(QPen(QtColor(c), 1));
         painter.drawLine(0, y, W, y);
         painter.drawLine(x, 0, x, H);
         if (Highlight)
@@ -381,7 +380,7 @@ void TCrosshair::drawBox(QImage& frame, TFloatPoint p, int x, int y, double angl
     const auto line = [&](int n, const std::string& label, TColor colour, const std::string& value) {
         const int gap = n <= 2 ? 0 : (n <= 4 ? 2 : 4);
         const int top = BoxTop + (n - 1) * (LineHeight + 2) + gap;
-        painter.setPen(QtColorOf(colour));
+        painter.setPen(QtColor(colour));
         const int baseline = top + metrics.ascent();
         painter.drawText(BoxLeft + 4, baseline, QString::fromStdString(label));
         const QString v = QString::fromStdString(value);
@@ -418,7 +417,7 @@ void TCrosshair::drawPlain(TBoardView& view, QImage& frame, TFloatPoint p)
     const int sy = RoundPixel(-Start.Y * Zoom) - sy0;
 
     QPainter painter(&frame);
-    QColor pen = QtColorOf(CurrentContrastColor);
+    QColor pen = QtColor(CurrentContrastColor);
     if (Mode == 2) {
         painter.setPen(QPen(QColor(0, 255, 255), 1));
         painter.setBrush(Qt::NoBrush);

@@ -60,7 +60,6 @@ void DrawThermals(TObjekt& e, GdiCanvas& canvas, int layer)
         DrawSmdThermals(e, canvas);
 }
 
-QRgb ToRgb(TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The colour of a layer's plane in the anti-aliased frame.
 TColor PlaneColor(int layer)
@@ -89,7 +88,7 @@ void MapLikeTarget(GdiCanvas& frame, const GdiCanvas& target)
 // plane with the saved content instead, so no dark seam rims the clearances.
 void MergeUnderClearances(const QImage& saved, TColor background, TColor plane)
 {
-    const QRgb bg = ToRgb(background), fg = ToRgb(plane);
+    const QRgb bg = QtRgb(background), fg = QtRgb(plane);
     const int bc[3] = {qRed(bg), qGreen(bg), qBlue(bg)};
     const int pc[3] = {qRed(fg), qGreen(fg), qBlue(fg)};
     int dominant = 0;
@@ -193,7 +192,7 @@ void DrawGroundPlaneLayer(GdiCanvas& canvas, TObjectList& list, int layer, bool 
         std::memcpy(LayerBitmap.bits(), FrameBitmap.constBits(), std::size_t(FrameBitmap.sizeInBytes()));
     }
     CurrentPlaneColor = PlaneColor(layer);
-    FrameBitmap.fill(ToRgb(CurrentPlaneColor));
+    FrameBitmap.fill(QtRgb(CurrentPlaneColor));
 
     GdiCanvas frame(&FrameBitmap);
     MapLikeTarget(frame, canvas);

@@ -161,6 +161,14 @@ TScanPlacement PlaceScannedCopy(const TScannedCopy& copy, std::int64_t scrollX, 
     return p;
 }
 
+void ColorMonochrome(QImage& image, TColor ink, TColor paper)
+{
+    QList<QRgb> table = image.colorTable();
+    for (QRgb& entry : table)
+        entry = qGray(entry) < 128 ? QtRgb(ink) : QtRgb(paper);
+    image.setColorTable(table);
+}
+
 void DrawScannedCopy(GdiCanvas& canvas, std::int64_t scrollX, std::int64_t scrollY, int width, int height)
 {
     const int side = ShownScanSide(ActiveLayer);
@@ -173,11 +181,7 @@ void DrawScannedCopy(GdiCanvas& canvas, std::int64_t scrollX, std::int64_t scrol
     QImage part = copy.Bitmap.copy(place.Source);
     if (copy.Monochrome()) {
         // Black pixels in the side's colour, white ones in the background.
-        auto rgb = [](TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
-        QList<QRgb> table = part.colorTable();
-        for (QRgb& entry : table)
-            entry = qGray(entry) < 128 ? rgb(copy.Color) : rgb(CurrentColorScheme[SlotBackground]);
-        part.setColorTable(table);
+        ColorMonochrome(part, copy.Color, CurrentColorScheme[SlotBackground]);
     }
     if (Antialias) {
         QPainter p(&FrameBitmap);

@@ -52,6 +52,9 @@ struct TScanLoadResult {
 // for once more in the folder of the document; only regular files are read.
 TScanLoadResult LoadScannedCopyFile(const std::string& path, const std::string& documentFile);
 
+// A 1-bit copy with its black pixels in ink and its white ones in paper.
+void ColorMonochrome(QImage& image, TColor ink, TColor paper);
+
 // The side shown for the active layer (0 or 1), -1 for none: inner and
 // outline layers, the photo view, a hidden or empty copy.
 int ShownScanSide(int activeLayer);
