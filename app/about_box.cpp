@@ -19,7 +19,7 @@ constexpr QRgb kSplashBackground = 0x7B9C45;  // $459C7B as red, green, blue
 
 QString pick(const char* de, const char* en, const char* fr)
 {
-    return QString::fromUtf8(LanguageState == 0 ? de : LanguageState == 2 ? fr : en);
+    return QString::fromUtf8(LanguagePick(de, en, fr));
 }
 
 QColor programColor(QRgb bgr)

@@ -47,7 +47,7 @@ namespace {
 
 QString pick(const char* de, const char* en, const char* fr)
 {
-    return QString::fromUtf8(LanguageState == 0 ? de : LanguageState == 2 ? fr : en);
+    return QString::fromUtf8(LanguagePick(de, en, fr));
 }
 
 QToolButton* button(QWidget* parent, QLayout* layout, const char* name, const QString& text)

@@ -28,7 +28,7 @@ namespace {
 
 QString pick(const char* de, const char* en, const char* fr)
 {
-    return QString::fromUtf8(LanguageState == 0 ? de : LanguageState == 2 ? fr : en);
+    return QString::fromUtf8(LanguagePick(de, en, fr));
 }
 
 // A Windows colour value ($BBGGRR) as a Qt colour name.

@@ -33,11 +33,6 @@
 
 namespace {
 
-const char* pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
 // One decimal as the program formats numbers.
 std::string oneDecimal(double v)
 {
@@ -123,7 +118,7 @@ void TForm1::ImportGerber()
     const bool newBoard = dialog.RB_NeuePlatine->isChecked();
     if (!newBoard && !ObjectList->Empty()) {
         const std::string question =
-            pick("Alle Elemente auf der aktuellen Platine werden gelöscht.\n\nMöchten Sie fortfahren?",
+            LanguagePick("Alle Elemente auf der aktuellen Platine werden gelöscht.\n\nMöchten Sie fortfahren?",
                  "All elements on the current board will be deleted.\n\nDo you want to continue?",
                  "Tous les éléments de la carte courante seront effacés.\n\nDésirez-vous continuer?");
         if (ShowMessageBox(question, "Brenvale", MsgIcon::Question, MsgButtons::OkCancel, 0, true, this) != IDOK)
@@ -149,11 +144,11 @@ void TForm1::ImportGerber()
         TFortschrittDlg& progress = *FortschrittDlg;
         TrackJoinProgress calls;
         calls.Begin = [&](int maximum) {
-            progress.Label1->setText(QString::fromUtf8(pick("Optimiere zusammenhängende Leiterbahnen...",
+            progress.Label1->setText(QString::fromUtf8(LanguagePick("Optimiere zusammenhängende Leiterbahnen...",
                                                             "Optimize connected tracks...",
                                                             "Optimiser connexions des pistes...")));
             progress.Label2->setText(
-                QString::fromUtf8(pick("Abbruch mit <ESC>", "Cancel with <ESC>", "Annuler avec <ESC>")));
+                QString::fromUtf8(LanguagePick("Abbruch mit <ESC>", "Cancel with <ESC>", "Annuler avec <ESC>")));
             progress.ProgressBar->setRange(0, std::max(1, maximum));
             progress.ProgressBar->setValue(0);
             progress.show();

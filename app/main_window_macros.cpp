@@ -46,11 +46,6 @@
 
 namespace {
 
-const char* pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
 constexpr int PathRole = Qt::UserRole;
 constexpr int MacroRole = Qt::UserRole + 1;
 const char* const MacroMime = "application/x-brenvale-macro";
@@ -297,7 +292,7 @@ void TForm1::ScanMacroFolder(QTreeWidget* tree, const std::string& folder, bool 
 {
     const bool top = parent == nullptr;
     if (top) {
-        L_Hilfetext->setText(QString::fromUtf8(pick("Laoding macros...\r", "Laoding macros...\r",
+        L_Hilfetext->setText(QString::fromUtf8(LanguagePick("Laoding macros...\r", "Laoding macros...\r",
                                                     "Charger macros...\r")) +
                              lowerAscii(qs(folder)));
         tree->setUpdatesEnabled(false);
@@ -433,7 +428,7 @@ void TForm1::TV_MakrosEdited(QTreeWidgetItem* node)
     const QString newPath =
         old.absolutePath() + QLatin1Char('/') + name + (macro ? oldPath.right(4) : QString());
     if (!IsAllowedMacroName(name)) {
-        ShowMessageBox(pick("Fehler beim Umbenennen.", "Cannot rename file.", "Cannot rename file."), "Brenvale",
+        ShowMessageBox(LanguagePick("Fehler beim Umbenennen.", "Cannot rename file.", "Cannot rename file."), "Brenvale",
                        MsgIcon::Warning);
         undo();
         return;
@@ -446,7 +441,7 @@ void TForm1::TV_MakrosEdited(QTreeWidgetItem* node)
         return;
     }
     if (!QDir().rename(oldPath, newPath)) {
-        ShowMessageBox(pick("Fehler beim Umbenennen.", "Cannot rename file.", "Cannot rename file."), "Brenvale",
+        ShowMessageBox(LanguagePick("Fehler beim Umbenennen.", "Cannot rename file.", "Cannot rename file."), "Brenvale",
                        MsgIcon::Warning);
         undo();
         return;
@@ -476,7 +471,7 @@ void TForm1::B_MakroLoeschenClick()
     if (ShowMessageBox(request) != IDOK)
         return;
     if (!QFile::remove(qs(ShownMacroPath))) {
-        ShowMessageBox(pick(("Die Datei " + q + " kann nicht gel\xC3\xB6scht werden.").c_str(),
+        ShowMessageBox(LanguagePick(("Die Datei " + q + " kann nicht gel\xC3\xB6scht werden.").c_str(),
                             ("The file " + q + " can not be deleted.").c_str(),
                             ("Le fichier " + q + " ne peut pas \xC3\xAAtre effac\xC3\xA9.").c_str()),
                        "Brenvale", MsgIcon::Error);
@@ -497,19 +492,19 @@ void TForm1::B_MakroLoeschenClick()
 void TForm1::Makrospeichern1Click()
 {
     if (ObjectList->Empty()) {
-        ShowMessageBox(pick("There are no elements on the board.", "There are no elements on the board.",
+        ShowMessageBox(LanguagePick("There are no elements on the board.", "There are no elements on the board.",
                             "Il n\xC2\xB4y a pas d\xC2\xB4\xC3\xA9l\xC3\xA9ments sur la carte."),
-                       pick("Savce macro", "Savce macro", "Sauvegarder macro"), MsgIcon::Warning);
+                       LanguagePick("Savce macro", "Savce macro", "Sauvegarder macro"), MsgIcon::Warning);
         return;
     }
     EraseXorOverlays();
     const bool anySelected =
         std::any_of(ObjectList->begin(), ObjectList->end(), [](const TObjekt* e) { return e->Selected != 0; });
     if (!anySelected &&
-        ShowMessageBox(pick("No objects selected.\nSave whole layout as macro?",
+        ShowMessageBox(LanguagePick("No objects selected.\nSave whole layout as macro?",
                             "No objects selected.\nSave whole layout as macro?",
                             "Aucun objet s\xC3\xA9lectionn\xC3\xA9.\nSauvegarder tout le trac\xC3\xA9 comme une macro ?"),
-                       pick("Save as macro", "Save as macro", "Sauvegarder comme macro"), MsgIcon::Question,
+                       LanguagePick("Save as macro", "Save as macro", "Sauvegarder comme macro"), MsgIcon::Question,
                        MsgButtons::YesNo) != IDYES)
         return;
 
@@ -527,7 +522,7 @@ void TForm1::Makrospeichern1Click()
         dialog.setDirectory(start);
         dialog.setDefaultSuffix(QStringLiteral("LMK"));
         dialog.setNameFilter(QString::fromUtf8(
-            pick("Layout-Makros (*.lmk *.LMK)", "Layout-Macros (*.lmk *.LMK)", "Macros-Layout (*.lmk *.LMK)")));
+            LanguagePick("Layout-Makros (*.lmk *.LMK)", "Layout-Macros (*.lmk *.LMK)", "Macros-Layout (*.lmk *.LMK)")));
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             chosen = dialog.selectedFiles().front().toStdString();
     }
@@ -650,7 +645,7 @@ void TForm1::PB_MakroDblClick()
         Controller->ReturnToEditTool();
     if (ComponentCount(MacroObjects) > 1) {
         ShowMessageBox(
-            pick("Das Makro besteht aus mehreren Bauteilen.\nEine getrennte Bearbeitung der Bauteile ist hier nicht "
+            LanguagePick("Das Makro besteht aus mehreren Bauteilen.\nEine getrennte Bearbeitung der Bauteile ist hier nicht "
                  "m\xC3\xB6glich.",
                  "The macro consists of more than 1 component.\nA separate editing of the components is not possible.",
                  "La macro doit \xC3\xAAtre constitu\xC3\xA9" "e de plus d\xE2\x80\x99 1 \xC3\xA9l\xC3\xA9ment.\nUne "

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kRecentTextLength = 35;
 
-const char* pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
 bool fileExists(const std::string& path)
 {
     return QFileInfo(QString::fromStdString(path)).isFile();
@@ -120,8 +115,8 @@ void TForm1::RebuildRecentMenu()
 void TForm1::MRUListClick(const std::string& path)
 {
     if (!fileExists(path)) {
-        ShowMessageBox(pick("Datei nicht gefunden", "File not found", "Fichier non trouv\xC3\xA9 !"),
-                       pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
+        ShowMessageBox(LanguagePick("Datei nicht gefunden", "File not found", "Fichier non trouv\xC3\xA9 !"),
+                       LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
     } else if (OpenDocument && OpenDocument(path)) {
         // The header check, the save prompt and the reading; the document
         // reader names the document and remembers its folder.

@@ -15,14 +15,6 @@
 
 #include <exception>
 
-namespace {
-
-const char* pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
-}  // namespace
 
 bool TForm1::FormCloseQuery()
 {
@@ -71,7 +63,7 @@ void TForm1::WriteBackChangedMacro()
             WriteMacroFile(ShownMacroPath, line1, MacroObjects, line2);
     } catch (const std::exception&) {
         const std::string q = "\"" + ShownMacroPath + "\"";
-        ShowMessageBox(pick(("Das Makro " + q + " konnte nicht gespeichert werden.").c_str(),
+        ShowMessageBox(LanguagePick(("Das Makro " + q + " konnte nicht gespeichert werden.").c_str(),
                             ("The macro " + q + " could not be saved.").c_str(),
                             ("La macro " + q + " n\xE2\x80\x99" "a pas pu \xC3\xAAtre sauvegard\xC3\xA9" "e.").c_str()),
                        "Brenvale", MsgIcon::Error);

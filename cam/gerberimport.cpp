@@ -64,21 +64,13 @@ bool ImportFileSet(const TImportFiles& files, TObjectList& target, std::vector<T
     return true;
 }
 
-namespace {
-
-const char* Pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
-}  // namespace
 
 std::string ImportFailureText(const std::vector<TImportFileLog>& logs)
 {
     for (const TImportFileLog& l : logs)
         if (l.Log.Failed())
             return l.FileName + "\n\n" + CamEntryText(l.Log.Error()) + "\n\n" +
-                   Pick("Es wurde nichts importiert.", "Nothing was imported.", "Rien n'a été importé.");
+                   LanguagePick("Es wurde nichts importiert.", "Nothing was imported.", "Rien n'a été importé.");
     return {};
 }
 
@@ -97,7 +89,7 @@ std::string ImportNotesText(const std::vector<TImportFileLog>& logs)
             text += CamEntryText(entries[k]) + "\n";
         if (l.Log.Count() > PerFile)
             text += "... " + std::to_string(l.Log.Count() - PerFile) +
-                    Pick(" weitere Hinweise", " more notes", " autres remarques") + "\n";
+                    LanguagePick(" weitere Hinweise", " more notes", " autres remarques") + "\n";
     }
     return text;
 }

@@ -25,6 +25,11 @@ struct TObjekt;
 // ---------------------------------------------------------------------------
 // Language (0 German, 1 English, 2 French); read once at start-up.
 extern std::uint8_t LanguageState;
+// The text of the current language: German (0), English (1) or French (2).
+inline const char* LanguagePick(const char* de, const char* en, const char* fr)
+{
+    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
+}
 
 // ---------------------------------------------------------------------------
 // Board and view state.

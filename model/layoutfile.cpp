@@ -249,11 +249,6 @@ LayoutFileHooks LayoutHooks;
 
 namespace {
 
-const char* pick(const char* de, const char* en, const char* fr)
-{
-    return LanguageState == 0 ? de : LanguageState == 2 ? fr : en;
-}
-
 std::string folderOf(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
@@ -271,10 +266,10 @@ void busy(bool on) { CallHook(LayoutHooks.SetBusyCursor, on); }
 void showDamagedMessage(const std::string& fileName)
 {
     const std::string q = "\"" + nameOf(fileName) + "\"";
-    ShowMessageBox(pick(("Die Datei " + q + " ist besch\xC3\xA4" "digt und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
+    ShowMessageBox(LanguagePick(("Die Datei " + q + " ist besch\xC3\xA4" "digt und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
                         ("The file " + q + " is damaged and can not be opened.").c_str(),
                         ("Le fichier " + q + " est endommag\xC3\xA9 et ne peut pas \xC3\xAAtre ouvert.").c_str()),
-                   pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
+                   LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
 }
 
 bool anyLegacyLabel()
@@ -302,12 +297,12 @@ bool judgeHeader(const std::string& fileName, std::optional<std::uint32_t> word)
 {
     const std::int64_t d = word ? static_cast<std::int64_t>(*word) - static_cast<std::int64_t>(FileMagicBase) : -1;
     const std::string q = "\"" + nameOf(fileName) + "\" ";
-    const char* caption = pick("\xC3\x96" "ffnen", "Open", "Ouvrir");
+    const char* caption = LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir");
     if (d >= 0 && d <= FileVersion)
         return true;
     if (d > FileVersion && d < 12) {
         const std::string n = std::to_string(d);
-        ShowMessageBox(pick((q + "wurde mit einer neueren Version von Brenvale (Version " + n +
+        ShowMessageBox(LanguagePick((q + "wurde mit einer neueren Version von Brenvale (Version " + n +
                              ") erstellt.\nDiese Version von Brenvale kann diese Datei nicht \xC3\xB6" "ffnen.")
                                 .c_str(),
                             (q + "was created with a newer version of Brenvale (Version " + n +
@@ -318,7 +313,7 @@ bool judgeHeader(const std::string& fileName, std::optional<std::uint32_t> word)
                                 .c_str()),
                        caption, MsgIcon::Error);
     } else {
-        ShowMessageBox(pick((q + "ist keine Brenvale Datei.").c_str(), (q + "is not a Brenvale file.").c_str(),
+        ShowMessageBox(LanguagePick((q + "ist keine Brenvale Datei.").c_str(), (q + "is not a Brenvale file.").c_str(),
                             (q + "n\xC2\xB4" "est pas un fichier Brenvale.").c_str()),
                        caption, MsgIcon::Error);
     }
@@ -387,7 +382,7 @@ void ShowCannotWriteMessage(const std::string& fileName, const std::string& caus
 {
     const std::string q = "\"" + fileName + "\"";
     const std::string why = cause.empty() ? std::string() : "\n\n" + cause;
-    ShowMessageBox(pick(("Die Datei " + q + " kann nicht geschrieben werden." + why).c_str(),
+    ShowMessageBox(LanguagePick(("Die Datei " + q + " kann nicht geschrieben werden." + why).c_str(),
                         ("The file " + q + " can not be written." + why).c_str(),
                         ("Le fichier " + q + " n\xC2\xB4" "a pas pu \xC3\xAAtre sauv\xC3\xA9." + why).c_str()),
                    "Brenvale", MsgIcon::Information);
@@ -397,16 +392,16 @@ void ShowCannotReadMessage(const std::string& fileName, const std::string& cause
 {
     const std::string q = "\"" + nameOf(fileName) + "\"";
     const std::string why = cause.empty() ? std::string() : "\n\n" + cause;
-    ShowMessageBox(pick(("Die Datei " + q + " kann nicht gelesen werden." + why).c_str(),
+    ShowMessageBox(LanguagePick(("Die Datei " + q + " kann nicht gelesen werden." + why).c_str(),
                         ("The file " + q + " can not be read." + why).c_str(),
                         ("Le fichier " + q + " ne peut pas \xC3\xAAtre lu." + why).c_str()),
-                   pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
+                   LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
 }
 
 void ShowOldVersionNotice()
 {
     ShowMessageBox(
-        pick("Dieses Layout wurde mit einer \xC3\xA4lteren Version erstellt.\n\n"
+        LanguagePick("Dieses Layout wurde mit einer \xC3\xA4lteren Version erstellt.\n\n"
              "Die Elemente auf den Kupferlayer K1 und K2 werden automatisch getauscht,\n"
              "um sich an die neue Layerzuordnung anzupassen.",
              "This layout was create with an older version.\n\n"
@@ -649,7 +644,7 @@ std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFi
     if (std::filesystem::is_regular_file(newName, ec)) {
         const std::string q = "\"" + newName + "\"";
         const int replace = ShowMessageBox(
-            pick(("Die Datei " + q + " existiert bereits.\n\nSoll sie ersetzt werden?").c_str(),
+            LanguagePick(("Die Datei " + q + " existiert bereits.\n\nSoll sie ersetzt werden?").c_str(),
                  ("The file " + q + " already exists.\n\nDo you want to replace it?").c_str(),
                  ("Le fichier " + q + " existe d\xC3\xA9j\xC3\xA0.\n\nVoulez-vous le remplacer ?").c_str()),
             "Brenvale", MsgIcon::Question, MsgButtons::YesNo, IDNO, true);
@@ -657,7 +652,7 @@ std::string UpgradeSaveExtension(const std::string& fileName, std::string* oldFi
             return std::string();
     }
     const int answer = ShowMessageBox(
-        pick("The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
+        LanguagePick("The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
              "The file will be saved with the new file extension \".bvl6\".\n\nDo you want to keep the older original file?",
              "Le fichier sera sauvegard\xC3\xA9 avec la nouvelle extension de fichier \".bvl6\".\n\n"
              "D\xC3\xA9sirez-vous conserver l\xE2\x80\x99" "ancien fichier original?"),
@@ -677,7 +672,7 @@ void DeleteReplacedFile(const std::string& oldFile)
         return;
     if (!std::filesystem::remove(oldFile, ec) || ec) {
         const std::string q = "\"" + oldFile + "\"";
-        ShowMessageBox(pick(("Die Datei " + q + " konnte nicht gel\xC3\xB6scht werden.").c_str(),
+        ShowMessageBox(LanguagePick(("Die Datei " + q + " konnte nicht gel\xC3\xB6scht werden.").c_str(),
                             ("Could not delete file " + q + ".").c_str(),
                             ("Il est impossible d\xE2\x80\x99" "effacer le fichier " + q + ".").c_str()),
                        "Brenvale", MsgIcon::Error);
@@ -688,7 +683,7 @@ bool AskSaveAndCloseDocument()
 {
     if ((!ObjectList->Empty() || Boards.size() > 1) && DocumentModified) {
         const int answer = ShowMessageBox(
-            pick("Save changes?", "Save changes?",
+            LanguagePick("Save changes?", "Save changes?",
                  "Voulez-vous enregistrer les modifications apport\xC3\xA9" "es au fichier avant de quitter le logiciel ?"),
             "Brenvale", MsgIcon::Question, MsgButtons::YesNoCancel, 0, true);
         if (answer == IDCANCEL)
@@ -764,8 +759,8 @@ void SB_LoadClick()
         return;
     CallHook(BoardView.RedrawBoard);
     if (!std::filesystem::exists(*name, ec)) {
-        ShowMessageBox(pick("Datei nicht gefunden", "File not found!", "Fichier non trouv\xC3\xA9"),
-                       pick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
+        ShowMessageBox(LanguagePick("Datei nicht gefunden", "File not found!", "Fichier non trouv\xC3\xA9"),
+                       LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
         return;
     }
     OpenDocumentFile(*name);
