@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "edit/presets.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 #include "edit/boardcontroller.h"
 #include "model/document.h"
 #include "render/boardview.h"
-#include "tools/connections.h"
+#include "design/connections.h"
 
 class QAbstractScrollArea;
 class TOptionsDlg;

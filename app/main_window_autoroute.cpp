@@ -8,13 +8,13 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "app/autorouter_dlg.h"
-#include "app/run_input.h"
+#include "dialogs/autorouter_panel.h"
+#include "dialogs/run_input.h"
 #include "model/closesave.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "tools/autorouter.h"
+#include "design/autorouter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // layout file, and a new board or its properties from the tabs.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 
 #include <QAction>
 #include <QMenu>

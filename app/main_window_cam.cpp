@@ -1,7 +1,7 @@
 // Manufacturing output from the File menu: the Gerber export dialog, the
 // Excellon drill file and the drill list window.
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "app/settings.h"
 #include "model/closesave.h"
 
@@ -15,10 +15,10 @@
 
 #include <exception>
 
-#include "cam/drillinfo_dialog.h"
+#include "dialogs/drill_info_dialog.h"
 #include "cam/excellon.h"
-#include "cam/excellon_dialog.h"
-#include "cam/gerber_dialog.h"
+#include "dialogs/excellon_export_dialog.h"
+#include "dialogs/gerber_export_dialog.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"

@@ -3,7 +3,7 @@
 
 #include "app/main_window.h"
 #include "edit/commandstates.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/document.h"

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/component_dlg.h"
-#include "app/component_list.h"
-#include "app/macro_library.h"
+#include "dialogs/component_dialog.h"
+#include "dialogs/component_list_panel.h"
+#include "dialogs/macro_library_panel.h"
 #include "app/main_window.h"
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"

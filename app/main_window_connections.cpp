@@ -3,7 +3,7 @@
 // hover test of the connection and autoroute tools and resolving an
 // autorouted track.
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,7 +25,7 @@
 #include "model/geometry.h"
 #include "model/textformat.h"
 #include "platform/messagebox.h"
-#include "tools/connectivity.h"
+#include "design/connectivity.h"
 
 namespace {
 

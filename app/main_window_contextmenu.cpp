@@ -2,7 +2,7 @@
 // item, the inner-layer items and the check mark of the properties item.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/selectbyname.h"
 #include "model/common.h"
 

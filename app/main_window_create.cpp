@@ -10,13 +10,14 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/layoutfile.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/cursors.h"
-#include "ui/ziz_spinedit.h"
-#include "edit/toolbar.h"
+#include "ui/layout_spin_edit.h"
+#include "app/tool_parameter_bar.h"
+#include "dialogs/control_texts.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -356,3 +357,9 @@ void TForm1::ShowBoardTabs()
     TabSet->setCurrentIndex(BoardTabIndex);
 }
 
+
+void TForm1::ApplyLanguageCaptions()
+{
+    ApplyDesignHints(this);
+    ApplyControlTexts(this, LanguageState);
+}

@@ -3,7 +3,7 @@
 // open track or zone.
 
 #include "app/main_window.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "edit/tracktool.h"
 #include "model/common.h"
 #include "model/stroketext.h"

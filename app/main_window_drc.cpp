@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/drc_dlg.h"
+#include "dialogs/drc_panel.h"
 #include "app/main_window.h"
 #include "model/closesave.h"
 #include "model/common.h"

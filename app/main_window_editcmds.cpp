@@ -4,13 +4,13 @@
 // window.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/editcommands.h"
 #include "edit/placetools.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
 // The document commands of the File menu and toolbar, and the hooks through
 // which the layout-file code asks the window for dialogs and updates.
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,11 +3,11 @@
 // selection and selecting every element of one name.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
-#include "app/design_form_controls.h"
-#include "app/special_forms_dlg.h"
-#include "app/step_repeat_dlg.h"
-#include "app/wert_eingabe_dlg.h"
+#include "dialogs/control_texts.h"
+#include "dialogs/design_form_controls.h"
+#include "dialogs/special_forms_dialog.h"
+#include "dialogs/step_repeat_dialog.h"
+#include "dialogs/value_input_dialog.h"
 #include "edit/boardcontroller.h"
 #include "edit/steprepeat.h"
 #include "model/common.h"

@@ -1,7 +1,7 @@
 // Help, the about box and the start-up splash.
 
-#include "app/about_box.h"
-#include "app/help_window.h"
+#include "dialogs/about_box.h"
+#include "dialogs/help_window.h"
 #include "app/main_window.h"
 #include "model/designhooks.h"
 

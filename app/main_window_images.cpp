@@ -2,7 +2,7 @@
 // a chosen resolution, and as an enhanced metafile that also goes to the
 // clipboard.
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "app/settings.h"
 
 #include <QAction>
@@ -18,7 +18,7 @@
 #include <cmath>
 
 #include "cam/bitmap_export.h"
-#include "cam/bitmap_export_dialog.h"
+#include "dialogs/bitmap_export_dialog.h"
 #include "cam/metafile_export.h"
 #include "model/common.h"
 #include "model/document.h"

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/color_schemes.h"
-#include "app/fortschritt_dlg.h"
-#include "app/gerberimport_dlg.h"
+#include "dialogs/color_schemes.h"
+#include "dialogs/progress_dialog.h"
+#include "dialogs/gerber_import_dialog.h"
 #include "cam/gerberimport.h"
 #include "model/boards.h"
 #include "model/common.h"

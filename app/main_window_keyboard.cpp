@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "edit/gridcode.h"
 #include "edit/keyboard.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 

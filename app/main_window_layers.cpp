@@ -4,9 +4,9 @@
 // splitter grips, the layer information window, and the underlay painters
 // the board view calls.
 
-#include "app/layer_info.h"
+#include "dialogs/layer_info_dialog.h"
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/components.h"

@@ -2,11 +2,11 @@
 // panels and status line. Every control carries its name as objectName.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "ui/hints.h"
 #include "ui/panel_splitter.h"
-#include "ui/ziz_spinedit.h"
-#include "edit/toolbar.h"
+#include "ui/layout_spin_edit.h"
+#include "app/tool_parameter_bar.h"
 #include "model/boards.h"
 #include "render/scrollboxex.h"
 

@@ -2,10 +2,10 @@
 // renaming and deleting macros, the preview with its buttons, dragging a
 // macro onto the board, and making a component from the board's selection.
 
-#include "app/color_schemes.h"
-#include "app/macro_library.h"
+#include "dialogs/color_schemes.h"
+#include "dialogs/macro_library_panel.h"
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/boardcontroller.h"
 #include "edit/editcommands.h"
 #include "edit/toolmodes.h"

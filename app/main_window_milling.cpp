@@ -17,8 +17,8 @@
 #include <exception>
 
 #include "cam/hpgl_milling.h"
-#include "cam/milling_dialog.h"
-#include "cam/progress_windows.h"
+#include "dialogs/milling_dialog.h"
+#include "dialogs/isolation_progress_window.h"
 #include "model/closesave.h"
 #include "model/common.h"
 #include "model/designhooks.h"

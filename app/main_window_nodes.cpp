@@ -2,7 +2,7 @@
 // vertex of the single selected track or zone opens.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/nodecommands.h"
 #include "edit/nodeedit.h"
 

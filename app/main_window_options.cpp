@@ -1,13 +1,13 @@
 // The options dialog, the colour schemes and the grid dialogs as the main
 // window uses them.
 
-#include "app/color_schemes.h"
+#include "dialogs/color_schemes.h"
 #include "platform/canvas.h"
-#include "app/grid_dialogs.h"
+#include "dialogs/grid_dialogs.h"
 #include "app/main_window.h"
-#include "app/options_dlg.h"
+#include "dialogs/options_dialog.h"
 #include "app/settings.h"
-#include "cam/dialog_captions.h"
+#include "dialogs/dialog_captions.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"

@@ -2,7 +2,7 @@
 // side panels that open a panel without closing it.
 
 #include "app/main_window.h"
-#include "cam/dialog_captions.h"
+#include "dialogs/dialog_captions.h"
 #include "model/boards.h"
 #include "model/common.h"
 

@@ -2,7 +2,7 @@
 // deep copy of the board in print units, and the print job its print button
 // runs. Without an installed printer the page goes to a PDF file.
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -19,8 +19,8 @@
 
 #include <cmath>
 
-#include "cam/print_dialog.h"
-#include "cam/print_dialogs.h"
+#include "dialogs/print_dialog.h"
+#include "dialogs/print_option_dialogs.h"
 #include "cam/print_render.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"

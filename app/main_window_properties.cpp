@@ -3,8 +3,8 @@
 // and its four callbacks; the main window's side of those callbacks.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
-#include "app/properties_panel.h"
+#include "dialogs/control_texts.h"
+#include "dialogs/properties_panel.h"
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
 #include "model/boards.h"

@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/main_window.h"
-#include "app/realansicht_dlg.h"
+#include "dialogs/photo_view_dialog.h"
 #include "edit/boardcontroller.h"
 #include "model/closesave.h"
 #include "model/common.h"

@@ -3,7 +3,7 @@
 // column with its viewport rectangle.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/boardcontroller.h"
 #include "edit/origin.h"
 #include "model/boards.h"

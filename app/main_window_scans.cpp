@@ -8,7 +8,7 @@
 
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "app/vorlage_dlg.h"
+#include "dialogs/scanned_copy_dialog.h"
 #include "model/boardrecord.h"
 #include "model/boards.h"
 #include "model/common.h"

@@ -10,8 +10,8 @@
 #include "model/stroketext.h"
 #include "platform/inifile.h"
 #include "edit/gridcode.h"
-#include "edit/toolbar.h"
-#include "ui/ziz_spinedit.h"
+#include "app/tool_parameter_bar.h"
+#include "ui/layout_spin_edit.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Closing the program: the save prompt, then the settings of the main window
 // and of every window that keeps its own, and a changed macro.
 
-#include "app/help_window.h"
+#include "dialogs/help_window.h"
 #include "app/main_window.h"
 #include "model/closesave.h"
 #include "model/common.h"

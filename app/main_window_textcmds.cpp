@@ -2,9 +2,9 @@
 // the project information (command bar button and Extras menu).
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
-#include "app/projektinfo_dlg.h"
-#include "app/text_dialogs.h"
+#include "dialogs/control_texts.h"
+#include "dialogs/project_info_dialog.h"
+#include "dialogs/text_dialogs.h"
 #include "model/common.h"
 
 #include <QAction>

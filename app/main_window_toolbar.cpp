@@ -3,14 +3,14 @@
 // menus and the solder-mask reset.
 
 #include "app/main_window.h"
-#include "app/properties_panel.h"
-#include "app/autorouter_dlg.h"
-#include "app/drc_dlg.h"
+#include "dialogs/properties_panel.h"
+#include "dialogs/autorouter_panel.h"
+#include "dialogs/drc_panel.h"
 #include "app/main_window_gridmenu.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "edit/gridcode.h"
 #include "edit/presets.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "model/closesave.h"
 #include "model/common.h"
 #include "model/designhooks.h"
@@ -21,7 +21,7 @@
 #include "platform/messagebox.h"
 #include "ui/hints.h"
 #include "ui/padform_images.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 
 #include <QAction>
 #include <QEvent>

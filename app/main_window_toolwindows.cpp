@@ -2,7 +2,7 @@
 // component list and element selector. Their order from the right edge is
 // fixed by the layout, whatever order they are opened in.
 
-#include "app/component_list.h"
+#include "dialogs/component_list_panel.h"
 #include "app/main_window.h"
 #include "ui/panel_splitter.h"
 

@@ -4,8 +4,8 @@
 // duplicate, delete and the removal of everything outside the board.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
-#include "app/wert_eingabe_dlg.h"
+#include "dialogs/control_texts.h"
+#include "dialogs/value_input_dialog.h"
 #include "edit/clipboard.h"
 #include "edit/toolmodes.h"
 #include "edit/transforms.h"

@@ -1,6 +1,6 @@
 // The update check from the Info menu and at start-up.
 
-#include "app/iupdater.h"
+#include "dialogs/update_dialog.h"
 #include "app/main_window.h"
 #include "model/common.h"
 #include "platform/inifile.h"

@@ -3,7 +3,7 @@
 // paint handlers of the board and of the area beside it.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "model/common.h"
 #include "model/document.h"
 #include "model/layoutfile.h"

@@ -3,10 +3,10 @@
 // are dropped in paste mode.
 
 #include "app/main_window.h"
-#include "app/main_window_texts.h"
-#include "app/footprint_wizard_dlg.h"
-#include "app/newboard_dlg.h"
-#include "app/selector_panel.h"
+#include "dialogs/control_texts.h"
+#include "dialogs/footprint_wizard_dialog.h"
+#include "dialogs/new_board_dialog.h"
+#include "dialogs/selector_panel.h"
 #include "model/boards.h"
 #include "model/closesave.h"
 #include "model/common.h"

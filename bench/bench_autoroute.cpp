@@ -13,8 +13,8 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
-#include "tools/autorouter.h"
+#include "model/element.h"
+#include "design/autorouter.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 inline void BuildBenchBoard(int n)
 {

@@ -16,8 +16,8 @@
 #include "model/common.h"
 #include "model/connectedcopper.h"
 #include "model/document.h"
-#include "model/objekt.h"
-#include "tools/connectivity.h"
+#include "model/element.h"
+#include "design/connectivity.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <chrono>
 
 #include "bench/bench_boards.h"
-#include "model/objekt.h"
-#include "tools/connectivity.h"
-#include "tools/drc.h"
+#include "model/element.h"
+#include "design/connectivity.h"
+#include "design/drc.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "model/common.h"
 #include "model/isolation.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <malloc.h>
 
 #include "model/layoutfile.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/isolation.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

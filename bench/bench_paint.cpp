@@ -10,7 +10,7 @@
 #include <QImage>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"

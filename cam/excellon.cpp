@@ -7,7 +7,7 @@
 #include "model/document.h"
 #include "model/drilllist.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 #include "platform/inifile.h"
 

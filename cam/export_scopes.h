@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 class ExportSelectionScope {
 public:

@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/spokes.h"
 #include "model/trackgeom.h"
 #include "platform/binstream.h"

@@ -5,7 +5,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/inifile.h"
 
 namespace {

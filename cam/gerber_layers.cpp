@@ -6,7 +6,7 @@
 #include "cam/gerber.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 const std::array<GerberOutputInfo, GerberOutputCount> GerberOutputs = {{
     {GerberCopperTop, "COPPER_TOP", LayerC1, "CB_K1", GerberContent::Copper},

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cam/camreadlog.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 // Slots 1..7 are Gerber files on the layer of the same code, slot 8 the drill file.
 constexpr int ImportSlotCount = 8;

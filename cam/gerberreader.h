@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "cam/camreadlog.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 // Files of this size or more are refused.
 constexpr std::int64_t GerberMaxFileSize = 4000000;

@@ -10,7 +10,7 @@
 #include "model/document.h"
 #include "model/drilllist.h"
 #include "model/layoutfile.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/progress.h"
 #include "platform/binstream.h"
 #include "platform/inifile.h"

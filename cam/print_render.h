@@ -13,7 +13,7 @@
 #include <string>
 
 #include "cam/print_layout.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 
 class GdiCanvas;

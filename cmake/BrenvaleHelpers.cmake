@@ -1,19 +1,35 @@
 # One static library per folder. Sources are picked up from the folder
 # itself, so adding a file needs no edit of any CMakeLists.
+#
+# The folders form layers: platform and model at the bottom; render, edit,
+# cam and design above them; ui and dialogs above those; app on top. A
+# library sees only its own folder and the folders of the libraries it links:
+# each folder gets an include root of its own in the build tree that holds
+# nothing but a link to that folder, and only these roots travel along the
+# link dependencies. An include of a higher folder ("dialogs/..." in cam/)
+# therefore finds no file and the build fails.
+function(bv_folder_include_root folder out)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 function(bv_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  if(NOT srcs)
-    # A folder without code yet still makes a library the others can link.
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
-    file(WRITE ${stub} "")
-    set(srcs ${stub})
-  endif()
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex})
+  endforeach()
   add_library(${name} STATIC ${srcs})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  bv_folder_include_root(${folder} root)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
@@ -26,6 +42,7 @@ function(bv_test_suite name)
   endif()
   add_executable(${name} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE BV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
                              BV_TEST_CONFIG_DIR="${CMAKE_BINARY_DIR}/test-config")
   # Headless runs, test settings folder and leak suppressions are set up by
@@ -43,5 +60,6 @@ function(bv_benchmarks)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${stem} ${src})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+    target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
   endforeach()
 endfunction()

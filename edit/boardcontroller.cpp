@@ -15,7 +15,7 @@
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/outline.h"
 #include "model/snap.h"
 #include "model/stroketext.h"
@@ -25,7 +25,6 @@
 #include "render/myagg.h"
 #include "render/handles.h"
 #include "render/painters.h"
-#include "ui/cursors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/undo.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "edit/toolmodes.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 
 TCommandConditions ComputeCommandConditions(const TCommandInput& input)

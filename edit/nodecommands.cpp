@@ -7,7 +7,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/snap.h"
 #include "model/stroketext.h"
 #include "model/undo.h"

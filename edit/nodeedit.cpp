@@ -11,7 +11,7 @@
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/snap.h"
 #include "model/stroketext.h"
 #include "model/undo.h"

@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "edit/snapping.h"
-#include "edit/toolbar.h"
 #include "edit/tracktool.h"
 #include "model/common.h"
 #include "model/components.h"
@@ -18,11 +17,10 @@
 #include "model/document.h"
 #include "model/layoutfile.h"
 #include "model/macrofile.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"
-#include "ui/ziz_spinedit.h"
 
 bool RectangleFilled = false;
 
@@ -77,12 +75,12 @@ void DrawOne(TBoardController& c, TObjekt& e)
     c.DrawDragPreview(list, false);
 }
 
-double PadOuterRadius(const TToolParameterBar& bar) { return bar.SE_Aussen->GetValue() * 5000.0; }
-double PadDrillRadius(const TToolParameterBar& bar) { return bar.SE_Innen->GetValue() * 5000.0; }
-std::int32_t SmdWidth(const TToolParameterBar& bar) { return std::lround(bar.SE_SMDPad_X->GetValue() * 10000.0); }
-std::int32_t SmdHeight(const TToolParameterBar& bar) { return std::lround(bar.SE_SMDPad_Y->GetValue() * 10000.0); }
+double PadOuterRadius(const TPadToolInputs& bar) { return bar.InputValue(TPadToolInputs::PadOuter) * 5000.0; }
+double PadDrillRadius(const TPadToolInputs& bar) { return bar.InputValue(TPadToolInputs::PadDrill) * 5000.0; }
+std::int32_t SmdWidth(const TPadToolInputs& bar) { return std::lround(bar.InputValue(TPadToolInputs::SmdX) * 10000.0); }
+std::int32_t SmdHeight(const TPadToolInputs& bar) { return std::lround(bar.InputValue(TPadToolInputs::SmdY) * 10000.0); }
 
-void InitToolPad(TObjekt& pad, const TToolParameterBar& bar, TFloatPoint p, double drill, double outer)
+void InitToolPad(TObjekt& pad, const TPadToolInputs& bar, TFloatPoint p, double drill, double outer)
 {
     pad.InitPad(p, ActiveLayer, outer, drill, bar.CurrentPadForm);
     pad.Clearance = CurrentClearance;
@@ -127,7 +125,7 @@ void FinishDrag(TBoardController& c)
 
 class TPadTool : public TBoardTool {
 public:
-    TPadTool(TToolParameterBar* bar, bool smd) : bar_(bar), smd_(smd) {}
+    TPadTool(TPadToolInputs* bar, bool smd) : bar_(bar), smd_(smd) {}
 
     void MouseMove(TBoardController& c, TShiftState shift, int x, int y) override
     {
@@ -152,17 +150,18 @@ public:
     {
         // The arrow keys size the pad: Up/Down the outer diameter or the
         // SMD height, Right/Left the drill or the SMD width.
-        REzuDuroVave* input = nullptr;
+        using In = TPadToolInputs;
+        In::Input input;
         int sign = 1;
         switch (key) {
-        case Qt::Key_Up: input = smd_ ? bar_->SE_SMDPad_Y : bar_->SE_Aussen; break;
-        case Qt::Key_Down: input = smd_ ? bar_->SE_SMDPad_Y : bar_->SE_Aussen; sign = -1; break;
-        case Qt::Key_Right: input = smd_ ? bar_->SE_SMDPad_X : bar_->SE_Innen; break;
-        case Qt::Key_Left: input = smd_ ? bar_->SE_SMDPad_X : bar_->SE_Innen; sign = -1; break;
+        case Qt::Key_Up: input = smd_ ? In::SmdY : In::PadOuter; break;
+        case Qt::Key_Down: input = smd_ ? In::SmdY : In::PadOuter; sign = -1; break;
+        case Qt::Key_Right: input = smd_ ? In::SmdX : In::PadDrill; break;
+        case Qt::Key_Left: input = smd_ ? In::SmdX : In::PadDrill; sign = -1; break;
         default: return false;
         }
         const double step = (shift & ssCtrl) ? 0.1 : 0.01;  // 1000 or 100 length units
-        input->SetValue(static_cast<float>(std::max(0.0, input->GetValue() + sign * step)));
+        bar_->SetInputValue(input, std::max(0.0, bar_->InputValue(input) + sign * step));
         preview(c);
         return true;
     }
@@ -179,7 +178,7 @@ private:
         }
         DrawOne(c, e);
     }
-    TToolParameterBar* bar_;
+    TPadToolInputs* bar_;
     bool smd_;
 };
 
@@ -244,7 +243,7 @@ private:
 
 class TRectangleTool : public TBoardTool {
 public:
-    explicit TRectangleTool(TToolParameterBar*) {}
+    explicit TRectangleTool(TPadToolInputs*) {}
 
     void MouseMove(TBoardController& c, TShiftState shift, int x, int y) override
     {
@@ -715,7 +714,7 @@ TObjekt* AddTextAt(TBoardController& c, TObjectList& list, TFloatPoint p, const 
     return e;
 }
 
-TObjekt* PlacePad(TBoardController& c, const TToolParameterBar& bar, TFloatPoint p, double drillRadius,
+TObjekt* PlacePad(TBoardController& c, const TPadToolInputs& bar, TFloatPoint p, double drillRadius,
                   double outerRadius)
 {
     c.BeforeChange();
@@ -750,7 +749,7 @@ std::vector<TFloatPoint> RectangleVertices(TFloatPoint a, TFloatPoint b, bool fi
     return v;
 }
 
-PlacementHooks& InstallPlacementTools(TBoardController& c, TToolParameterBar* bar)
+PlacementHooks& InstallPlacementTools(TBoardController& c, TPadToolInputs* bar)
 {
     auto hooks = std::make_unique<PlacementHooks>();
     PlacementHooks& h = *hooks;

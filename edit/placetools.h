@@ -11,7 +11,19 @@
 
 #include "edit/boardcontroller.h"
 
-class TToolParameterBar;
+// What the pad tools read of the tool parameter bar: the four pad inputs
+// (millimetres, as shown) and the pad form and plating new pads get.
+class TPadToolInputs {
+public:
+    enum Input { PadOuter, PadDrill, SmdX, SmdY };
+    virtual ~TPadToolInputs() = default;
+    virtual double InputValue(Input which) const = 0;
+    virtual void SetInputValue(Input which, double mm) = 0;
+
+    // The pad form new pads get (1..9) and their through-plating.
+    std::uint8_t CurrentPadForm = 1;
+    bool Plating = true;
+};
 
 // The rectangle tool makes a filled zone when set, a closed track when clear.
 extern bool RectangleFilled;
@@ -35,7 +47,7 @@ struct PlacementHooks {
 
 // A new pad on the active layer with the tool bar's pad form and plating
 // (a via on copper when plating is on); takes the undo snapshot first.
-TObjekt* PlacePad(TBoardController& c, const TToolParameterBar& bar, TFloatPoint p, double drillRadius,
+TObjekt* PlacePad(TBoardController& c, const TPadToolInputs& bar, TFloatPoint p, double drillRadius,
                   double outerRadius);
 TObjekt* PlaceSmdPad(TBoardController& c, TFloatPoint p, std::int32_t width, std::int32_t height);
 // A full circle; an inner radius below zero is taken as zero (a disc).
@@ -54,4 +66,4 @@ TObjekt* AddTextAt(TBoardController& c, TObjectList& list, TFloatPoint p, const 
 
 // Registers the tools with the controller, which keeps them. The bar gives
 // the pad and SMD sizes and the plating.
-PlacementHooks& InstallPlacementTools(TBoardController& c, TToolParameterBar* bar);
+PlacementHooks& InstallPlacementTools(TBoardController& c, TPadToolInputs* bar);

@@ -1,7 +1,7 @@
 #include "edit/presets.h"
+#include "platform/decimal_text.h"
 
 #include "platform/inifile.h"
-#include "ui/ziz_spinedit.h"
 
 #include <charconv>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 std::string ContextMenuName(int contextObject)
 {

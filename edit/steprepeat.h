@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 
 class TBoardController;

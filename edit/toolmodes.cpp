@@ -3,7 +3,6 @@
 
 #include "edit/toolmodes.h"
 
-#include "ui/cursors.h"
 
 TDragState DragState;
 

@@ -36,8 +36,21 @@ enum TToolMode : std::uint8_t {
 };
 constexpr int ToolModeCount = 18;
 
-// Cursor shapes of the board beyond the program's cursors 1..7 (ui/cursors.h):
-// 0 is the arrow.
+// The program's own mouse cursors (drawn by ui/cursors.h). Index 1 to 7 in
+// the order "LUPE", "TEST", "CHANGER", "CONNECT", "AUTOROUTE", "RING",
+// "TRENNEN"; index 0 and every other index give the arrow.
+enum ProgramCursor {
+    crLupe = 1,
+    crTest = 2,
+    crChanger = 3,
+    crConnect = 4,
+    crAutoroute = 5,
+    crRing = 6,
+    crTrennen = 7,
+};
+
+// Cursor shapes of the board beyond the program's cursors 1..7: 0 is the
+// arrow.
 enum BoardCursor : int {
     CursorDefault = 0,
     CursorHandPoint = -1,

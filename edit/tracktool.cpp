@@ -11,7 +11,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"

@@ -8,7 +8,7 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/snap.h"
 #include "model/stroketext.h"
 #include "platform/messagebox.h"

@@ -8,7 +8,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/outline.h"
 
 std::function<std::unique_ptr<TConnectivityBitmap>(std::uint8_t layer)> MakeConnectivityBitmap;

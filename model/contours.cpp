@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/progress.h"
 #include "model/trackgeom.h"
 

@@ -17,7 +17,7 @@
 
 #include "model/boardrecord.h"
 #include "model/geomsnapshot.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 struct TUndoEntry;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/cp1252.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 
 // Size of the raw element head of versions 5 and 6.

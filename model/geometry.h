@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 // Integer rectangle in length units. Normalised means Left <= Right and
 // Top <= Bottom; Top is then the smaller y, the lower edge on the board.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 class TGeometrySnapshot {
 public:

@@ -10,7 +10,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/progress.h"
 #include "platform/polygon32.h"
 

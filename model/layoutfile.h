@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/boardrecord.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 
 // The project information of the document (title, author, company, comment),

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 
 constexpr std::size_t MacroTextLength = 50;

@@ -8,7 +8,7 @@
 
 #include "model/common.h"
 #include "model/contours.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/spokes.h"
 
 namespace {

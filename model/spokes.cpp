@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

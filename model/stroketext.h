@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 // Tool values of the parameter bar that new tracks take: the track width and
 // the ground-plane clearance, length units.

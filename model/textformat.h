@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 // Folder the export and import dialogs open in; set by each successful
 // choice of a file, kept for the run only.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 bool TrackEndIsFlat(const TObjekt& track, bool atStart, double width)
 {

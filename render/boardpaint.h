@@ -15,7 +15,7 @@
 #include <functional>
 
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 class GdiCanvas;
 class TBandPainter;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 
 class GdiCanvas;

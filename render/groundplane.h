@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 class GdiCanvas;
 

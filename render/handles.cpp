@@ -6,7 +6,7 @@
 
 #include "model/common.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
 #include "render/paint_util.h"

@@ -9,7 +9,7 @@
 #include "model/common.h"
 #include "model/contours.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/trackgeom.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"

@@ -9,7 +9,7 @@
 
 #include "model/common.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/spokes.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"

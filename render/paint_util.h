@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 #include "render/myagg.h"
 

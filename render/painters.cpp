@@ -4,7 +4,7 @@
 
 #include "model/common.h"
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "render/paint_ctz.h"
 #include "render/paint_pads.h"

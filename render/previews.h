@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 #include "render/boardpaint.h"
 

@@ -3,7 +3,7 @@
 // colours into the current colour scheme so that the ordinary painters draw
 // in them; the panel that switches it keeps the scheme from before.
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/types.h"
 
 class GdiCanvas;

@@ -5,15 +5,8 @@
 
 #include <QCursor>
 
-enum ProgramCursor {
-    crLupe = 1,
-    crTest = 2,
-    crChanger = 3,
-    crConnect = 4,
-    crAutoroute = 5,
-    crRing = 6,
-    crTrennen = 7,
-};
+#include "edit/toolmodes.h"
+
 
 // Draws the seven cursors once; later calls do nothing.
 void LoadProgramCursors();

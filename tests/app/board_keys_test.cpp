@@ -3,7 +3,7 @@
 // pad tool's arrows.
 
 #include "tests/app/shown_form_fixture.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 

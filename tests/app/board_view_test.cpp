@@ -4,7 +4,7 @@
 
 #include "tests/app/shown_form_fixture.h"
 #include "tests/app/modal_answer.h"
-#include "app/newboard_dlg.h"
+#include "dialogs/new_board_dialog.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"

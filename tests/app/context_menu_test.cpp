@@ -4,7 +4,7 @@
 #include "tests/app/fresh_form_fixture.h"
 
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 #include <QAction>
 #include <QMenu>

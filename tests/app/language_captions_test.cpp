@@ -3,7 +3,7 @@
 
 #include "tests/app/fresh_form_fixture.h"
 
-#include "app/main_window_texts.h"
+#include "dialogs/control_texts.h"
 #include "model/common.h"
 #include "ui/hints.h"
 

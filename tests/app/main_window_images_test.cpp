@@ -9,10 +9,10 @@
 #include "tests/app/modal_answer.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "cam/bitmap_export_dialog.h"
+#include "dialogs/bitmap_export_dialog.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 

@@ -7,17 +7,17 @@
 #include "app/settings.h"
 #include "tests/app/modal_answer.h"
 #include "cam/hpgl_milling.h"
-#include "cam/milling_dialog.h"
+#include "dialogs/milling_dialog.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
 #include "model/isolation.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "render/paint_isolation.h"
 #include "render/scrollboxex.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,11 +6,11 @@
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
-#include "cam/print_dialog.h"
-#include "cam/print_dialogs.h"
+#include "dialogs/print_dialog.h"
+#include "dialogs/print_option_dialogs.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 #include <QAction>
 #include <QCheckBox>

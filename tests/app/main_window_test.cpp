@@ -2,9 +2,9 @@
 // the settings written at close, the command-line document and the texts of
 // the three languages.
 
-#include "tests/support/qt_app.h"
+#include "tests/support/qt_environment.h"
 #include "app/main_window.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 #include "app/settings.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -38,14 +38,6 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        EnsureTestApplication();
-    }
-};
-[[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // Lets the event loop run, so that the splash timer's tick comes.
 void runEvents(int ms)

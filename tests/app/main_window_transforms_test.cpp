@@ -4,9 +4,9 @@
 // the board from the Extras menu.
 
 #include "tests/app/shown_form_fixture.h"
-#include "app/wert_eingabe_dlg.h"
+#include "dialogs/value_input_dialog.h"
 #include "edit/toolmodes.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/undo.h"
 
 #include <QAction>

@@ -5,7 +5,7 @@
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "edit/boardcontroller.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -13,7 +13,7 @@
 #include "model/undo.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // box and the splash, the close with its prompt and writers, the recent-file
 // list of the File menu and the autosave copy.
 
-#include "tests/support/qt_app.h"
-#include "app/about_box.h"
-#include "app/help_window.h"
+#include "tests/support/qt_environment.h"
+#include "dialogs/about_box.h"
+#include "dialogs/help_window.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "model/boards.h"
@@ -14,7 +14,7 @@
 #include "model/document.h"
 #include "model/layoutfile.h"
 #include "model/macrofile.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 
@@ -45,11 +45,6 @@
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { EnsureTestApplication(); }
-};
-[[maybe_unused]] auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 void runEvents(int ms)
 {

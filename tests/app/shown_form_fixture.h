@@ -2,7 +2,7 @@
 // A main window started and shown like the program does it, with its own
 // empty settings folder, for the tests that work in the running window.
 
-#include "tests/support/qt_app.h"
+#include "tests/support/qt_environment.h"
 #include "app/main_window.h"
 #include "model/common.h"
 #include "model/document.h"

@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "cam/bitmap_export.h"
-#include "cam/bitmap_export_dialog.h"
+#include "dialogs/bitmap_export_dialog.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "platform/imagecodecs.h"
 #include "platform/inifile.h"

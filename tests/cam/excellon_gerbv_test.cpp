@@ -18,7 +18,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "tests/cam/gerber_fixture.h"
 
 using namespace gerber_test;

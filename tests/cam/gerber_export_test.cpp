@@ -15,7 +15,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/inifile.h"
 #include "tests/cam/gerber_fixture.h"
 

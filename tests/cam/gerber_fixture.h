@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace gerber_test {
 

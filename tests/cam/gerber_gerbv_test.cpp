@@ -23,7 +23,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/spokes.h"
 #include "model/stroketext.h"
 #include "model/trackgeom.h"

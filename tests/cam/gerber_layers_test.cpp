@@ -13,7 +13,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/elementstream.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "platform/binstream.h"
 #include "tests/cam/gerber_fixture.h"

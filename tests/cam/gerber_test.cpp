@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/spokes.h"
 #include "model/stroketext.h"
 #include "platform/binstream.h"

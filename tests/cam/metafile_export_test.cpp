@@ -22,7 +22,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "render/boardpaint.h"
 #include "render/groundplane.h"

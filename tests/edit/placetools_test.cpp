@@ -9,10 +9,10 @@
 
 #include "edit/editcommands.h"
 #include "edit/placetools.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "model/elementstream.h"
 #include "platform/binstream.h"
-#include "ui/ziz_spinedit.h"
+#include "ui/layout_spin_edit.h"
 
 namespace {
 

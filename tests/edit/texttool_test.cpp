@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "edit/placetools.h"
-#include "edit/toolbar.h"
+#include "app/tool_parameter_bar.h"
 #include "model/elementstream.h"
 #include "platform/binstream.h"
 

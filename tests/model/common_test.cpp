@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 
 namespace {

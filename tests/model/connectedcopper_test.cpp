@@ -10,7 +10,7 @@
 #include "model/common.h"
 #include "model/connectedcopper.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "tests/model/board_fixture.h"
 
 namespace {

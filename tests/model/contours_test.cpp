@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/progress.h"
 #include "model/trackgeom.h"
 

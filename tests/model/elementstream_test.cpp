@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/elementstream.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/binstream.h"
 
 namespace {

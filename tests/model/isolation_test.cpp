@@ -12,7 +12,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/progress.h"
 
 namespace {

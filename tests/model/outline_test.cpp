@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/geometry.h"
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-#include "model/objekt.h"
+#include "model/element.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "model/stroketext.h"
 #include "model/textformat.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
 

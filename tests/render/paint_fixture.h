@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "model/common.h"
-#include "model/objekt.h"
+#include "model/element.h"
 #include "platform/canvas.h"
 #include "render/myagg.h"
 

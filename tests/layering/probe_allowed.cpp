@@ -1,0 +1,2 @@
+// Built with the include roots of dialogs/: the same header is found.
+#include "dialogs/print_dialog.h"
