@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
+#include "design/drc_shape.h"
 #include "model/common.h"
 #include "model/components.h"
 #include "model/connectedcopper.h"
@@ -100,6 +102,145 @@ void WidenTo(TIntRect& r, std::int32_t minimum)
         r.Bottom += (minimum - h) / 2;
     }
 }
+
+TIntRect Widened(TIntRect r, std::int32_t by)
+{
+    r.Left -= by;
+    r.Top -= by;
+    r.Right += by;
+    r.Bottom += by;
+    return r;
+}
+
+// The rectangles of the elements that take part in a pair test, sorted into
+// a grid of cells about as large as a typical rectangle, so that finding the
+// partners of one element costs its neighbourhood instead of the board.
+// Rectangles that would cover many cells are kept aside and tried with
+// every query.
+class RectGrid {
+public:
+    RectGrid(const std::vector<TIntRect>& rects, const std::vector<char>& present) : rects_(rects)
+    {
+        const std::size_t n = rects.size();
+        stamps_.assign(n, 0);
+        std::int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, sizes = 0, count = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!present[k])
+                continue;
+            const TIntRect& r = rects[k];
+            if (count == 0) {
+                x1 = r.Left, y1 = r.Top, x2 = r.Right, y2 = r.Bottom;
+            }
+            x1 = std::min<std::int64_t>(x1, r.Left);
+            y1 = std::min<std::int64_t>(y1, r.Top);
+            x2 = std::max<std::int64_t>(x2, r.Right);
+            y2 = std::max<std::int64_t>(y2, r.Bottom);
+            sizes += std::max<std::int64_t>(std::int64_t(r.Right) - r.Left, std::int64_t(r.Bottom) - r.Top);
+            ++count;
+        }
+        if (count == 0)
+            return;
+        left_ = x1;
+        top_ = y1;
+        // About two rectangles across a cell, and not many more cells than
+        // rectangles.
+        cell_ = std::max<std::int64_t>(2 * sizes / count, 1);
+        while (((x2 - x1) / cell_ + 1) * ((y2 - y1) / cell_ + 1) > 4 * count + 16)
+            cell_ *= 2;
+        columns_ = (x2 - x1) / cell_ + 1;
+        rows_ = (y2 - y1) / cell_ + 1;
+        cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!present[k])
+                continue;
+            const Span s = span(rects[k]);
+            if ((s.c2 - s.c1 + 1) * (s.r2 - s.r1 + 1) > 16) {
+                big_.push_back(int(k));
+                continue;
+            }
+            for (std::int64_t r = s.r1; r <= s.r2; ++r)
+                for (std::int64_t c = s.c1; c <= s.c2; ++c)
+                    cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(int(k));
+        }
+    }
+
+    // The indices above `after` whose rectangles meet r, ascending.
+    void Query(const TIntRect& r, int after, std::vector<int>& out)
+    {
+        out.clear();
+        if (cells_.empty())
+            return;
+        ++stamp_;
+        auto take = [&](int k) {
+            if (k <= after || stamps_[static_cast<std::size_t>(k)] == stamp_)
+                return;
+            stamps_[static_cast<std::size_t>(k)] = stamp_;
+            if (DrcRectsMeet(r, rects_[static_cast<std::size_t>(k)]))
+                out.push_back(k);
+        };
+        for (int k : big_)
+            take(k);
+        const Span s = span(r);
+        for (std::int64_t row = s.r1; row <= s.r2; ++row)
+            for (std::int64_t c = s.c1; c <= s.c2; ++c)
+                for (int k : cells_[static_cast<std::size_t>(row * columns_ + c)])
+                    take(k);
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    struct Span {
+        std::int64_t c1, r1, c2, r2;
+    };
+    Span span(const TIntRect& r) const
+    {
+        auto clamp = [](std::int64_t v, std::int64_t hi) { return std::clamp<std::int64_t>(v, 0, hi - 1); };
+        return {clamp((r.Left - left_) / cell_, columns_), clamp((r.Top - top_) / cell_, rows_),
+                clamp((r.Right - left_) / cell_, columns_), clamp((r.Bottom - top_) / cell_, rows_)};
+    }
+
+    const std::vector<TIntRect>& rects_;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> big_;
+    std::vector<unsigned> stamps_;
+    unsigned stamp_ = 0;
+    std::int64_t left_ = 0, top_ = 0, cell_ = 1, columns_ = 0, rows_ = 0;
+};
+
+// Centres of the clearance findings made so far, looked up by their
+// neighbourhood.
+class ReportedCentres {
+public:
+    // Stores c unless a stored centre lies within the distance on both
+    // axes; tells whether it was new.
+    bool Add(TPoint c)
+    {
+        const std::int64_t cx = cell(c.X), cy = cell(c.Y);
+        for (std::int64_t y = cy - 1; y <= cy + 1; ++y)
+            for (std::int64_t x = cx - 1; x <= cx + 1; ++x) {
+                const auto it = cells_.find(key(x, y));
+                if (it == cells_.end())
+                    continue;
+                for (TPoint p : it->second)
+                    if (PointsNear(p, c, DrcSameFindingDistance))
+                        return false;
+            }
+        cells_[key(cx, cy)].push_back(c);
+        return true;
+    }
+
+private:
+    static std::int64_t cell(std::int32_t v)
+    {
+        const std::int64_t size = DrcSameFindingDistance + 1;
+        return v >= 0 ? v / size : -((-std::int64_t(v) + size - 1) / size);
+    }
+    static std::uint64_t key(std::int64_t x, std::int64_t y)
+    {
+        return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint64_t>(y & 0xFFFFFFFF);
+    }
+    std::unordered_map<std::uint64_t, std::vector<TPoint>> cells_;
+};
 
 }  // namespace
 
@@ -265,27 +406,31 @@ void TDrcRun::CheckDrillDistance()
 {
     if (aborted_ || !rules_.DrillDistance)
         return;
-    // Only drilled pads take part; gather them once.
+    // Only drilled pads take part: each is found by its drill square, and
+    // looks for partners within its drill, the limit and a margin.
+    const int n = list_.Count();
+    std::vector<TIntRect> drills(static_cast<std::size_t>(n));
+    std::vector<char> drilled(static_cast<std::size_t>(n), 0);
     std::vector<int> pads;
-    for (int i = 0; i < list_.Count(); ++i) {
+    for (int i = 0; i < n; ++i) {
         const TObjekt& e = *list_[i];
-        if (e.Kind == KindPad && IsCopperLayer(e.Layer) && RoundHalfEven(e.Size.Y) >= 1)
+        if (e.Kind == KindPad && IsCopperLayer(e.Layer) && RoundHalfEven(e.Size.Y) >= 1) {
             pads.push_back(i);
+            drilled[static_cast<std::size_t>(i)] = 1;
+            drills[static_cast<std::size_t>(i)] = Widened(drillSquare(e, e.Size.Y), 2);
+        }
     }
-    for (std::size_t a = 0; a < pads.size(); ++a) {
-        const int i = pads[a];
+    RectGrid grid(drills, drilled);
+    std::vector<int> near;
+    for (const int i : pads) {
         if (poll(i))
             return;
         if (!DrcRectsMeet(elementRect(i), region_))
             continue;
         const TObjekt& p = *list_[i];
-        for (std::size_t b = a + 1; b < pads.size(); ++b) {
-            const TObjekt& q = *list_[pads[b]];
-            // Cheap reject: centres further apart than both drills and the limit.
-            const double reach = static_cast<double>(p.Size.Y) + q.Size.Y + rules_.DrillDistanceLimit + 1;
-            if (std::abs(static_cast<double>(p.Pos.X) - q.Pos.X) > reach ||
-                std::abs(static_cast<double>(p.Pos.Y) - q.Pos.Y) > reach)
-                continue;
+        grid.Query(Widened(drills[static_cast<std::size_t>(i)], rules_.DrillDistanceLimit + 2), i, near);
+        for (const int j : near) {
+            const TObjekt& q = *list_[j];
             const std::int32_t gap =
                 RoundHalfEven(RoundHalfEven(PointDistance(p.Pos, q.Pos)) - static_cast<double>(p.Size.Y) - q.Size.Y);
             if (gap >= rules_.DrillDistanceLimit)
@@ -377,40 +522,72 @@ void TDrcRun::CheckCopperClearance()
     const int n = list_.Count();
     // Every element is grown by the whole clearance for the rectangle
     // pre-filter: growing one of a pair by less would miss gaps between
-    // half the clearance and the clearance.
-    std::vector<TIntRect> grown(static_cast<std::size_t>(n));
+    // half the clearance and the clearance. The extent of a grown element
+    // does not always show its growth (a round pad's is its disc and its
+    // own clearance), so the plain extent grown by the clearance is taken in
+    // as well, and by the reach of thermal spokes where a plane may add them.
+    bool anyPlane = false;
+    for (std::uint8_t l : kCopperLayers)
+        anyPlane = anyPlane || AutoGroundPlane[l] != 0;
+    std::vector<TIntRect> grown(static_cast<std::size_t>(n)), near(static_cast<std::size_t>(n));
     std::vector<char> takesPart(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
         TObjekt& e = *list_[i];
         if (IsCopperLayer(e.Layer) && DrcTakesPartInClearance(e)) {
-            takesPart[static_cast<std::size_t>(i)] = 1;
-            grown[static_cast<std::size_t>(i)] = DrcGrownExtent(e, c);
+            const auto k = static_cast<std::size_t>(i);
+            takesPart[k] = 1;
+            grown[k] = DrcGrownExtent(e, c);
+            TIntRect plain = e.GetExtent();
+            NormalizeRect(plain);
+            std::int32_t reach = c;
+            if (anyPlane && isPadOrSmd(e) && e.Thermal != 0)
+                reach += std::max(e.Clearance, 0) + 1000;
+            near[k] = UniteRects(grown[k], Widened(plain, reach));
         }
     }
+    RectGrid grid(near, takesPart);
 
     // One search session for every net: the ground-plane pictures and the
     // element index are made once. An area filled by one net's flood only
     // holds elements of that net, which the later floods do not enter.
+    // Each element's net is a number; its net list holds only itself, which
+    // is all the flood asks (that the net is known).
     ConnectedCopperSession session;
-    std::vector<TPoint> reported;
+    std::vector<int> netOf(static_cast<std::size_t>(n), -1);
+    int nets = 0;
+    ReportedCentres reported;
     auto buildNetLists = [&](int i) {
-        for (TObjekt* e : list_)
-            e->Selected = 0;
+        // Elements still selected belong to nets traced before, which the
+        // flood does not enter again.
         FloodConnected(i);
-        std::vector<TObjekt*> net;
-        for (TObjekt* e : list_)
-            if (e->Selected)
-                net.push_back(e);
-        for (TObjekt* e : net)
-            e->DrcList = net;
+        for (int k = 0; k < n; ++k) {
+            TObjekt* e = list_[k];
+            if (e->Selected && netOf[static_cast<std::size_t>(k)] < 0) {
+                netOf[static_cast<std::size_t>(k)] = nets;
+                e->DrcList.assign(1, e);
+            }
+        }
+        if (netOf[static_cast<std::size_t>(i)] < 0) {
+            netOf[static_cast<std::size_t>(i)] = nets;
+            list_[i]->DrcList.assign(1, list_[i]);
+        }
+        ++nets;
     };
-    auto ensureOutline = [&](TObjekt& e) {
-        if (e.DrcOutline)
-            return;
-        GrownFor g(e, c - 10);
-        e.DrcOutline = std::shared_ptr<TPolygon32>(e.GetOutline(1));
+    // Both of a pair are grown by all but 2 units of the clearance, so that
+    // a gap of the limit itself passes whatever the rounding of the grown
+    // corners, and the boundaries cross for any smaller gap.
+    std::vector<std::unique_ptr<TDrcShape>> shapes(static_cast<std::size_t>(n));
+    auto shapeOf = [&](int k) -> const TDrcShape& {
+        auto& s = shapes[static_cast<std::size_t>(k)];
+        if (!s) {
+            TObjekt& e = *list_[k];
+            GrownFor g(e, c - 2);
+            s = std::make_unique<TDrcShape>(DrcClearanceShape(e));
+        }
+        return *s;
     };
 
+    std::vector<int> partners;
     for (int i = 0; i < n; ++i) {
         if (!takesPart[static_cast<std::size_t>(i)])
             continue;
@@ -420,15 +597,14 @@ void TDrcRun::CheckCopperClearance()
         const TIntRect ri = grown[static_cast<std::size_t>(i)];
         if (!DrcRectsMeet(ri, region_))
             continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (!takesPart[static_cast<std::size_t>(j)] || !DrcRectsMeet(ri, grown[static_cast<std::size_t>(j)]))
-                continue;
+        grid.Query(near[static_cast<std::size_t>(i)], i, partners);
+        for (const int j : partners) {
             TObjekt& ej = *list_[j];
             if (!ShareCopperLayer(&ei, &ej))
                 continue;
-            if (ei.DrcList.empty())
+            if (netOf[static_cast<std::size_t>(i)] < 0)
                 buildNetLists(i);
-            if (std::find(ei.DrcList.begin(), ei.DrcList.end(), &ej) != ei.DrcList.end())
+            if (netOf[static_cast<std::size_t>(j)] == netOf[static_cast<std::size_t>(i)])
                 continue;
 
             std::uint8_t layer = ei.Layer;
@@ -437,31 +613,28 @@ void TDrcRun::CheckCopperClearance()
                 layer = viaI ? ej.Layer : ei.Layer;
             else if (!viaI && isPadOrSmd(ei) != isPadOrSmd(ej))
                 layer = isPadOrSmd(ei) ? ej.Layer : ei.Layer;
+            std::vector<TFloatPoint> crossings;
             {
                 ScopedValue<std::uint8_t> active(ActiveLayer, layer);
                 ScopedValue<std::uint8_t> spokes(DrcGrowSpokes, std::uint8_t{1});
-                ensureOutline(ei);
-                ensureOutline(ej);
+                const TDrcShape& si = shapeOf(i);
+                const TDrcShape& sj = shapeOf(j);
+                if (DrcRectsMeet(si.Bounds, sj.Bounds))
+                    crossings = DrcShapeCrossings(si, sj);
             }
-            const std::vector<TFloatPoint> crossings = PolygonCrossings(*ei.DrcOutline, *ej.DrcOutline);
-            // A via's outline depends on the pair's layer.
+            // A via's shape depends on the pair's layer.
             if (viaI)
-                ei.DrcOutline.reset();
+                shapes[static_cast<std::size_t>(i)].reset();
             if (viaJ)
-                ej.DrcOutline.reset();
+                shapes[static_cast<std::size_t>(j)].reset();
             if (crossings.empty())
                 continue;
             TIntRect m = DrcPointsBoundingRect(crossings);
             WidenTo(m, 2 * c);
             if (!DrcRectsMeet(m, region_))
                 continue;
-            const TPoint centre{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2};
-            const bool known = std::any_of(reported.begin(), reported.end(), [&](TPoint p) {
-                return PointsNear(p, centre, DrcSameFindingDistance);
-            });
-            if (known)
+            if (!reported.Add({(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2}))
                 continue;
-            reported.push_back(centre);
             add(layer, m, DrcClearance, TDrcVariant::Main);
         }
         for (std::uint8_t l : kCopperLayers)
@@ -478,13 +651,21 @@ void TDrcRun::CheckSilkOnPad()
     if (aborted_ || !rules_.SilkOnPad)
         return;
     ScopedValue<std::uint8_t> noSpokes(SuppressThermals, std::uint8_t{1});
-    std::vector<int> silk;
-    for (int k = 0; k < list_.Count(); ++k) {
+    const int n = list_.Count();
+    std::vector<TIntRect> rects(static_cast<std::size_t>(n));
+    std::vector<char> isSilk(static_cast<std::size_t>(n), 0);
+    for (int k = 0; k < n; ++k) {
         const TObjekt* s = list_[k];
-        if ((LiesOnLayer(s, LayerS1) || LiesOnLayer(s, LayerS2)) && !s->IsHiddenLabel())
-            silk.push_back(k);
+        if ((LiesOnLayer(s, LayerS1) || LiesOnLayer(s, LayerS2)) && !s->IsHiddenLabel()) {
+            isSilk[static_cast<std::size_t>(k)] = 1;
+            rects[static_cast<std::size_t>(k)] = elementRect(k);
+        }
     }
-    for (int i = 0; i < list_.Count(); ++i) {
+    RectGrid grid(rects, isSilk);
+    // A silkscreen element's outline serves every pad it lies near.
+    std::vector<std::unique_ptr<TPolygon32>> silkOutlines(static_cast<std::size_t>(n));
+    std::vector<int> silk;
+    for (int i = 0; i < n; ++i) {
         if (poll(i))
             return;
         TObjekt& p = *list_[i];
@@ -494,15 +675,16 @@ void TDrcRun::CheckSilkOnPad()
         if ((!top && !bottom) || !DrcRectsMeet(elementRect(i), region_))
             continue;
         std::unique_ptr<TPolygon32> padOutline;
+        grid.Query(elementRect(i), -1, silk);
         for (int k : silk) {
             TObjekt& s = *list_[k];
             if (!((top && LiesOnLayer(&s, LayerS1)) || (bottom && LiesOnLayer(&s, LayerS2))))
                 continue;
-            if (!DrcRectsMeet(elementRect(i), elementRect(k)))
-                continue;
             if (!padOutline)
                 padOutline = p.GetOutline(1);
-            const std::unique_ptr<TPolygon32> silkOutline = s.GetOutline(1);
+            auto& silkOutline = silkOutlines[static_cast<std::size_t>(k)];
+            if (!silkOutline)
+                silkOutline = s.GetOutline(1);
             if (!PolygonsTouch(*padOutline, *silkOutline))
                 continue;
             const TIntRect m = DrcMarkerRect(DrcRectIntersection(elementRect(i), elementRect(k)));
@@ -517,22 +699,27 @@ void TDrcRun::CheckDrillOnSmd()
     if (aborted_ || !rules_.HoleOnSmd)
         return;
     ScopedValue<std::uint8_t> noSpokes(SuppressThermals, std::uint8_t{1});
-    std::vector<int> drilled;
-    for (int k = 0; k < list_.Count(); ++k) {
+    const int n = list_.Count();
+    std::vector<TIntRect> rects(static_cast<std::size_t>(n));
+    std::vector<char> isDrilled(static_cast<std::size_t>(n), 0);
+    for (int k = 0; k < n; ++k) {
         const TObjekt* h = list_[k];
-        if (h->Kind == KindPad && IsCopperLayer(h->Layer) && h->Size.Y > 0)
-            drilled.push_back(k);
+        if (h->Kind == KindPad && IsCopperLayer(h->Layer) && h->Size.Y > 0) {
+            isDrilled[static_cast<std::size_t>(k)] = 1;
+            rects[static_cast<std::size_t>(k)] = elementRect(k);
+        }
     }
-    for (int i = 0; i < list_.Count(); ++i) {
+    RectGrid grid(rects, isDrilled);
+    std::vector<int> drilled;
+    for (int i = 0; i < n; ++i) {
         if (poll(i))
             return;
         TObjekt& smd = *list_[i];
         if (smd.Kind != KindSmdPad || !IsCopperLayer(smd.Layer) || !DrcRectsMeet(elementRect(i), region_))
             continue;
         std::unique_ptr<TPolygon32> a;
+        grid.Query(elementRect(i), -1, drilled);
         for (int k : drilled) {
-            if (!DrcRectsMeet(elementRect(k), elementRect(i)))
-                continue;
             TObjekt& h = *list_[k];
             if (!a)
                 a = smd.GetOutline(1);

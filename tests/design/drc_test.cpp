@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -276,6 +278,166 @@ TEST_F(DrcTest, CopperClearance)
             EXPECT_EQ(e.Layer, LayerC1);
         }
     }
+}
+
+// Pairs of copper elements of different nets set a known gap apart, the
+// gap worked out from the elements' own geometry here: just under the
+// limit each pair must give one finding, just over it none. Round parts
+// are met at odd angles, where the chords of a drawn circle lie furthest
+// inside it. (Square and SMD pads keep square corners when grown, so off a
+// corner they are met face on only.)
+TEST_F(DrcTest, ClearanceSitesAtTheLimit)
+{
+    constexpr double kLimit = 1500;
+    constexpr double kPi = 3.14159265358979323846;
+    struct Site {
+        const char* name;
+        // Builds the pair with the given gap, own clearance and layer.
+        std::function<void(double gap, std::int32_t own, std::uint8_t layer)> build;
+    };
+    const TFloatPoint o{400000, -400000};
+    auto padAt = [](TFloatPoint c, double outer, std::uint8_t form, std::uint8_t layer, std::int32_t own) {
+        TObjekt* p = ObjectList->Add();
+        p->InitPad(c, layer, outer, outer / 2, form);
+        p->Clearance = own;
+        return p;
+    };
+    auto viaAt = [&](TFloatPoint c, double outer, std::int32_t own) {
+        TObjekt* v = padAt(c, outer, FormRound, LayerC1, own);
+        v->Via = 1;
+        return v;
+    };
+    auto smdAt = [](TFloatPoint c, std::uint8_t layer, std::int32_t own) {
+        TObjekt* s = ObjectList->Add();
+        s->InitSmdPad(c, 20000, 10000, layer);
+        s->Clearance = own;
+        return s;
+    };
+    auto circleAt = [](TFloatPoint c, std::int32_t outer, std::int32_t inner, bool filled, std::uint8_t layer,
+                       std::int32_t own) {
+        TObjekt* e = ObjectList->Add();
+        e->InitCircle(c, outer, inner, layer);
+        e->Filled() = filled ? 1 : 0;
+        e->Clearance = own;
+        return e;
+    };
+    auto maxX = [](const TObjekt* e) {
+        float m = e->Points[0].X;
+        for (const TFloatPoint& p : e->Points)
+            m = std::max(m, p.X);
+        return double(m);
+    };
+    auto minX = [](const TObjekt* e) {
+        float m = e->Points[0].X;
+        for (const TFloatPoint& p : e->Points)
+            m = std::min(m, p.X);
+        return double(m);
+    };
+    // The point at distance d from c in direction degrees.
+    auto from = [&](TFloatPoint c, double d, double degrees) {
+        const double a = degrees * kPi / 180;
+        return TFloatPoint{float(c.X + d * std::cos(a)), float(c.Y + d * std::sin(a))};
+    };
+    // Places b (built at x = 0 first) so that its left side lies gap right of a's.
+    auto rightOf = [&](TObjekt* a, TObjekt* b, double gap) {
+        b->Move(maxX(a) + gap - minX(b), 0);
+    };
+
+    const std::vector<Site> sites = {
+        {"round pad, round pad at 0 degrees", [&](double g, std::int32_t own, std::uint8_t l) {
+             padAt(o, 8000, FormRound, l, own);
+             padAt(from(o, 16000 + g, 0), 8000, FormRound, l, own);
+         }},
+        {"round pad, round pad at 37 degrees", [&](double g, std::int32_t own, std::uint8_t l) {
+             padAt(o, 8000, FormRound, l, own);
+             padAt(from(o, 14000 + g, 37), 6000, FormRound, l, own);
+         }},
+        {"round pad, round pad at 11 degrees", [&](double g, std::int32_t own, std::uint8_t l) {
+             padAt(o, 8000, FormRound, l, own);
+             padAt(from(o, 16000 + g, 11.25), 8000, FormRound, l, own);
+         }},
+        {"square pad, square pad", [&](double g, std::int32_t own, std::uint8_t l) {
+             TObjekt* a = padAt(o, 8000, FormSquare, l, own);
+             rightOf(a, padAt({0, o.Y}, 8000, FormSquare, l, own), g);
+         }},
+        {"octagonal pad, octagonal pad", [&](double g, std::int32_t own, std::uint8_t l) {
+             TObjekt* a = padAt(o, 8000, FormOctagon, l, own);
+             rightOf(a, padAt({0, o.Y}, 8000, FormOctagon, l, own), g);
+         }},
+        {"square pad, round pad", [&](double g, std::int32_t own, std::uint8_t l) {
+             TObjekt* a = padAt(o, 8000, FormSquare, l, own);
+             padAt({float(maxX(a) + g + 7000), o.Y}, 7000, FormRound, l, own);
+         }},
+        {"SMD pad, round pad beside it", [&](double g, std::int32_t own, std::uint8_t l) {
+             TObjekt* a = smdAt(o, l, own);
+             padAt({float(maxX(a) + g + 8000), o.Y + 1234}, 8000, FormRound, l, own);
+         }},
+        {"SMD pad, SMD pad", [&](double g, std::int32_t own, std::uint8_t l) {
+             TObjekt* a = smdAt(o, l, own);
+             rightOf(a, smdAt({0, o.Y + 3000}, l, own), g);
+         }},
+        {"round pad, track along it", [&](double g, std::int32_t own, std::uint8_t l) {
+             padAt(o, 8000, FormRound, l, own);
+             const float y = float(o.Y - 8000 - g - 1500);
+             track({{o.X - 30000, y}, {o.X + 30000, y}}, 3000, l, own);
+         }},
+        {"round pad, track end at 37 degrees", [&](double g, std::int32_t own, std::uint8_t l) {
+             padAt(o, 8000, FormRound, l, own);
+             const TFloatPoint end = from(o, 8000 + g + 1500, 37);
+             track({end, {end.X + 30000, end.Y}}, 3000, l, own);
+         }},
+        {"via, track along it", [&](double g, std::int32_t own, std::uint8_t l) {
+             viaAt(o, 6000, own);
+             const float y = float(o.Y + 6000 + g + 1000);
+             track({{o.X - 30000, y}, {o.X + 30000, y}}, 2000, l, own);
+         }},
+        {"via, track end at 23 degrees", [&](double g, std::int32_t own, std::uint8_t l) {
+             viaAt(o, 6000, own);
+             const TFloatPoint end = from(o, 6000 + g + 1000, 203);
+             track({end, {end.X - 30000, end.Y}}, 2000, l, own);
+         }},
+        {"track ends facing", [&](double g, std::int32_t own, std::uint8_t l) {
+             track({{o.X - 30000, o.Y}, o}, 3000, l, own);
+             const TFloatPoint end = from(o, 3000 + g, 41);
+             track({end, {end.X, end.Y + 30000}}, 3000, l, own);
+         }},
+        {"parallel tracks", [&](double g, std::int32_t own, std::uint8_t l) {
+             track({{o.X - 30000, o.Y}, {o.X + 30000, o.Y}}, 2500, l, own);
+             const float y = float(o.Y - 2500 - g);
+             track({{o.X - 30000, y}, {o.X + 30000, y}}, 2500, l, own);
+         }},
+        {"ring, round pad outside it", [&](double g, std::int32_t own, std::uint8_t l) {
+             circleAt(o, 30000, 26000, false, l, own);
+             padAt(from(o, 38000 + g, 53), 8000, FormRound, l, own);
+         }},
+        {"ring, round pad in its hole", [&](double g, std::int32_t own, std::uint8_t l) {
+             circleAt(o, 30000, 26000, false, l, own);
+             padAt(from(o, 26000 - 6000 - g, 71), 6000, FormRound, l, own);
+         }},
+        {"filled circle, track end", [&](double g, std::int32_t own, std::uint8_t l) {
+             circleAt(o, 20000, 0, true, l, own);
+             const TFloatPoint end = from(o, 20000 + g + 1500, 127);
+             track({end, {end.X - 30000, end.Y}}, 3000, l, own);
+         }},
+    };
+
+    TDrcRules rules = noRules();
+    rules.Copper = true;
+    rules.CopperLimit = std::int32_t(kLimit);
+    for (const Site& site : sites)
+        for (const std::int32_t own : {0, DefaultClearance})
+            for (const std::uint8_t layer : {std::uint8_t(LayerC1), std::uint8_t(LayerI1)})
+                for (const double gap : {kLimit - 50, kLimit - 5, kLimit + 5, kLimit + 50}) {
+                    SCOPED_TRACE(std::string(site.name) + ", own clearance " + std::to_string(own) + ", layer " +
+                                 std::to_string(layer) + ", gap " + std::to_string(gap));
+                    ObjectList->Clear();
+                    site.build(gap, own, layer);
+                    const auto found = texts(run(rules));
+                    if (gap < kLimit)
+                        EXPECT_EQ(found, std::vector<std::string>{"Distance"});
+                    else
+                        EXPECT_EQ(found, std::vector<std::string>{});
+                }
 }
 
 // What a run may change: the selection only (it ends cleared).
