@@ -37,11 +37,31 @@ const char* FormatComment(TExcellonFormat format)
     return "";
 }
 
+// The unit line, which also states how the coordinates are written: "LZ"
+// while they keep their leading zeros, "TZ" once those are deleted (the
+// trailing zeros always stay), and for millimetres the digits before and
+// after the point. Inch files are always 2.4, the format every reader
+// assumes for inch.
 std::string UnitLine(const TExcellonOptions& o)
 {
-    if (o.Format == TExcellonFormat::Inch)
-        return o.M71 ? "M72" : "INCH";
-    return o.M71 ? "M71" : "METRIC";
+    const bool inch = o.Format == TExcellonFormat::Inch;
+    if (o.M71)
+        return inch ? "M72" : "M71";
+    std::string line = inch ? "INCH" : "METRIC";
+    line += o.DeleteLeadingZeros ? ",TZ" : ",LZ";
+    if (!inch)
+        line += o.Format == TExcellonFormat::Mm32 ? ",000.00" : ",000.000";
+    return line;
+}
+
+// Readers that take "M71" for the number format too, or that read every
+// metric number without leading zeros as 3.3, find the digits in this line
+// (a comment to every other reader). Needed only without a decimal point.
+std::string FileFormatLine(const TExcellonOptions& o)
+{
+    if (o.Format == TExcellonFormat::Inch || o.DecimalPoint || !(o.M71 || o.DeleteLeadingZeros))
+        return {};
+    return o.Format == TExcellonFormat::Mm32 ? ";FILE_FORMAT=3:2" : ";FILE_FORMAT=3:3";
 }
 
 }  // namespace
@@ -102,6 +122,8 @@ std::vector<std::string> ExcellonFileLines(const TExcellonOptions& o)
     }
     lines.emplace_back("M48");
     lines.push_back(UnitLine(o));
+    if (const std::string format = FileFormatLine(o); !format.empty())
+        lines.push_back(format);
 
     TDrillList drills = BuildDrillList(o.Unplated, o.Plated, false, DrillRoundExact, false);
     for (std::size_t i = 0; i < drills.size(); ++i)

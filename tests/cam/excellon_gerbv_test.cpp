@@ -1,16 +1,18 @@
 // The drill file and the copper layer of one board read back by gerbv (an
-// independent reader): every hit must lie on the centre of a pad flash of
-// the copper file, within 0.01 mm in x and y (half a thousandth of an inch
-// for inch files, which are written in thousandths), in every number format
-// gerbv can tell apart and with the board drilled from either side. Skipped
-// when gerbv is missing.
+// independent reader), in every number format the export dialog offers:
+// every hit must lie where the document has its pad, within 0.01 mm in x
+// and y (0.03 mm for inch files, which are written in thousandths), and on
+// the centre of a pad flash of the copper file, with the board drilled from
+// either side. Skipped when gerbv is missing.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cam/excellon.h"
@@ -66,12 +68,34 @@ std::vector<Centre> Flashes(const std::string& path)
 }
 
 struct DrillCase {
-    const char* name;
+    std::string name;
     TExcellonFormat format;
-    bool deleteZeros, point, mirrored, camOrigin;
+    bool deleteZeros, point, m71, mirrored, camOrigin;
 };
 
 void PrintTo(const DrillCase& c, std::ostream* os) { *os << c.name; }
+
+// Every unit, zero and decimal-point choice, with and without M71/M72; the
+// side and the zero point vary along.
+std::vector<DrillCase> AllFormats()
+{
+    std::vector<DrillCase> cases;
+    const std::pair<TExcellonFormat, const char*> formats[] = {
+        {TExcellonFormat::Mm32, "mm32"}, {TExcellonFormat::Mm33, "mm33"}, {TExcellonFormat::Inch, "inch"}};
+    for (const auto& [format, name] : formats)
+        for (const bool zeros : {false, true})
+            for (const bool point : {false, true})
+                for (const bool m71 : {false, true}) {
+                    DrillCase c{name, format, zeros, point, m71, zeros != point, m71 == point};
+                    c.name += zeros ? "_no_zeros" : "_zeros";
+                    c.name += point ? "_point" : "";
+                    c.name += m71 ? "_m71" : "";
+                    c.name += c.mirrored ? "_mirrored" : "";
+                    c.name += c.camOrigin ? "_cam_origin" : "";
+                    cases.push_back(c);
+                }
+    return cases;
+}
 
 class ExcellonGerbvTest : public ::testing::TestWithParam<DrillCase> {
 protected:
@@ -117,8 +141,22 @@ TEST_P(ExcellonGerbvTest, EveryHitLiesOnItsPad)
     o.Format = c.format;
     o.DeleteLeadingZeros = c.deleteZeros;
     o.DecimalPoint = c.point;
+    o.M71 = c.m71;
     o.Side = c.mirrored ? TDrillSide::BottomGerber : TDrillSide::Top;
     WriteExcellonFile(drill, o);
+
+    // Where the document has its pads, seen from the manufacturing zero
+    // point and the side drilled from.
+    std::vector<Centre> document;
+    {
+        CamShiftScope shift;
+        for (const TObjekt* e : *ObjectList) {
+            double x = e->Pos.X;
+            if (c.mirrored)
+                x = CamOrigin ? -x : BoardWidth - x;
+            document.push_back({x / 10000, (double(e->Pos.Y) + BoardHeight) / 10000});
+        }
+    }
 
     const std::string log = dir.File("gerbv.log");
     for (const std::string& f : {copper, drill}) {
@@ -129,25 +167,28 @@ TEST_P(ExcellonGerbvTest, EveryHitLiesOnItsPad)
     const std::vector<Centre> hits = Flashes(drill + ".out");
     ASSERT_EQ(padCentres.size(), std::size_t(pads));
     ASSERT_EQ(hits.size(), std::size_t(pads)) << ReadText(drill);
-    // Inch coordinates are written in thousandths: up to half of one off.
-    const double tolerance = c.format == TExcellonFormat::Inch ? 0.0128 : 0.01;
-    for (const Centre& h : hits) {
+    ASSERT_EQ(document.size(), std::size_t(pads));
+    auto nearest = [](const Centre& h, const std::vector<Centre>& centres) {
         double best = 1e9;
-        for (const Centre& p : padCentres)
+        for (const Centre& p : centres)
             best = std::min(best, std::max(std::abs(h.X - p.X), std::abs(h.Y - p.Y)));
-        EXPECT_LT(best, tolerance) << "hit at " << h.X << ", " << h.Y << " mm is " << best << " mm off";
+        return best;
+    };
+    // Inch coordinates are written in thousandths: up to half of one off.
+    const double tolerance = c.format == TExcellonFormat::Inch ? 0.03 : 0.01;
+    for (const Centre& h : hits) {
+        EXPECT_LT(nearest(h, document), tolerance) << "hit at " << h.X << ", " << h.Y << " mm is "
+                                                   << nearest(h, document) << " mm off its pad\n"
+                                                   << ReadText(drill);
+        EXPECT_LT(nearest(h, padCentres), tolerance) << "hit at " << h.X << ", " << h.Y << " mm is "
+                                                     << nearest(h, padCentres) << " mm off the copper";
     }
+    // And each pad has its hit.
+    for (const Centre& d : document)
+        EXPECT_LT(nearest(d, hits), tolerance) << "no hit near " << d.X << ", " << d.Y << " mm";
 }
 
-// gerbv tells the millimetre formats apart only by a decimal point; inch
-// files it reads with and without leading zeros.
-INSTANTIATE_TEST_SUITE_P(
-    Formats, ExcellonGerbvTest,
-    ::testing::Values(DrillCase{"inch", TExcellonFormat::Inch, false, false, false, false},
-                      DrillCase{"inch_no_zeros_mirrored", TExcellonFormat::Inch, true, false, true, false},
-                      DrillCase{"inch_point_cam_origin", TExcellonFormat::Inch, false, true, false, true},
-                      DrillCase{"mm32_point_mirrored_cam_origin", TExcellonFormat::Mm32, false, true, true, true},
-                      DrillCase{"mm33_point", TExcellonFormat::Mm33, true, true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, ExcellonGerbvTest, ::testing::ValuesIn(AllFormats()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

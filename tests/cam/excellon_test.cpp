@@ -141,13 +141,13 @@ TEST_F(ExcellonFileTest, WritesTheExampleFileExactly)
     TempFolder dir;
     const std::string path = dir.File("board.drl");
     WriteExcellonFile(path, Opts(F::Mm32));
-    EXPECT_EQ(ReadText(path), "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC\r\nT01C0.8\r\n%\r\nG05\r\n"
+    EXPECT_EQ(ReadText(path), "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC,LZ,000.00\r\nT01C0.8\r\n%\r\nG05\r\n"
                               "G90\r\nT01\r\nX01000Y02000\r\nM30\r\n");
 }
 
 TEST_F(ExcellonFileTest, EmptyBoardAndHeaderOptions)
 {
-    const std::vector<std::string> plain = {"; Drill file", "; Format: 2.4 (00.0000)", "M48", "INCH", "%", "G05",
+    const std::vector<std::string> plain = {"; Drill file", "; Format: 2.4 (00.0000)", "M48", "INCH,LZ", "%", "G05",
                                             "G90",          "M30"};
     EXPECT_EQ(ExcellonFileLines(TExcellonOptions{}), plain);
 
@@ -155,18 +155,29 @@ TEST_F(ExcellonFileTest, EmptyBoardAndHeaderOptions)
         F format;
         bool m71, noG90, noComments;
         std::vector<std::string> lines;
+        bool deleteZeros = false, point = false;
     };
     const Case cases[] = {
         {F::Inch, true, false, false, {"; Drill file", "; Format: 2.4 (00.0000)", "M48", "M72", "%", "G05", "G90", "M30"}},
-        {F::Mm33, false, false, false, {"; Drill file", "; Format: 3.3 (000.000)", "M48", "METRIC", "%", "G05", "G90", "M30"}},
-        {F::Mm32, true, true, false, {"; Drill file", "; Format: 3.2 (000.00)", "M48", "M71", "%", "G05", "M30"}},
-        {F::Mm33, false, false, true, {"M48", "METRIC", "%", "G05", "G90", "M30"}},
+        {F::Mm33, false, false, false,
+         {"; Drill file", "; Format: 3.3 (000.000)", "M48", "METRIC,LZ,000.000", "%", "G05", "G90", "M30"}},
+        {F::Mm32, true, true, false,
+         {"; Drill file", "; Format: 3.2 (000.00)", "M48", "M71", ";FILE_FORMAT=3:2", "%", "G05", "M30"}},
+        {F::Mm33, false, false, true, {"M48", "METRIC,LZ,000.000", "%", "G05", "G90", "M30"}},
+        // The unit line says which zeros are left out; without a decimal
+        // point the millimetre digits are given once more for the readers
+        // that take no format from the unit line.
+        {F::Mm32, false, false, true, {"M48", "METRIC,TZ,000.00", ";FILE_FORMAT=3:2", "%", "G05", "G90", "M30"}, true},
+        {F::Mm32, false, false, true, {"M48", "METRIC,TZ,000.00", "%", "G05", "G90", "M30"}, true, true},
+        {F::Inch, false, false, true, {"M48", "INCH,TZ", "%", "G05", "G90", "M30"}, true},
     };
     for (const Case& c : cases) {
         TExcellonOptions o = Opts(c.format);
         o.M71 = c.m71;
         o.NoG90 = c.noG90;
         o.NoComments = c.noComments;
+        o.DeleteLeadingZeros = c.deleteZeros;
+        o.DecimalPoint = c.point;
         EXPECT_EQ(ExcellonFileLines(o), c.lines);
     }
 }
@@ -179,8 +190,8 @@ TEST_F(ExcellonFileTest, ToolsInAscendingDiameterWithTheirHits)
     Hole(50, 10, 1.2, LayerC1, true);
     const std::vector<std::string> lines = ExcellonFileLines(Opts(F::Mm33, true));
     const std::vector<std::string> expected = {
-        "; Drill file", "; Format: 3.3 (000.000)", "M48", "METRIC", "T01C0.8", "T02C1.0", "T03C1.2", "%", "G05",
-        "G90", "T01", "X10000Y10000", "X20000Y10000", "T02", "X30000Y10000", "T03", "X50000Y10000", "M30"};
+        "; Drill file", "; Format: 3.3 (000.000)", "M48", "METRIC,TZ,000.000", ";FILE_FORMAT=3:3", "T01C0.8",
+        "T02C1.0", "T03C1.2", "%", "G05", "G90", "T01", "X10000Y10000", "X20000Y10000", "T02", "X30000Y10000", "T03", "X50000Y10000", "M30"};
     EXPECT_EQ(lines, expected);
 
     // Unplated or plated holes only.
@@ -191,8 +202,8 @@ TEST_F(ExcellonFileTest, ToolsInAscendingDiameterWithTheirHits)
     plated.Unplated = false;
     const std::vector<std::string> platedLines = ExcellonFileLines(plated);
     EXPECT_EQ(Hits(platedLines), (std::vector<std::string>{"X20000Y10000", "X50000Y10000"}));
-    EXPECT_EQ(gerber_test::IndexOf(platedLines, "T01C0.8"), 4);
-    EXPECT_EQ(gerber_test::IndexOf(platedLines, "T02C1.2"), 5);
+    EXPECT_EQ(gerber_test::IndexOf(platedLines, "T01C0.8"), 5);
+    EXPECT_EQ(gerber_test::IndexOf(platedLines, "T02C1.2"), 6);
 }
 
 TEST_F(ExcellonFileTest, MirrorModesAndZeroPoint)
