@@ -292,10 +292,7 @@ TIntRect DrcRectIntersection(const TIntRect& a, const TIntRect& b)
 TIntRect DrcMarkerRect(TIntRect r)
 {
     NormalizeRect(r);
-    r.Left -= DrcMarkerGrowth;
-    r.Top -= DrcMarkerGrowth;
-    r.Right += DrcMarkerGrowth;
-    r.Bottom += DrcMarkerGrowth;
+    r = Widened(r, DrcMarkerGrowth);
     WidenTo(r, DrcMarkerMinimum);
     return r;
 }

@@ -135,7 +135,7 @@ TEST_F(MainWindowCamTest, DrillMenuWarnsAboutSilkscreenThenWritesTheFile)
               "There are 1 drillings on the silkscreen layer.\nThese drillings will be ignored.");
     EXPECT_EQ(askedFolder, folder());
     EXPECT_EQ(askedName, "relay");
-    EXPECT_EQ(ReadFile(path), "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC\r\nT01C0.8\r\n%\r\nG05\r\n"
+    EXPECT_EQ(ReadFile(path), "; Drill file\r\n; Format: 3.2 (000.00)\r\nM48\r\nMETRIC,LZ,000.00\r\nT01C0.8\r\n%\r\nG05\r\n"
                               "G90\r\nT01\r\nX01000Y02000\r\nM30\r\n");
 
     // Cancel in the options: no file dialog, nothing written.
