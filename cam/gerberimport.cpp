@@ -79,11 +79,14 @@ std::string ImportNotesText(const std::vector<TImportFileLog>& logs)
     constexpr std::size_t PerFile = 10;
     std::string text;
     for (const TImportFileLog& l : logs) {
-        if (l.Log.Count() == 0)
+        if (l.Log.Count() == 0 && l.Log.Skips().empty())
             continue;
         if (!text.empty())
             text += "\n";
         text += l.FileName + ":\n";
+        // What is missing from the copper first, then the skipped commands.
+        for (const CamReadEntry& skip : l.Log.Skips())
+            text += CamEntryText(skip) + "\n";
         const auto& entries = l.Log.Entries();
         for (std::size_t k = 0; k < entries.size() && k < PerFile; ++k)
             text += CamEntryText(entries[k]) + "\n";
