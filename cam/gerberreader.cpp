@@ -590,9 +590,12 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
             return k >= 1 && k <= st.Values.size() ? static_cast<double>(st.Values[k - 1]) : 0.0;
         };
         switch (st.Code) {
-        case 1: case 2: case 20: case 4: case 5: case 21: case 22:
+        case 1: case 2: case 20: case 21: case 22:
+        case 4: case 5:
             if (std::fabs(m(1)) < 0.5) {
-                log_.Skip(CamNote::ExposureOff);
+                // A circle or line of no size cuts nothing out.
+                if (st.Code == 4 || st.Code == 5 || m(2) != 0.0)
+                    log_.Skip(CamNote::ExposureOff);
                 continue;
             }
             break;
@@ -642,6 +645,11 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
             std::vector<std::pair<double, double>> corners(static_cast<std::size_t>(n));
             for (int k = 0; k < n; ++k)
                 corners[static_cast<std::size_t>(k)] = {m(2 * k + 3), m(2 * k + 4)};
+            // The n + 1st point closes the outline; one that does not lie on
+            // the first is a corner of its own.
+            const std::pair<double, double> last = {m(2 * n + 3), m(2 * n + 4)};
+            if (static_cast<std::size_t>(2 * n + 4) <= st.Values.size() && last != corners.front())
+                corners.push_back(last);
             // The rotation follows the n + 1 points (the last one closes the outline).
             macroZone(line, fx, fy, corners, m(2 * static_cast<std::size_t>(n) + 5));
             break;

@@ -327,6 +327,12 @@ INSTANTIATE_TEST_SUITE_P(
                         const auto [u, v] = Unturned(x, y, 30);
                         return RoundedBox(u, v, 1.0, 0.5, 0);
                     }},
+        // an outline whose last point does not close it: that point is a corner too
+        OutlineCase{"outline_not_closed", "%AMQ*4,1,3,0,0,0,0.5,0.5,0.5,0.5,0,-25*%\n%ADD10Q*%", 1,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y, -25);
+                        return RoundedBox(u - 0.25, v - 0.25, 0.25, 0.25, 0);
+                    }},
         // a rectangle off the origin turned about the origin, not about its centre
         OutlineCase{"centre_line_turned", "%AMR*21,1,1.0,0.4,1.0,0,90*%\n%ADD10R*%", 1,
                     [](double x, double y) { return RoundedBox(x, y - 1.0, 0.2, 0.5, 0); }},
