@@ -161,9 +161,10 @@ const std::string& planesFile()
     return path;
 }
 
-void BM_ReadCopperPlanes(benchmark::State& state)
+// Imports the file again and again; counts its size, the elements and the
+// points of the largest element.
+void readGerberFile(benchmark::State& state, const std::string& path)
 {
-    const std::string& path = planesFile();
     std::size_t elements = 0, points = 0;
     for (auto _ : state) {
         TObjectList list;
@@ -172,39 +173,23 @@ void BM_ReadCopperPlanes(benchmark::State& state)
         ScopedValue<TObjectList*> target(GerberTargetList, &list);
         if (!ImportGerberFile(path, LayerC1, log))
             state.SkipWithError("the file was refused");
+        state.PauseTiming();
         elements = static_cast<std::size_t>(list.Count());
         points = 0;
         for (const TObjekt* e : list)
             points = std::max(points, e->Points.size());
-        state.PauseTiming();
         list.Clear();
         state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.counters["elements"] = static_cast<double>(elements);
-    state.counters["largest_zone"] = static_cast<double>(points);
+    state.counters["largest_points"] = static_cast<double>(points);
 }
+
+void BM_ReadCopperPlanes(benchmark::State& state) { readGerberFile(state, planesFile()); }
 BENCHMARK(BM_ReadCopperPlanes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ReadCopperGerber(benchmark::State& state)
-{
-    const std::string& path = copperFile();
-    std::size_t elements = 0;
-    for (auto _ : state) {
-        TObjectList list;
-        CamReadLog log;
-        GerberFormat = TGerberFormat{};
-        ScopedValue<TObjectList*> target(GerberTargetList, &list);
-        if (!ImportGerberFile(path, LayerC1, log))
-            state.SkipWithError("the file was refused");
-        elements = static_cast<std::size_t>(list.Count());
-        state.PauseTiming();
-        list.Clear();
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
-    state.counters["elements"] = static_cast<double>(elements);
-}
+void BM_ReadCopperGerber(benchmark::State& state) { readGerberFile(state, copperFile()); }
 BENCHMARK(BM_ReadCopperGerber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_OptimizeConnectedTracks(benchmark::State& state)
