@@ -432,14 +432,24 @@ TEST_F(GerberImportTest, LargeRegionStaysOneZoneAndReadsBackTheSame)
     ASSERT_FALSE(a.isNull());
     ASSERT_EQ(a.size(), b.size());
     EXPECT_LT(differ(a, b), 0.01);
-    // Our painter draws the same plane (the picture is black on white).
+    // Our painter draws the same plane: plainly (black on white), and
+    // anti-aliased in the layer's colour on the background.
     const QImage ours = RenderBoardBitmap(a.width(), a.height(), true);
     ASSERT_EQ(ours.size(), a.size());
     EXPECT_LT(differ(a, ours), 0.01);
+    Antialias = 1;
+    QImage smooth = RenderBoardBitmap(a.width(), a.height(), false);
+    ASSERT_EQ(smooth.size(), a.size());
+    const QRgb background = smooth.pixel(0, 0);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, smooth.pixel(x, y) == background ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    EXPECT_LT(differ(a, smooth), 0.01);
     if (HasFailure()) {
         a.save(QString::fromStdString(::testing::TempDir() + "plane_first.png"));
         b.save(QString::fromStdString(::testing::TempDir() + "plane_second.png"));
         ours.save(QString::fromStdString(::testing::TempDir() + "plane_ours.png"));
+        smooth.save(QString::fromStdString(::testing::TempDir() + "plane_smooth.png"));
     }
 }
 
