@@ -2,12 +2,17 @@
 // file is the top copper output of a synthetic board (pads of every form,
 // SMD pads straight and turned, tracks, zones, arcs and stroke texts),
 // written by our own writer; the element count is chosen so that the file
-// reaches the size. Also the joining of connected tracks on the result.
+// reaches the size. Also the joining of connected tracks on the result, and
+// a copper layer of about 2 MB as layout programs write it: copper pours as
+// regions of many thousand points, rounded-rectangle macro pads and tracks.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "cam/gerber_layers.h"
@@ -97,10 +102,70 @@ const std::string& copperFile()
     return path;
 }
 
-void BM_ReadCopperGerber(benchmark::State& state)
+// A layer of copper pours: three regions of 24 000 points each (wavy
+// outlines around a rectangle), 4000 rounded-rectangle pads and 4000 tracks.
+std::string planesText()
 {
-    const std::string& path = copperFile();
-    std::size_t elements = 0;
+    std::string s =
+        "%FSLAX46Y46*%\n%MOMM*%\n%LPD*%\n"
+        "%AMRoundRect*0 Rectangle with rounded corners*\n4,1,4,$2,$3,$4,$5,$6,$7,$8,$9,$2,$3,0*\n"
+        "1,1,$1+$1,$2,$3*\n1,1,$1+$1,$4,$5*\n1,1,$1+$1,$6,$7*\n1,1,$1+$1,$8,$9*\n"
+        "20,1,$1+$1,$2,$3,$4,$5,0*\n20,1,$1+$1,$4,$5,$6,$7,0*\n20,1,$1+$1,$6,$7,$8,$9,0*\n"
+        "20,1,$1+$1,$8,$9,$2,$3,0*%\n"
+        "%ADD10C,0.250000*%\n%ADD11RoundRect,0.250000X-0.750000X-0.500000X0.750000X-0.500000X0.750000X0.500000X"
+        "-0.750000X0.500000*%\n";
+    const auto xy = [&s](long long x, long long y, const char* d) {
+        s += "X" + std::to_string(x) + "Y" + std::to_string(y) + d + "\n";
+    };
+    constexpr int Points = 24000;
+    for (int r = 0; r < 3; ++r) {
+        s += "G36*\n";
+        const long long x0 = 5000000LL + r * 52000000LL, y0 = 5000000, w = 50000000, h = 90000000;
+        for (int k = 0; k <= Points; ++k) {
+            // around the rectangle, every edge wavy by 0.3 mm
+            const int q = k % Points, side = q / (Points / 4), i = q % (Points / 4);
+            const double t = static_cast<double>(i) / (Points / 4);
+            const long long wave = std::lround(300000 * std::sin(t * 200));
+            long long x = 0, y = 0;
+            switch (side) {
+            case 0: x = x0 + std::lround(t * w), y = y0 + wave; break;
+            case 1: x = x0 + w + wave, y = y0 + std::lround(t * h); break;
+            case 2: x = x0 + w - std::lround(t * w), y = y0 + h + wave; break;
+            default: x = x0 + wave, y = y0 + h - std::lround(t * h); break;
+            }
+            xy(x, y, k == 0 ? "D02*" : "D01*");
+        }
+        s += "G37*\n";
+    }
+    s += "D11*\n";
+    for (int k = 0; k < 4000; ++k)
+        xy(2000000LL + (k % 80) * 2000000LL, 100000000LL + (k / 80) * 2000000LL, "D03*");
+    s += "D10*\n";
+    for (int k = 0; k < 4000; ++k) {
+        const long long x = 2000000LL + (k % 80) * 2000000LL, y = 100500000LL + (k / 80) * 2000000LL;
+        xy(x, y, "D02*");
+        xy(x + 1500000, y + 700000, "D01*");
+    }
+    return s + "M02*\n";
+}
+
+// The layer of copper pours as a file, made once.
+const std::string& planesFile()
+{
+    static std::string path;
+    if (path.empty()) {
+        path = (std::filesystem::temp_directory_path() / ("bench_gerberplanes_" + std::to_string(::getpid()) + ".gbr"))
+                   .string();
+        std::ofstream(path, std::ios::binary) << planesText();
+    }
+    return path;
+}
+
+// Imports the file again and again; counts its size, the elements and the
+// points of the largest element.
+void readGerberFile(benchmark::State& state, const std::string& path)
+{
+    std::size_t elements = 0, points = 0;
     for (auto _ : state) {
         TObjectList list;
         CamReadLog log;
@@ -108,14 +173,23 @@ void BM_ReadCopperGerber(benchmark::State& state)
         ScopedValue<TObjectList*> target(GerberTargetList, &list);
         if (!ImportGerberFile(path, LayerC1, log))
             state.SkipWithError("the file was refused");
-        elements = static_cast<std::size_t>(list.Count());
         state.PauseTiming();
+        elements = static_cast<std::size_t>(list.Count());
+        points = 0;
+        for (const TObjekt* e : list)
+            points = std::max(points, e->Points.size());
         list.Clear();
         state.ResumeTiming();
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     state.counters["elements"] = static_cast<double>(elements);
+    state.counters["largest_points"] = static_cast<double>(points);
 }
+
+void BM_ReadCopperPlanes(benchmark::State& state) { readGerberFile(state, planesFile()); }
+BENCHMARK(BM_ReadCopperPlanes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ReadCopperGerber(benchmark::State& state) { readGerberFile(state, copperFile()); }
 BENCHMARK(BM_ReadCopperGerber)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_OptimizeConnectedTracks(benchmark::State& state)
@@ -150,5 +224,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove(copperFile());
+    std::filesystem::remove(planesFile());
     return 0;
 }

@@ -11,6 +11,18 @@ void CamReadLog::Note(int line, CamNote note)
         entries_.push_back({line, note});
 }
 
+void CamReadLog::Skip(CamNote note, std::size_t times)
+{
+    if (times == 0)
+        return;
+    for (CamReadEntry& e : skips_)
+        if (e.Note == note) {
+            e.Times += times;
+            return;
+        }
+    skips_.push_back({0, note, times});
+}
+
 void CamReadLog::Fail(int line, CamNote note)
 {
     if (failed_)
@@ -26,7 +38,7 @@ struct NoteTexts {
     const char* Text[3];  // German, English, French
 };
 
-constexpr std::array<NoteTexts, 22> Texts = {{
+constexpr std::array<NoteTexts, 28> Texts = {{
     {CamNote::FileTooLarge,
      {"Die Datei ist zu groß.", "The file is too large.", "Le fichier est trop grand."}},
     {CamNote::FileUnreadable,
@@ -70,9 +82,6 @@ constexpr std::array<NoteTexts, 22> Texts = {{
     {CamNote::TooManyParameters,
      {"Mehr als 10 Blendenparameter, Rest übersprungen.", "More than 10 aperture parameters, the rest skipped.",
       "Plus de 10 paramètres d'ouverture, le reste ignoré."}},
-    {CamNote::RegionTooLarge,
-     {"Fläche mit zu vielen Punkten, übersprungen.", "Region with too many points, skipped.",
-      "Surface avec trop de points, ignorée."}},
     {CamNote::PrimitiveTooLarge,
      {"Zu viele Ecken, Punkte oder Ringe, übersprungen.", "Too many vertices, points or rings, skipped.",
       "Trop de sommets, points ou anneaux, ignoré."}},
@@ -88,7 +97,43 @@ constexpr std::array<NoteTexts, 22> Texts = {{
       "Perçage avant le premier choix d'outil, le reste du fichier ignoré."}},
     {CamNote::NothingFound,
      {"Die Datei ergibt keine Elemente.", "The file gives no elements.", "Le fichier ne donne aucun élément."}},
+    {CamNote::StepRepeat,
+     {"Schritt und Wiederholung (%SR) nicht ausgeführt, nur eine Kopie importiert.",
+      "Step and repeat (%SR) not applied, only one copy imported.",
+      "Répétition (%SR) non appliquée, une seule copie importée."}},
+    {CamNote::ImagePolarity,
+     {"Negative Bildpolarität (%IPNEG) nicht angewandt, Kupfer und Freiflächen sind vertauscht.",
+      "Negative image polarity (%IPNEG) not applied, copper and clear areas are swapped.",
+      "Polarité d'image négative (%IPNEG) non appliquée, cuivre et zones dégagées sont inversés."}},
+    {CamNote::ClearPolarity,
+     {"Freistellende Objekte (%LPC) nicht ausgeschnitten, das Kupfer deckt die Abstände.",
+      "Clear-polarity objects (%LPC) not cut out, the copper covers the clearances.",
+      "Objets en polarité claire (%LPC) non découpés, le cuivre couvre les isolements."}},
+    {CamNote::ThermalPrimitive,
+     {"Thermal-Grundform eines Makros nicht gezeichnet.", "Thermal macro primitive not drawn.",
+      "Primitive thermique de macro non dessinée."}},
+    {CamNote::ExposureOff,
+     {"Makro-Grundform mit Belichtung aus nicht ausgeschnitten.", "Macro primitive with exposure off not cut out.",
+      "Primitive de macro à exposition désactivée non découpée."}},
+    {CamNote::UnknownPrimitive,
+     {"Unbekannte Makro-Grundform nicht gezeichnet.", "Unknown macro primitive not drawn.",
+      "Primitive de macro inconnue non dessinée."}},
+    {CamNote::ArcInRegion,
+     {"Bogen im Umriss einer Fläche nicht übernommen, der Umriss verläuft dort gerade.",
+      "Arc in a region outline not taken, the outline runs straight there.",
+      "Arc dans le contour d'une surface non repris, le contour y est droit."}},
 }};
+
+// " (3 times)" in the current language.
+std::string timesText(std::size_t n)
+{
+    const std::string count = std::to_string(n);
+    switch (LanguageState) {
+    case 0: return n == 1 ? " (einmal)" : " (" + count + "-mal)";
+    case 2: return " (" + count + " fois)";
+    default: return n == 1 ? " (once)" : " (" + count + " times)";
+    }
+}
 
 }  // namespace
 
@@ -112,6 +157,13 @@ std::string_view TrimCamText(std::string_view s)
 
 std::string CamEntryText(const CamReadEntry& entry)
 {
+    if (entry.Times > 0) {
+        std::string text = CamNoteText(entry.Note);
+        const bool stop = !text.empty() && text.back() == '.';
+        if (stop)
+            text.pop_back();
+        return text + timesText(entry.Times) + (stop ? "." : "");
+    }
     if (entry.Line <= 0)
         return CamNoteText(entry.Note);
     const char* word = LanguageState == 0 ? "Zeile " : LanguageState == 2 ? "Ligne " : "Line ";

@@ -74,21 +74,23 @@ std::string ImportFailureText(const std::vector<TImportFileLog>& logs)
     return {};
 }
 
-std::string ImportNotesText(const std::vector<TImportFileLog>& logs)
+std::string ImportNotesText(const std::vector<TImportFileLog>& logs, std::size_t notesPerFile)
 {
-    constexpr std::size_t PerFile = 10;
     std::string text;
     for (const TImportFileLog& l : logs) {
-        if (l.Log.Count() == 0)
+        if (l.Log.Count() == 0 && l.Log.Skips().empty())
             continue;
         if (!text.empty())
             text += "\n";
         text += l.FileName + ":\n";
+        // What is missing from the copper first, then the skipped commands.
+        for (const CamReadEntry& skip : l.Log.Skips())
+            text += CamEntryText(skip) + "\n";
         const auto& entries = l.Log.Entries();
-        for (std::size_t k = 0; k < entries.size() && k < PerFile; ++k)
+        for (std::size_t k = 0; k < entries.size() && k < notesPerFile; ++k)
             text += CamEntryText(entries[k]) + "\n";
-        if (l.Log.Count() > PerFile)
-            text += "... " + std::to_string(l.Log.Count() - PerFile) +
+        if (l.Log.Count() > notesPerFile)
+            text += "... " + std::to_string(l.Log.Count() - notesPerFile) +
                     LanguagePick(" weitere Hinweise", " more notes", " autres remarques") + "\n";
     }
     return text;

@@ -41,9 +41,11 @@ struct TImportFileLog {
 bool ImportFileSet(const TImportFiles& files, TObjectList& target, std::vector<TImportFileLog>& logs);
 
 // The text of a report for the user: the failing file and its error, or the
-// notes of every file (bounded), or empty when there is nothing to say.
+// notes of every file, or empty when there is nothing to say. The notes
+// name first what each file left out of the copper (all of it, each once
+// with its count), then at most notesPerFile of its skipped commands.
 std::string ImportFailureText(const std::vector<TImportFileLog>& logs);
-std::string ImportNotesText(const std::vector<TImportFileLog>& logs);
+std::string ImportNotesText(const std::vector<TImportFileLog>& logs, std::size_t notesPerFile = 10);
 
 // Calls of the track joining into its progress window.
 struct TrackJoinProgress {

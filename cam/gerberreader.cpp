@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <numbers>
 #include <system_error>
@@ -75,6 +76,20 @@ long long leadingInteger(std::string_view s, std::size_t* used = nullptr)
     return i == 0 ? -1 : v;
 }
 
+// The number of copies a step-and-repeat statement asks for ("X3Y2I5J4*"
+// gives 6); 1 for the closing statement without repeats.
+long long stepAndRepeatCopies(std::string_view s)
+{
+    const auto repeats = [&](char axis) -> long long {
+        const std::size_t at = s.find(axis);
+        if (at == std::string_view::npos)
+            return 1;
+        const long long n = leadingInteger(s.substr(at + 1));
+        return n < 1 ? 1 : n;
+    };
+    return repeats('X') * repeats('Y');
+}
+
 struct Statement {
     int Code = 0;
     std::vector<float> Values;
@@ -137,7 +152,10 @@ private:
     void flash(int line, double fx, double fy);
     void flashMacro(int line, const Aperture& a, double fx, double fy);
     void polygon(int line, double cx, double cy, double diameter, double count, double rotation);
-    void rectangleZone(int line, double x1, double y1, double x2, double y2, bool fromLowerLeftUp);
+    // A zone through corners in macro coordinates, turned by rotation
+    // (degrees) about the macro origin and placed at the flash point.
+    void macroZone(int line, double fx, double fy, const std::vector<std::pair<double, double>>& corners,
+                   double rotation);
 
     const std::vector<TGerberCommand>& cmds_;
     std::uint8_t layer_;
@@ -187,7 +205,8 @@ Statement parseStatement(std::string_view s, bool& ok)
             st.Values.push_back(0.0f);
             st.Expressions.emplace_back(field);
         } else {
-            st.Values.push_back(static_cast<float>(leadingDecimal(field)));
+            const double v = leadingDecimal(field);
+            st.Values.push_back(std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f);
             st.Expressions.emplace_back();
         }
         if (next == std::string_view::npos)
@@ -468,17 +487,28 @@ void GerberReader::polygon(int line, double cx, double cy, double diameter, doub
     addZone(line, pts);
 }
 
-void GerberReader::rectangleZone(int line, double x1, double y1, double x2, double y2, bool fromLowerLeftUp)
+// A point of macro coordinates turned by rotation (degrees, counter-
+// clockwise) about the macro origin, in file units relative to the flash.
+std::pair<double, double> turned(double x, double y, double rotation)
 {
-    TFloatPoint a, b;
-    if (!toPoint(x1, y1, a) || !toPoint(x2, y2, b)) {
-        log_.Note(line, CamNote::CoordinateRange);
-        return;
+    if (rotation == 0.0 || !std::isfinite(rotation))
+        return {x, y};
+    const double t = std::fmod(rotation, 360.0) * DegToRad, c = std::cos(t), s = std::sin(t);
+    return {x * c - y * s, x * s + y * c};
+}
+
+void GerberReader::macroZone(int line, double fx, double fy, const std::vector<std::pair<double, double>>& corners,
+                             double rotation)
+{
+    std::vector<TFloatPoint> pts(corners.size());
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const auto [x, y] = turned(corners[k].first, corners[k].second, rotation);
+        if (!toPoint(fx + x, fy + y, pts[k])) {
+            log_.Note(line, CamNote::CoordinateRange);
+            return;
+        }
     }
-    if (fromLowerLeftUp)  // lower left, upper left, upper right, lower right
-        addZone(line, {a, FloatPoint(a.X, b.Y), b, FloatPoint(b.X, a.Y)});
-    else  // counter-clockwise from the lower left
-        addZone(line, {a, FloatPoint(b.X, a.Y), b, FloatPoint(a.X, b.Y)});
+    addZone(line, pts);
 }
 
 void GerberReader::flash(int line, double fx, double fy)
@@ -547,6 +577,10 @@ void GerberReader::flash(int line, double fx, double fy)
     }
 }
 
+// Each primitive is turned by its rotation modifier about the macro origin
+// (the flash point). Primitives with exposure off would cut their shape out
+// of the others; elements cannot, so they are left out and counted, as are
+// thermals and codes we do not know.
 void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
 {
     for (const Statement& st : a.Instance) {
@@ -556,10 +590,26 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
             return k >= 1 && k <= st.Values.size() ? static_cast<double>(st.Values[k - 1]) : 0.0;
         };
         switch (st.Code) {
+        case 1: case 2: case 20: case 21: case 22:
+        case 4: case 5:
+            if (std::fabs(m(1)) < 0.5) {
+                // A circle or line of no size cuts nothing out.
+                if (st.Code == 4 || st.Code == 5 || m(2) != 0.0)
+                    log_.Skip(CamNote::ExposureOff);
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        switch (st.Code) {
+        case 0:  // a variable definition, used when the aperture was made
+            break;
         case 1: {
+            const auto [x, y] = turned(m(3), m(4), m(5));
             TFloatPoint c;
             double d = 0.0;
-            if (!toPoint(fx + m(3), fy + m(4), c) || !toSize(std::fabs(m(2)), d)) {
+            if (!toPoint(fx + x, fy + y, c) || !toSize(std::fabs(m(2)), d)) {
                 log_.Note(line, CamNote::SizeRange);
                 break;
             }
@@ -576,12 +626,14 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
         }
         case 2:
         case 20: {
-            TFloatPoint s, t;
-            if (!toPoint(fx + m(3), fy + m(4), s) || !toPoint(fx + m(5), fy + m(6), t)) {
-                log_.Note(line, CamNote::CoordinateRange);
-                break;
-            }
-            addTrack(line, a, s, t, m(2));
+            // A rectangle whose short sides lie on the end points.
+            const double sx = m(3), sy = m(4), ex = m(5), ey = m(6), w = std::fabs(m(2));
+            const double length = std::hypot(ex - sx, ey - sy);
+            if (!(length > 0.0) || !(w > 0.0) || !std::isfinite(length))
+                break;  // no area
+            const double nx = -(ey - sy) / length * w / 2, ny = (ex - sx) / length * w / 2;
+            macroZone(line, fx, fy, {{sx - nx, sy - ny}, {ex - nx, ey - ny}, {ex + nx, ey + ny}, {sx + nx, sy + ny}},
+                      m(7));
             break;
         }
         case 4: {
@@ -590,24 +642,29 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
                 log_.Note(line, CamNote::PrimitiveTooLarge);
                 break;
             }
-            std::vector<TFloatPoint> pts(static_cast<std::size_t>(n));
-            bool ok = true;
-            for (int k = 0; k < n && ok; ++k)
-                ok = toPoint(fx + m(2 * k + 3), fy + m(2 * k + 4), pts[static_cast<std::size_t>(k)]);
-            if (!ok) {
-                log_.Note(line, CamNote::CoordinateRange);
-                break;
-            }
-            addZone(line, pts);
+            std::vector<std::pair<double, double>> corners(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k)
+                corners[static_cast<std::size_t>(k)] = {m(2 * k + 3), m(2 * k + 4)};
+            // The n + 1st point closes the outline; one that does not lie on
+            // the first is a corner of its own.
+            const std::pair<double, double> last = {m(2 * n + 3), m(2 * n + 4)};
+            if (static_cast<std::size_t>(2 * n + 4) <= st.Values.size() && last != corners.front())
+                corners.push_back(last);
+            // The rotation follows the n + 1 points (the last one closes the outline).
+            macroZone(line, fx, fy, corners, m(2 * static_cast<std::size_t>(n) + 5));
             break;
         }
-        case 5:
-            polygon(line, fx + m(3), fy + m(4), m(5), m(2), m(6));
+        case 5: {
+            const auto [x, y] = turned(m(3), m(4), m(6));
+            polygon(line, fx + x, fy + y, m(5), m(2), m(6));
             break;
+        }
         case 6: {
+            const double rotation = m(9);
+            const auto [x, y] = turned(m(1), m(2), rotation);
             TFloatPoint c;
             double outer = 0, thick = 0, gap = 0, crossW = 0, crossL = 0;
-            if (!toPoint(fx + m(1), fy + m(2), c) || !toSize(std::fabs(m(3)), outer) ||
+            if (!toPoint(fx + x, fy + y, c) || !toSize(std::fabs(m(3)), outer) ||
                 !toSize(std::fabs(m(4)), thick) || !toSize(std::fabs(m(5)), gap) ||
                 !toSize(std::fabs(m(7)), crossW) || !toSize(std::fabs(m(8)), crossL)) {
                 log_.Note(line, CamNote::SizeRange);
@@ -629,6 +686,8 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
                 e->InitCircle(c, ro, ri, layer_);
                 e->Clearance = DefaultClearance;
             }
+            // The cross hair, turned with the rest.
+            const auto [hx, hy] = turned(crossL / 2, 0, rotation);
             const std::int32_t w = RoundHalfEven(crossW);
             for (int k = 0; k < 2; ++k) {
                 TObjekt* e = add(line);
@@ -636,22 +695,30 @@ void GerberReader::flashMacro(int line, const Aperture& a, double fx, double fy)
                     return;
                 e->InitTrack(w, layer_);
                 e->Clearance = DefaultClearance;
-                if (k == 0)
-                    e->Points = {FloatPoint(c.X - crossL / 2, c.Y), FloatPoint(c.X + crossL / 2, c.Y)};
-                else
-                    e->Points = {FloatPoint(c.X, c.Y - crossL / 2), FloatPoint(c.X, c.Y + crossL / 2)};
+                const double dx = k == 0 ? hx : -hy, dy = k == 0 ? hy : hx;
+                e->Points = {FloatPoint(c.X - dx, c.Y - dy), FloatPoint(c.X + dx, c.Y + dy)};
             }
             break;
         }
         case 21: {
-            const double w = std::fabs(m(2)), h = std::fabs(m(3));
-            rectangleZone(line, fx + m(4) - w / 2, fy + m(5) - h / 2, fx + m(4) + w / 2, fy + m(5) + h / 2, false);
+            const double w = std::fabs(m(2)), h = std::fabs(m(3)), x = m(4), y = m(5);
+            // counter-clockwise from the lower left
+            macroZone(line, fx, fy,
+                      {{x - w / 2, y - h / 2}, {x + w / 2, y - h / 2}, {x + w / 2, y + h / 2}, {x - w / 2, y + h / 2}},
+                      m(6));
             break;
         }
-        case 22:
-            rectangleZone(line, fx + m(4), fy + m(5), fx + m(4) + m(2), fy + m(5) + m(3), true);
+        case 22: {
+            const double w = m(2), h = m(3), x = m(4), y = m(5);
+            // lower left, upper left, upper right, lower right
+            macroZone(line, fx, fy, {{x, y}, {x, y + h}, {x + w, y + h}, {x + w, y}}, m(6));
+            break;
+        }
+        case 7:
+            log_.Skip(CamNote::ThermalPrimitive);
             break;
         default:
+            log_.Skip(CamNote::UnknownPrimitive);
             break;
         }
     }
@@ -682,8 +749,8 @@ void GerberReader::Run()
     bool dark = true;
     bool draw = false;
     bool inRegion = false;
-    bool regionOverflow = false;
     int regionLine = 0;
+    // The region's points; a 4 MB file bounds their number.
     std::vector<std::pair<double, double>> region;
     double curX = 0, curY = 0;
     const TGerberFormat& f = GerberFormat;
@@ -698,6 +765,10 @@ void GerberReader::Run()
             dark = true;
         else if (line.starts_with("%LPC*"))
             dark = false;
+        else if (line.starts_with("%IPNEG"))
+            log_.Skip(CamNote::ImagePolarity);
+        else if (line.starts_with("%SR") && stepAndRepeatCopies(line.substr(3)) > 1)
+            log_.Skip(CamNote::StepRepeat);
         if (contains(line, "%"))
             continue;
 
@@ -707,15 +778,14 @@ void GerberReader::Run()
             draw = false;
         if (contains(line, "G36")) {
             inRegion = true;
-            regionOverflow = false;
             regionLine = c.Line;
             region.assign(1, {curX, curY});
         }
         if (contains(line, "G37") && inRegion) {
             inRegion = false;
-            if (regionOverflow) {
-                log_.Note(regionLine, CamNote::RegionTooLarge);
-            } else if (dark && region.size() >= 3) {
+            if (region.size() >= 3 && !dark) {
+                log_.Skip(CamNote::ClearPolarity);
+            } else if (region.size() >= 3) {
                 std::vector<TFloatPoint> pts(region.size());
                 bool ok = true;
                 for (std::size_t k = 0; k < region.size() && ok; ++k)
@@ -756,7 +826,14 @@ void GerberReader::Run()
             continue;
         }
 
-        if (arc && draw && dark && (hasX || hasY || hasIJ)) {
+        if (arc && draw && (hasX || hasY || hasIJ) && !dark) {
+            if (!inRegion)  // a clear region counts once, at its end
+                log_.Skip(CamNote::ClearPolarity);
+        } else if (arc && draw && (hasX || hasY || hasIJ)) {
+            // The arc becomes a circle element; a region's outline runs
+            // straight on from the arc's start to its next point.
+            if (inRegion)
+                log_.Skip(CamNote::ArcInRegion);
             // Without an end point, I and J alone give a full circle.
             double i = 0, j = 0;
             bool hasI = false, hasJ = false;
@@ -769,10 +846,7 @@ void GerberReader::Run()
         } else if ((hasX || hasY) && !arc && !flashes) {
             if (inRegion) {
                 if (draw) {
-                    if (static_cast<int>(region.size()) < GerberMaxRegionPoints)
-                        region.emplace_back(newX, newY);
-                    else
-                        regionOverflow = true;
+                    region.emplace_back(newX, newY);
                 } else if (region.size() == 1) {
                     region[0] = {newX, newY};
                 }
@@ -783,6 +857,8 @@ void GerberReader::Run()
                     toPoint(newX, newY, p2);
                     addTrack(c.Line, *a, p1, p2, a->Parameters[0]);
                 }
+            } else if (draw) {
+                log_.Skip(CamNote::ClearPolarity);
             }
         }
 
@@ -799,6 +875,8 @@ void GerberReader::Run()
         }
         if (flashes && dark)
             flash(c.Line, newX, newY);
+        else if (flashes)
+            log_.Skip(CamNote::ClearPolarity);
         curX = newX;
         curY = newY;
     }
@@ -934,36 +1012,92 @@ double ConvertGerberNumber(std::string_view text, int integerDigits, int decimal
     return negative ? -v : v;
 }
 
+namespace {
+
+// Arithmetic of aperture macros: "x" (or "X") and "/" bind before "+" and
+// "-", parentheses group, a sign may stand before any factor; $n is
+// parameter n. Reading stops at the first character that fits nowhere.
+class MacroExpression {
+public:
+    MacroExpression(std::string_view text, const std::array<double, 10>& parameters)
+        : e_(text), parameters_(parameters)
+    {
+    }
+    double Value() { return sum(); }
+
+private:
+    static constexpr int MaxDepth = 64;  // nested parentheses and signs
+
+    char peek()
+    {
+        while (i_ < e_.size() && static_cast<unsigned char>(e_[i_]) <= ' ')
+            ++i_;
+        return i_ < e_.size() ? e_[i_] : '\0';
+    }
+    double sum()
+    {
+        double v = product();
+        for (char op = peek(); op == '+' || op == '-'; op = peek()) {
+            ++i_;
+            const double w = product();
+            v = op == '+' ? v + w : v - w;
+        }
+        return v;
+    }
+    double product()
+    {
+        double v = factor();
+        for (char op = peek(); op == 'x' || op == 'X' || op == '/'; op = peek()) {
+            ++i_;
+            const double w = factor();
+            v = op == '/' ? (w == 0.0 ? 0.0 : v / w) : v * w;
+        }
+        return v;
+    }
+    double factor()
+    {
+        if (++depth_ > MaxDepth) {
+            i_ = e_.size();  // too deep for a real file: the rest is dropped
+            return 0.0;
+        }
+        double v = 0.0;
+        const char c = peek();
+        if (c == '-' || c == '+') {
+            ++i_;
+            v = c == '-' ? -factor() : factor();
+        } else if (c == '(') {
+            ++i_;
+            v = sum();
+            if (peek() == ')')
+                ++i_;
+        } else if (c == '$') {
+            ++i_;
+            std::size_t used = 0;
+            const long long n = leadingInteger(e_.substr(i_), &used);
+            i_ += used;
+            v = n >= 1 && n <= 10 ? parameters_[static_cast<std::size_t>(n - 1)] : 0.0;
+        } else {
+            const std::size_t start = i_;
+            while (i_ < e_.size() && (isDigit(e_[i_]) || e_[i_] == '.'))
+                ++i_;
+            v = leadingDecimal(e_.substr(start, i_ - start));
+        }
+        --depth_;
+        return v;
+    }
+
+    std::string_view e_;
+    const std::array<double, 10>& parameters_;
+    std::size_t i_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
 float EvalMacroExpression(std::string_view e, const std::array<double, 10>& parameters)
 {
-    std::size_t i = 0;
-    const auto term = [&]() -> double {
-        const std::size_t start = i;
-        while (i < e.size() && (isDigit(e[i]) || e[i] == '$' || e[i] == '.'))
-            ++i;
-        const std::string_view t = e.substr(start, i - start);
-        if (!t.empty() && t[0] == '$') {
-            std::size_t used = 0;
-            const long long n = leadingInteger(t.substr(1), &used);
-            return n >= 1 && n <= 10 ? parameters[static_cast<std::size_t>(n - 1)] : 0.0;
-        }
-        return leadingDecimal(t);
-    };
-    double result = term();
-    while (i < e.size()) {
-        const char op = e[i++];
-        const double v = term();
-        switch (op) {
-        case '+': result += v; break;
-        case '-': result -= v; break;
-        case 'X':
-        case 'x': result *= v; break;
-        case '/': result = v == 0.0 ? 0.0 : result / v; break;
-        default: break;
-        }
-    }
-    const float f = static_cast<float>(result);
-    return std::isfinite(f) ? f : 0.0f;
+    const double v = MacroExpression(e, parameters).Value();
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : 0.0f;
 }
 
 bool IsGerberText(std::string_view text)

@@ -8,7 +8,10 @@
 // Elements keep the file's frame (y up, the file's origin at 0, 0), in
 // length units. The reader treats the file as untrusted: tables are bounded,
 // numbers are range-checked before they become coordinates or sizes, and a
-// command it cannot take is skipped with a note naming the line. A file that
+// command it cannot take is skipped with a note naming the line. What it
+// reads but cannot turn into elements (step and repeat, negative image
+// polarity, clear polarity, thermal and exposure-off macro primitives, arcs
+// of region outlines) is counted in the log's skips. A file that
 // cannot be read at all empties the target list (the files read before into
 // it as well), so that the caller never takes half a set.
 
@@ -24,8 +27,6 @@
 
 // Files of this size or more are refused.
 constexpr std::int64_t GerberMaxFileSize = 4000000;
-// Points one region may collect.
-constexpr int GerberMaxRegionPoints = 10000;
 // The largest coordinate or size taken, in length units (1 m).
 constexpr double CamCoordinateLimit = 10000000.0;
 // Elements one file may create (a 4 MB file of plain draws stays below).
@@ -66,8 +67,8 @@ bool ReadGerberFormat(const std::vector<TGerberCommand>& commands, CamReadLog& l
 // A coordinate text ("-1234") in file units with the given digit counts.
 double ConvertGerberNumber(std::string_view text, int integerDigits, int decimalDigits, bool leadingOmission);
 
-// A macro expression with $1..$10 taken from the parameters; operators
-// apply from left to right without precedence.
+// A macro expression with $1..$10 taken from the parameters: "x" and "/"
+// before "+" and "-", parentheses, a sign before any factor.
 float EvalMacroExpression(std::string_view expression, const std::array<double, 10>& parameters);
 
 // Whether the text / file holds a "%FS" command.

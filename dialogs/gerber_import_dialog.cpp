@@ -205,7 +205,17 @@ TGerberImport_Dlg::TGerberImport_Dlg(QWidget* parent) : QDialog(parent)
     PaintBox1 = NamedControl(new PreviewBox(this), "PaintBox1");
     L_Size = NamedControl(new QLabel(this), "L_Size");
     L_Click = NamedControl(new QLabel(this), "L_Click");
+    L_Notes = NamedControl(new QLabel(this), "L_Notes");
+    L_Notes->setWordWrap(true);
+    L_Notes->setTextFormat(Qt::PlainText);
+    {
+        QPalette pal = L_Notes->palette();
+        pal.setColor(QPalette::WindowText, QColor(160, 0, 0));
+        L_Notes->setPalette(pal);
+    }
+    L_Notes->hide();
     preview->addWidget(PaintBox1, 1);
+    preview->addWidget(L_Notes);
     preview->addWidget(L_Size);
     preview->addWidget(L_Click);
     root->addWidget(P_Vorschau, 1);
@@ -275,9 +285,11 @@ void TGerberImport_Dlg::LoadPreviewFile(int slot, const std::string& fileName)
     const std::size_t i = static_cast<std::size_t>(slot - 1);
     const std::string name = fileName.empty() ? SlotEdits[i]->text().trimmed().toStdString() : fileName;
     ClearObjectList(PreviewLists[i]);
+    PreviewLogs[i] = TImportFileLog{};
     if (!fileExists(name))
         return;
-    CamReadLog log;
+    PreviewLogs[i].FileName = std::filesystem::path(name).filename().string();
+    CamReadLog& log = PreviewLogs[i].Log;
     if (slot == ImportDrillSlot) {
         ApplyDrillSettings();
         ScopedValue<TObjectList*> to(ExcellonSettings.Target, &PreviewLists[i]);
@@ -299,6 +311,17 @@ void TGerberImport_Dlg::CombinePreview()
     for (const TObjectList& list : PreviewLists)
         for (TObjekt* e : list)
             CombinedPreview.push_back(e);
+    // What the files leave out of the copper, in full on the slot's edit.
+    std::vector<TImportFileLog> logs;
+    for (std::size_t i = 0; i < PreviewLogs.size(); ++i) {
+        const std::vector<TImportFileLog> one = {PreviewLogs[i]};
+        SlotEdits[i]->setToolTip(QString::fromStdString(ImportNotesText(one)));
+        if (!PreviewLogs[i].FileName.empty())
+            logs.push_back(PreviewLogs[i]);
+    }
+    const std::string notes = ImportNotesText(logs, 2);
+    L_Notes->setText(QString::fromStdString(notes).trimmed());
+    L_Notes->setVisible(!notes.empty());
     PaintBox1->update();
 }
 
@@ -350,6 +373,7 @@ void TGerberImport_Dlg::Button9Click(int slot)
     const std::size_t i = static_cast<std::size_t>(slot - 1);
     SlotEdits[i]->clear();
     ClearObjectList(PreviewLists[i]);
+    PreviewLogs[i] = TImportFileLog{};
     CombinePreview();
 }
 

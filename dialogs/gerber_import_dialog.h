@@ -52,6 +52,7 @@ public:
     // ---- work ----
     // Reads a slot's file into its preview list (the edit's name when none is given).
     void LoadPreviewFile(int slot, const std::string& fileName = {});
+    // Rebuilds the combined preview and shows what the read files left out.
     void CombinePreview();
     void DetectDrillFormat(const std::string& fileName);
     void UpdateFormatSample();
@@ -65,6 +66,8 @@ public:
 
     // ---- state ----
     std::array<TObjectList, ImportSlotCount> PreviewLists;  // slot - 1
+    // What the reader said about each previewed file (file name without folder).
+    std::array<TImportFileLog, ImportSlotCount> PreviewLogs;
     std::vector<TObjekt*> CombinedPreview;                   // references, owns nothing
     int BrowsingSlot = -1;
     // Draws the combined preview into the image; set by the main window.
@@ -98,6 +101,7 @@ public:
     QFrame* P_Vorschau = nullptr;
     QWidget* PaintBox1 = nullptr;
     QLabel* L_Size = nullptr;
+    QLabel* L_Notes = nullptr;  // the previewed files' notes: what the copper lacks
     QLabel* L_Click = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cam/bitmap_export.h"
 #include "cam/excellon.h"
 #include "cam/excellonreader.h"
 #include "cam/gerber_layers.h"
@@ -27,6 +28,7 @@
 #include "model/stroketext.h"
 #include "platform/messagebox.h"
 #include "tests/cam/gerber_fixture.h"
+#include "tests/support/qt_app.h"
 
 using namespace gerber_test;
 
@@ -248,10 +250,10 @@ void BuildCopperBoard()
     BuildTextStrokes(*text, false);
 }
 
-QImage RenderWithGerbv(const std::string& gerber)
+// gerbv's picture of the file from (-margin, -margin) mm, w x h mm, at PxPerMm.
+QImage RenderWithGerbv(const std::string& gerber, double w = W / 10000.0 + 2, double h = H / 10000.0 + 2,
+                       double margin = 1.0)
 {
-    const double margin = 1.0;
-    const double w = W / 10000.0 + 2 * margin, h = H / 10000.0 + 2 * margin;
     const std::string png = gerber + ".png", log = gerber + ".log";
     const std::string cmd = "gerbv -x png -B 0 -D " + Num(PxPerMm * 25.4) + " -O '" + Num(-margin / 25.4) + ";" +
                             Num(-margin / 25.4) + "' -W " + Num(w / 25.4) + "x" + Num(h / 25.4) +
@@ -372,6 +374,82 @@ TEST_F(GerberImportTest, OwnCopperAndDrillsReadBackToTheSameCopper)
     if (HasFailure()) {
         a.save(QString::fromStdString(::testing::TempDir() + "roundtrip_first.png"));
         b.save(QString::fromStdString(::testing::TempDir() + "roundtrip_second.png"));
+    }
+}
+
+// A copper plane of 30 000 points (a wavy disc 80 mm across) is one zone
+// with all its points; painted, and written again by our writer, it is the
+// plane gerbv draws from the original file.
+TEST_F(GerberImportTest, LargeRegionStaysOneZoneAndReadsBackTheSame)
+{
+    if (!HaveGerbv())
+        GTEST_SKIP() << "gerbv is not installed";
+    EnsureTestApplication();
+    TempFolder dir;
+    constexpr int Points = 30000;
+    constexpr std::int32_t Side = 900000;  // 90 mm
+    const std::string first = dir.File("plane.gbr"), second = dir.File("again.gbr");
+    {
+        std::ofstream out(first);
+        out << "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\nG36*\n";
+        for (int k = 0; k <= Points; ++k) {
+            const double t = 2 * std::acos(-1.0) * (k % Points) / Points;
+            const double r = 400000 + 20000 * std::sin(40 * t);
+            out << "X" << std::lround(450000 + r * std::cos(t)) << "Y" << std::lround(450000 + r * std::sin(t))
+                << (k == 0 ? "D02*\n" : "D01*\n");
+        }
+        out << "G37*\nM02*\n";
+    }
+    TImportFiles files;
+    files[0] = first;
+    std::vector<TImportFileLog> logs;
+    TObjectList imported;
+    ASSERT_TRUE(ImportFileSet(files, imported, logs)) << ImportFailureText(logs);
+    EXPECT_EQ(ImportNotesText(logs), "");
+    ASSERT_EQ(imported.Count(), 1);
+    EXPECT_EQ(imported[0]->Kind, KindZone);
+    EXPECT_EQ(imported[0]->Points.size(), static_cast<std::size_t>(Points));  // the closing point dropped
+
+    AddBoard("Imported", Side, Side);
+    CurrentBoardRecord()->LayerVisible.fill(1);
+    ObjectList->Add(imported.Extract(0))->Move(0, -Side);
+    TGerberOutputWriter writer;
+    writer.WriteOutputs({{GerberCopperTop, second}});
+
+    // Pixels differing over pixels dark in either picture.
+    const auto differ = [](const QImage& a, const QImage& b) {
+        int differing = 0, either = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const bool da = qGray(a.pixel(x, y)) < 128, db = qGray(b.pixel(x, y)) < 128;
+                differing += da != db;
+                either += da || db;
+            }
+        return either ? static_cast<double>(differing) / either : 1.0;
+    };
+    const double mm = Side / 10000.0;
+    const QImage a = RenderWithGerbv(first, mm, mm, 0), b = RenderWithGerbv(second, mm, mm, 0);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_LT(differ(a, b), 0.01);
+    // Our painter draws the same plane: plainly (black on white), and
+    // anti-aliased in the layer's colour on the background.
+    const QImage ours = RenderBoardBitmap(a.width(), a.height(), true);
+    ASSERT_EQ(ours.size(), a.size());
+    EXPECT_LT(differ(a, ours), 0.01);
+    Antialias = 1;
+    QImage smooth = RenderBoardBitmap(a.width(), a.height(), false);
+    ASSERT_EQ(smooth.size(), a.size());
+    const QRgb background = smooth.pixel(0, 0);
+    for (int y = 0; y < smooth.height(); ++y)
+        for (int x = 0; x < smooth.width(); ++x)
+            smooth.setPixel(x, y, smooth.pixel(x, y) == background ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    EXPECT_LT(differ(a, smooth), 0.01);
+    if (HasFailure()) {
+        a.save(QString::fromStdString(::testing::TempDir() + "plane_first.png"));
+        b.save(QString::fromStdString(::testing::TempDir() + "plane_second.png"));
+        ours.save(QString::fromStdString(::testing::TempDir() + "plane_ours.png"));
+        smooth.save(QString::fromStdString(::testing::TempDir() + "plane_smooth.png"));
     }
 }
 

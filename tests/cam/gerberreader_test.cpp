@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,18 +111,28 @@ TEST_F(GerberReaderTest, OmissionLetterCarriesOverToTheNextFile)
 // ---------------------------------------------------------------------------
 // Expressions
 
-TEST_F(GerberReaderTest, MacroExpressionsRunLeftToRight)
+TEST_F(GerberReaderTest, MacroExpressionsFollowPrecedence)
 {
     const std::array<double, 10> p = {3, 0.5, 0, 0, 0, 0, 0, 0, 0, 10};
     const struct {
         const char* expr;
         float value;
     } cases[] = {
-        {"$1X2+1", 7}, {"2+3X4", 20}, {"-$1", -3}, {"$2/0", 0}, {"$10-$1", 7},
-        {"$11+1", 1},  {"1.5x2", 3},  {"", 0},     {"7", 7},    {"$1/$2", 6},
+        // precedence, parentheses and signs
+        {"2+3x4", 14}, {"2+3X4", 14}, {"(2+3)x4", 20}, {"-2x3", -6}, {"$1/2+$2", 2}, {"$1X2+1", 7},
+        {"1+$1x$2", 2.5}, {"10-2-3", 5}, {"12/2/3", 2}, {"2x-3", -6}, {"--2", 2}, {"-(1+2)x2", -6},
+        {"((1+2))x(3)", 9}, {"$1+$1", 6},
+        // single operators as layout programs write them
+        {"-$1", -3}, {"$10-$1", 7}, {"1.5x2", 3}, {"$1/$2", 6},
+        // what cannot be read
+        {"$2/0", 0}, {"$11+1", 1}, {"", 0}, {"7", 7}, {"2x(3", 6}, {"1+2)x9", 3}, {"2?3", 2},
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(EvalMacroExpression(c.expr, p), c.value) << c.expr;
+    // Deep nesting neither overflows the stack nor gives a value.
+    EXPECT_FLOAT_EQ(EvalMacroExpression(std::string(200000, '(') + "1", p), 0);
+    EXPECT_FLOAT_EQ(EvalMacroExpression(std::string(200000, '-') + "1", p), 0);
+    EXPECT_FLOAT_EQ(EvalMacroExpression("1" + std::string(100, '0') + "x1" + std::string(300, '0'), p), 0);
 }
 
 // ---------------------------------------------------------------------------
@@ -190,7 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"other_letter", "%ADD10T,1.0*%", KindZone, 0, 0, 0, 0},
         ElementCase{"macro_circle", "%AMCIRC*1,1,$1,0,0*%\n%ADD10CIRC,2.0*%", KindCircle, 1, 0, 10000, 0},
         ElementCase{"macro_small_circle", "%AMCIRC*1,1,0.02,0,0*%\n%ADD10CIRC*%", KindCircle, 0, 0, 0, 0},
-        ElementCase{"macro_vector_line", "%AMLINE*20,1,0.5,-1,0,1,0,0*%\n%ADD10LINE*%", KindTrack, 1, 0, 5000, 20000},
+        // a vector line is a rectangle with square ends (see MacroPadsKeepTheirTrueOutline)
+        ElementCase{"macro_vector_line", "%AMLINE*20,1,0.5,-1,0,1,0,0*%\n%ADD10LINE*%", KindZone, 1, 0, 4, 0},
         ElementCase{"macro_outline", "%AMOUT*4,1,3,0,0,1,0,1,1,0,0,0*%\n%ADD10OUT*%", KindZone, 1, 0, 3, 0},
         ElementCase{"macro_polygon", "%AMPOLY*5,1,6,0,0,$1,0*%\n%ADD10POLY,2.0*%", KindZone, 1, 0, 6, 0},
         ElementCase{"macro_centre_line", "%AMRECT*21,1,$1,$2,0,0,0*%\n%ADD10RECT,2X1*%", KindZone, 1, 0, 4, 0},
@@ -211,6 +223,211 @@ TEST_F(GerberReaderTest, MacroElementsSitAtTheFlashPoint)
     ASSERT_EQ(list.Count(), 1);
     const std::vector<TFloatPoint> expected = {{105000, 205000}, {105000, 215000}, {125000, 215000}, {125000, 205000}};
     EXPECT_EQ(list[0]->Points, expected);
+}
+
+// ---------------------------------------------------------------------------
+// Macro pads against their true outline
+
+// Whether the union of the elements covers p: filled circles and zones.
+bool Covered(const TObjectList& list, double x, double y)
+{
+    for (const TObjekt* e : list) {
+        if (e->Kind == KindCircle && e->Filled()) {
+            if (std::hypot(x - e->Pos.X, y - e->Pos.Y) <= e->Size.X)
+                return true;
+        } else if (e->Kind == KindZone) {
+            bool in = false;
+            const auto& q = e->Points;
+            for (std::size_t i = 0, j = q.size() - 1; i < q.size(); j = i++)
+                if ((q[i].Y > y) != (q[j].Y > y) &&
+                    x < (q[j].X - q[i].X) * (y - q[i].Y) / (static_cast<double>(q[j].Y) - q[i].Y) + q[i].X)
+                    in = !in;
+            if (in)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Signed distance (mm) of p to a rectangle of half sizes hx, hy whose
+// corners are rounded by r, centred at the origin.
+double RoundedBox(double x, double y, double hx, double hy, double r)
+{
+    const double qx = std::fabs(x) - (hx - r), qy = std::fabs(y) - (hy - r);
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+}
+
+struct OutlineCase {
+    const char* name;
+    std::string definitions;  // mm; D10 is flashed at (10 mm, 20 mm)
+    int elements;
+    // Signed distance (mm, negative inside) to the true outline, in
+    // coordinates relative to the flash point.
+    double (*distance)(double x, double y);
+};
+
+// (x, y) turned by -deg, to measure in the frame of a shape turned by deg.
+std::pair<double, double> Unturned(double x, double y, double deg)
+{
+    const double t = -deg * std::acos(-1.0) / 180;
+    return {x * std::cos(t) - y * std::sin(t), x * std::sin(t) + y * std::cos(t)};
+}
+
+class GerberOutlineTest : public GerberReaderTest, public ::testing::WithParamInterface<OutlineCase> {};
+
+TEST_P(GerberOutlineTest, MacroPadsKeepTheirTrueOutline)
+{
+    const OutlineCase& c = GetParam();
+    ASSERT_TRUE(Import(std::string(MmHeader) + c.definitions + "\nD10*\nX100000Y200000D03*\nM02*\n"))
+        << CamEntryText(log.Error());
+    EXPECT_EQ(list.Count(), c.elements);
+    EXPECT_TRUE(log.Skips().empty());
+    // Every point more than 0.01 mm inside the outline is copper, every
+    // point more than 0.01 mm outside is not (sampled every 0.005 mm).
+    int wrong = 0;
+    for (double y = -2.0; y <= 2.0; y += 0.005)
+        for (double x = -2.0; x <= 2.0; x += 0.005) {
+            const double d = c.distance(x, y);
+            if (std::fabs(d) <= 0.01)
+                continue;
+            if (Covered(list, 100000 + x * 10000, 200000 + y * 10000) != (d < 0) && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << ", " << y << " mm, " << d << " mm from the outline";
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// KiCad's rounded rectangle: an outline through the four corner centres,
+// circles on them and vector lines of twice the radius between them.
+constexpr const char* KiCadRoundRect =
+    "%AMRoundRect*0 Rectangle with rounded corners*0 $1 Rounding radius*\n"
+    "0 $2 $3 $4 $5 $6 $7 $8 $9 X,Y pos of 4 corners*\n4,1,4,$2,$3,$4,$5,$6,$7,$8,$9,$2,$3,0*\n"
+    "1,1,$1+$1,$2,$3*1,1,$1+$1,$4,$5*1,1,$1+$1,$6,$7*1,1,$1+$1,$8,$9*\n"
+    "20,1,$1+$1,$2,$3,$4,$5,0*20,1,$1+$1,$4,$5,$6,$7,0*20,1,$1+$1,$6,$7,$8,$9,0*20,1,$1+$1,$8,$9,$2,$3,0*%\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GerberOutlineTest,
+    ::testing::Values(
+        // 2.0 x 1.5 mm, corners rounded by 0.25 mm
+        OutlineCase{"kicad_round_rect",
+                    std::string(KiCadRoundRect) + "%ADD10RoundRect,0.25X-0.75X-0.5X0.75X-0.5X0.75X0.5X-0.75X0.5*%",
+                    9, [](double x, double y) { return RoundedBox(x, y, 1.0, 0.75, 0.25); }},
+        // the same pad turned by 30 degrees: KiCad turns the corners itself
+        OutlineCase{"kicad_round_rect_turned",
+                    std::string(KiCadRoundRect) +
+                        "%ADD10RoundRect,0.25X-0.399519X-0.808013X0.899519X-0.058013X0.399519X0.808013X-0.899519X"
+                        "0.058013*%",
+                    9,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y, 30);
+                        return RoundedBox(u, v, 1.0, 0.75, 0.25);
+                    }},
+        // an outline of a 2 x 1 mm rectangle turned by 30 degrees about the macro origin
+        OutlineCase{"outline_turned", "%AMROT*4,1,4,-1,-0.5,1,-0.5,1,0.5,-1,0.5,-1,-0.5,30*%\n%ADD10ROT*%", 1,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y, 30);
+                        return RoundedBox(u, v, 1.0, 0.5, 0);
+                    }},
+        // an outline whose last point does not close it: that point is a corner too
+        OutlineCase{"outline_not_closed", "%AMQ*4,1,3,0,0,0,0.5,0.5,0.5,0.5,0,-25*%\n%ADD10Q*%", 1,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y, -25);
+                        return RoundedBox(u - 0.25, v - 0.25, 0.25, 0.25, 0);
+                    }},
+        // a rectangle off the origin turned about the origin, not about its centre
+        OutlineCase{"centre_line_turned", "%AMR*21,1,1.0,0.4,1.0,0,90*%\n%ADD10R*%", 1,
+                    [](double x, double y) { return RoundedBox(x, y - 1.0, 0.2, 0.5, 0); }},
+        OutlineCase{"lower_left_line_turned", "%AMR*22,1,1.0,0.4,0.5,0,90*%\n%ADD10R*%", 1,
+                    [](double x, double y) { return RoundedBox(x + 0.2, y - 1.0, 0.2, 0.5, 0); }},
+        // a vector line ends flush with its end points, and turns about the origin
+        OutlineCase{"vector_line_turned", "%AMV*20,1,0.4,0.5,0,1.5,0,90*%\n%ADD10V*%", 1,
+                    [](double x, double y) { return RoundedBox(x, y - 1.0, 0.2, 0.5, 0); }},
+        OutlineCase{"vector_line_slanted", "%AMV*2,1,0.3,-1,-1,1,1,0*%\n%ADD10V*%", 1,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y, 45);
+                        return RoundedBox(u, v, std::sqrt(2.0), 0.15, 0);
+                    }},
+        // a circle off the origin with the optional rotation
+        OutlineCase{"circle_turned", "%AMC*1,1,0.8,1.0,0,90*%\n%ADD10C*%", 1,
+                    [](double x, double y) { return std::hypot(x, y - 1.0) - 0.4; }},
+        // a polygon off the origin, turned about the origin
+        OutlineCase{"polygon_turned", "%AMP*5,1,4,1.0,0,1.0,90*%\n%ADD10P*%", 1,
+                    [](double x, double y) {
+                        const auto [u, v] = Unturned(x, y - 1.0, 45);
+                        return RoundedBox(u, v, std::sqrt(0.125), std::sqrt(0.125), 0);
+                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// What the reader leaves out is counted once per file
+
+struct SkipCase {
+    const char* name;
+    std::string text;
+    CamNote note;
+    std::size_t times;
+    const char* named;  // what the English note names
+    int elements;
+};
+
+class GerberSkipTest : public GerberReaderTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(GerberSkipTest, SkippedConstructIsNotedOnceWithItsCount)
+{
+    const SkipCase& c = GetParam();
+    LanguageState = 1;
+    ASSERT_TRUE(Import(c.text)) << CamEntryText(log.Error());
+    EXPECT_EQ(list.Count(), c.elements);
+    ASSERT_EQ(log.Skips().size(), 1u);
+    EXPECT_EQ(log.Skips()[0].Note, c.note);
+    EXPECT_EQ(log.Skips()[0].Times, c.times);
+    const std::string text = CamEntryText(log.Skips()[0]);
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+    EXPECT_NE(text.find(c.times == 1 ? "(once)" : "(" + std::to_string(c.times) + " times)"), std::string::npos)
+        << text;
+}
+
+const std::string Pad = std::string(MmHeader) + "%ADD10C,1*%\nD10*\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GerberSkipTest,
+    ::testing::Values(
+        SkipCase{"step_and_repeat",
+                 Pad + "%SRX3Y2I5.0J4.0*%\nX0Y0D03*\n%SR*%\n%SRX2Y1I1J0*%\nX0Y0D03*\n%SRX1Y1I0J0*%\nM02*\n",
+                 CamNote::StepRepeat, 2, "Step and repeat (%SR)", 2},
+        SkipCase{"negative_image", "%FSLAX34Y34*%\n%MOMM*%\n%IPNEG*%\n%ADD10C,1*%\nD10*\nX0Y0D03*\nM02*\n",
+                 CamNote::ImagePolarity, 1, "%IPNEG", 1},
+        SkipCase{"clear_polarity",
+                 Pad + "X0Y0D03*\n%LPC*%\nX0Y0D03*\nX10000Y0D01*\nG75*\nG03X0Y0I-5000J0D01*\nG01*\n"
+                       "G36*\nX0Y0D02*\nX1000Y0D01*\nG03X1000Y1000I0J500D01*\nG01*\nX0Y1000D01*\nG37*\n%LPD*%\n"
+                       "X0Y0D03*\nM02*\n",
+                 CamNote::ClearPolarity, 4, "%LPC", 2},
+        SkipCase{"thermal", std::string(MmHeader) + "%AMT*7,0,0,1.0,0.6,0.2,45*%\n%ADD10T*%\nD10*\nX0Y0D03*\nX10000Y0D03*\n",
+                 CamNote::ThermalPrimitive, 2, "Thermal", 0},
+        SkipCase{"exposure_off",
+                 std::string(MmHeader) + "%AMH*1,1,1.0,0,0*1,0,0.4,0,0*%\n%ADD10H*%\nD10*\nX0Y0D03*\n",
+                 CamNote::ExposureOff, 1, "exposure off", 1},
+        SkipCase{"unknown_primitive", std::string(MmHeader) + "%AMU*9,1,2,3*%\n%ADD10U*%\nD10*\nX0Y0D03*\n",
+                 CamNote::UnknownPrimitive, 1, "Unknown macro primitive", 0},
+        SkipCase{"arc_in_region",
+                 Pad + "G75*\nG36*\nX0Y0D02*\nX10000Y0D01*\nG03X10000Y10000I0J5000D01*\nG01*\nX0Y10000D01*\n"
+                       "G37*\nM02*\n",
+                 CamNote::ArcInRegion, 1, "Arc in a region outline", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GerberReaderTest, SkipNotesSpeakEveryLanguage)
+{
+    for (const CamNote note : {CamNote::StepRepeat, CamNote::ImagePolarity, CamNote::ClearPolarity,
+                               CamNote::ThermalPrimitive, CamNote::ExposureOff, CamNote::UnknownPrimitive,
+                               CamNote::ArcInRegion}) {
+        std::set<std::string> texts;
+        for (int language = 0; language < 3; ++language) {
+            LanguageState = language;
+            texts.insert(CamEntryText({0, note, 3}));
+        }
+        EXPECT_EQ(texts.size(), 3u);
+        for (const std::string& t : texts)
+            EXPECT_TRUE(t.find("3") != std::string::npos && t.back() == '.') << t;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -337,14 +554,6 @@ struct MalformedCase {
 
 class GerberMalformedTest : public GerberReaderTest, public ::testing::WithParamInterface<MalformedCase> {};
 
-std::string HugeRegion()
-{
-    std::string s = std::string(MmHeader) + "%ADD10C,0.1*%\nD10*\nG36*\nX0Y0D02*\n";
-    for (int i = 0; i < GerberMaxRegionPoints + 5; ++i)
-        s += "X" + std::to_string(i * 10) + "Y" + std::to_string((i % 2) * 1000) + "D01*\n";
-    return s + "G37*\nX0Y0D02*\nX1000Y0D01*\nM02*\n";
-}
-
 TEST_P(GerberMalformedTest, IsRefusedOrSkippedWithANote)
 {
     const MalformedCase& c = GetParam();
@@ -379,7 +588,6 @@ INSTANTIATE_TEST_SUITE_P(
                       false, 3, CamNote::ApertureNumber, 1},
         MalformedCase{"aperture_twice", std::string(MmHeader) + "%ADD10C,1*%\n%ADD10R,1X2*%\nD10*\nX1Y1D03*\n", false,
                       4, CamNote::ApertureDuplicate, 1},
-        MalformedCase{"huge_region", HugeRegion(), false, 5, CamNote::RegionTooLarge, 1},
         MalformedCase{"million_ring_moire",
                       std::string(MmHeader) + "%AMM*6,0,0,2,0.001,0,1000000,0.1,2,0*%\n%ADD10M*%\nD10*\nX1Y1D03*\n",
                       false, 6, CamNote::PrimitiveTooLarge, 0},

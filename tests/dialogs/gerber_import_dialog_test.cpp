@@ -1,7 +1,8 @@
 // The Gerber and Excellon import through the window: the File menu command
 // with the dialog answered by the test, a new board or the current one
 // (asked first), one undo step, a failing file that changes nothing, the
-// dialog's file checks, preview, format sample and help.
+// dialog's file checks, preview (with what the files leave out of the
+// copper), format sample and help.
 
 #include "tests/support/qt_app.h"
 #include "dialogs/progress_dialog.h"
@@ -26,14 +27,28 @@
 #include <QRadioButton>
 #include "ui/layout_spin_edit.h"
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <memory>
 
 namespace {
+
+// A left click as the window system sends it: press and release in the middle.
+void click(QWidget* w)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
 
 void runEvents(int ms)
 {
@@ -215,6 +230,46 @@ TEST_F(GerberImportWindowTest, NotesAreReportedAfterTheImport)
     EXPECT_EQ(boxes.requests()[0].icon, MsgIcon::Information);
     EXPECT_NE(boxes.requests()[0].text.find("Line 6: Aperture not defined, nothing created."), std::string::npos);
     EXPECT_EQ(ObjectList->Count(), 3);
+}
+
+TEST_F(GerberImportWindowTest, PreviewSaysWhatTheCopperLacks)
+{
+    // Clearances (%LPC) on the top copper, a thermal macro pad on the bottom.
+    const std::string clear = write("clear.gbr", std::string(TopCopper).insert(74, "%LPC*%\nX150000Y100000D03*\n%LPD*%\n"));
+    const std::string thermal = write("thermal.gbr", "%FSLAX34Y34*%\n%MOMM*%\n%AMT*7,0,0,1.0,0.6,0.2,45*%\n"
+                                                     "%ADD10T*%\n%ADD11C,1*%\nD10*\nX0Y0D03*\nX20000Y0D03*\n"
+                                                     "D11*\nX0Y20000D03*\nM02*\n");
+    TGerberImport_Dlg d(form_.get());
+    d.show();
+    std::map<int, std::string> chosen = {{1, clear}, {3, thermal}};
+    d.ChooseFile = [&](int slot) { return chosen[slot]; };
+    click(d.BrowseButtons[0]);
+    click(d.BrowseButtons[2]);
+    ASSERT_EQ(d.PreviewLists[0].Count(), 4);
+    ASSERT_EQ(d.PreviewLists[2].Count(), 1);
+    EXPECT_TRUE(d.L_Notes->isVisible());
+    const std::string notes = d.L_Notes->text().toStdString();
+    EXPECT_NE(notes.find("clear.gbr:\nClear-polarity objects (%LPC) not cut out, the copper covers the clearances "
+                         "(once)."),
+              std::string::npos)
+        << notes;
+    EXPECT_NE(notes.find("thermal.gbr:\nThermal macro primitive not drawn (2 times)."), std::string::npos) << notes;
+    EXPECT_NE(d.SlotEdits[2]->toolTip().toStdString().find("Thermal macro primitive"), std::string::npos);
+    EXPECT_TRUE(d.SlotEdits[1]->toolTip().isEmpty());
+
+    // Emptying the slots takes their notes away.
+    click(d.ClearButtons[0]);
+    EXPECT_EQ(d.L_Notes->text().toStdString().find("clear.gbr"), std::string::npos);
+    click(d.ClearButtons[2]);
+    EXPECT_FALSE(d.L_Notes->isVisible());
+    EXPECT_TRUE(d.SlotEdits[2]->toolTip().isEmpty());
+
+    // The import itself reports them as well.
+    answer(clear, "", true);
+    ScopedMessageBoxHook boxes(IDOK);
+    form_->GerberImportieren1->trigger();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("(%LPC) not cut out"), std::string::npos);
 }
 
 TEST_F(GerberImportWindowTest, DialogChecksTheFilesOnOk)
