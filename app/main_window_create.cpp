@@ -58,8 +58,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRulers();
     BuildNodeEditing();
     BuildParameterBar();
-    CreateDrcPanel();
     FormCreate();
+    // The DRC panel reads its rules and captions from the settings and
+    // language that FormCreate has just opened.
+    CreateDrcPanel();
     BuildMacroPanel();
     AttachRulerHooks();
     CreateCamDialogs();
@@ -103,6 +105,7 @@ void TForm1::FormCreate()
 {
     // Language, folders and the settings file.
     LanguageState = ReadLanguageSetting();
+    LoadQtTranslations(LanguageState);
     SettingsFolder = SettingsFolderPath();  // created when the file is first stored
     DocumentsFolder = DocumentsFolderPath();
     settingsFile_ = std::make_unique<IniFile>(SettingsFolder + kSettingsFileName);
