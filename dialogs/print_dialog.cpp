@@ -316,7 +316,13 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     }
     ReadSettings();
     ShowSwatchColours();
-    resize(980, 680);
+    // The side column is never squeezed below what its groups need.
+    // "Mirror side 2" counts, as it appears in the two-side modes.
+    CB_UntenSpiegeln->setVisible(true);
+    top->invalidate();
+    setMinimumSize(top->totalMinimumSize().expandedTo(QSize(300, 200)));
+    CB_UntenSpiegeln->setVisible(false);
+    resize(QSize(980, 680).expandedTo(minimumSize()));
 }
 
 TPrint_Dlg::~TPrint_Dlg() = default;
@@ -325,7 +331,10 @@ void TPrint_Dlg::SetLanguageCaptions()
 {
     ApplyDialogCaptions(this, kCaptions);
     if (printer_)
-        setWindowTitle(printer_->printerName().isEmpty() ? QStringLiteral("PDF") : printer_->printerName());
+        setWindowTitle(printer_->printerName().isEmpty()
+                           ? QString::fromUtf8(LanguagePick("Drucken (PDF-Datei)", "Print (PDF file)",
+                                                            "Imprimer (fichier PDF)"))
+                           : printer_->printerName());
 }
 
 void TPrint_Dlg::ReadSettings()

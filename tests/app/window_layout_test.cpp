@@ -88,11 +88,17 @@ QSize neededSize(const QWidget* w)
             return {0, l->heightForWidth(l->width())};
         return l->minimumSizeHint();
     }
-    if (auto* b = qobject_cast<const QPushButton*>(w)) {
+    if (auto* t = qobject_cast<const QToolButton*>(w); t && !t->icon().isNull() &&
+                                                        t->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return t->iconSize().boundedTo(t->size());  // a glyph, its caption not shown
+    if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w)) {
+        auto* b = static_cast<const QAbstractButton*>(w);
         // The style's least button width is no part of the text.
         QString text = b->text();
         text.remove(QLatin1Char('&'));
-        const int textWidth = b->fontMetrics().horizontalAdvance(text) + 6;
+        // The text with the style's inner margins (a tool button has only its
+        // frame around it).
+        const int textWidth = b->fontMetrics().horizontalAdvance(text) + (qobject_cast<const QToolButton*>(w) ? 4 : 6);
         return {std::min(b->sizeHint().width(), textWidth), b->fontMetrics().height() + 2};
     }
     if (auto* c = qobject_cast<const QComboBox*>(w)) {
@@ -234,13 +240,26 @@ TEST_P(WindowLayoutTest, EveryWindowShowsItsControlsWhole)
                                                   {f.P_Eigenschaften, &TForm1::TB_EigenschaftenClick},
                                                   {f.P_Bauteile, &TForm1::TB_BauteileClick},
                                                   {f.P_Selector, &TForm1::TB_SelectorClick}};
-    for (const auto& [panel, toggle] : panels)
-        if (panel->isHidden())
-            (f.*toggle)();
-    runEvents(50);
+    // The window as it starts (the macro library open), then with each
+    // other side panel opened beside it; the whole window is checked, so a
+    // panel that covers its neighbour counts too.
+    ASSERT_FALSE(f.P_Makro->isHidden());
     check(form_.get(), QStringLiteral("main_window"));
-    for (const auto& [panel, toggle] : panels)
-        check(panel, panel->objectName());
+    check(f.P_Makro, f.P_Makro->objectName());
+    for (const auto& [panel, toggle] : panels) {
+        if (panel == f.P_Makro)
+            continue;
+        (f.*toggle)();
+        runEvents(50);
+        ASSERT_TRUE(panel->isVisible());
+        check(form_.get(), panel->objectName(), panel);
+        (f.*toggle)();
+    }
+    // A window about 800 pixels wide still shows the tool strip whole.
+    form_->resize(800, 600);
+    runEvents(50);
+    check(form_.get(), QStringLiteral("main_window_800"));
+    form_->resize(1024, 740);
 
     // The dialogs the window keeps for the whole run.
     const QString skip[] = {QStringLiteral("TPrint_Dlg")};  // needs a board copy, below
@@ -252,7 +271,13 @@ TEST_P(WindowLayoutTest, EveryWindowShowsItsControlsWhole)
     }
 
     // The print dialog with the board copy the print command gives it.
-    f.RunPrintDialog = [&](TPrint_Dlg& d) { checkDialog(&d, QStringLiteral("TPrint_Dlg")); };
+    f.RunPrintDialog = [&](TPrint_Dlg& d) {
+        checkDialog(&d, QStringLiteral("TPrint_Dlg"));
+        // Both sides, side 2 below: "Mirror side 2" joins the layer group.
+        d.SB_Untereinander->click();
+        checkDialog(&d, QStringLiteral("TPrint_Dlg_two_sides"));
+        d.SB_Einzeln_1->click();
+    };
     f.SB_PrintClick();
 
     // The windows made when they are needed.
