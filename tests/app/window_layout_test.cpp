@@ -9,13 +9,17 @@
 #include "app/settings.h"
 #include "dialogs/about_box.h"
 #include "dialogs/bitmap_export_dialog.h"
+#include "dialogs/dialog_captions.h"
 #include "dialogs/drill_info_dialog.h"
+#include "dialogs/footprint_wizard_dialog.h"
 #include "dialogs/gerber_import_dialog.h"
 #include "dialogs/help_window.h"
 #include "dialogs/layer_info_dialog.h"
 #include "dialogs/parts_list_dialog.h"
 #include "dialogs/print_dialog.h"
 #include "dialogs/print_option_dialogs.h"
+#include "dialogs/special_forms_dialog.h"
+#include "dialogs/step_repeat_dialog.h"
 #include "dialogs/progress_dialog.h"
 #include "dialogs/text_dialogs.h"
 #include "dialogs/update_dialog.h"
@@ -202,13 +206,22 @@ protected:
     // Checks one window as it is shown now and writes its picture.
     void check(QWidget* window, const QString& name, QWidget* picture = nullptr)
     {
-        const QStringList faults = layoutFaults(window);
+        QStringList faults = layoutFaults(window);
+        if (window->isWindow() && window->width() < TitleWidth(window))
+            faults << QStringLiteral("title \"%1\" needs %2 pixels, the window is %3")
+                          .arg(window->windowTitle())
+                          .arg(TitleWidth(window))
+                          .arg(window->width());
         EXPECT_TRUE(faults.isEmpty()) << kLanguageNames[language_] << " " << name.toStdString() << ":\n  "
                                       << faults.join(QStringLiteral("\n  ")).toStdString();
-        if (!shots_.isEmpty())
-            (picture ? picture : window)
-                ->grab()
-                .save(QStringLiteral("%1/%2_%3.png").arg(shots_, QLatin1String(kLanguageNames[language_]), name));
+        if (!shots_.isEmpty()) {
+            const QString base = QStringLiteral("%1/%2_%3").arg(shots_, QLatin1String(kLanguageNames[language_]), name);
+            (picture ? picture : window)->grab().save(base + QStringLiteral(".png"));
+            // The title bar is no part of the picture: its text goes beside it.
+            QFile title(base + QStringLiteral(".title.txt"));
+            if (title.open(QIODevice::WriteOnly))
+                title.write(window->windowTitle().toUtf8() + '\n');
+        }
         ++checked_;
     }
 
@@ -261,6 +274,11 @@ TEST_P(WindowLayoutTest, EveryWindowShowsItsControlsWhole)
     check(form_.get(), QStringLiteral("main_window_800"));
     form_->resize(1024, 740);
 
+    // The dialogs with a preview get it as their commands give it.
+    f.BTWizardDlg->OnPreview = [&f](TBTWizardDlg& d) { f.FootprintWizardPreview(d); };
+    f.VielEckDlg->OnPreview = [&f](TVielEckDlg& d) { f.SpecialFormPreview(d); };
+    f.Kachel2Dlg->OnPreview = [&f](TKachel2Dlg& d) { f.StepAndRepeatPreview(d); };
+
     // The dialogs the window keeps for the whole run.
     const QString skip[] = {QStringLiteral("TPrint_Dlg")};  // needs a board copy, below
     for (QDialog* dialog : f.findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
@@ -268,6 +286,15 @@ TEST_P(WindowLayoutTest, EveryWindowShowsItsControlsWhole)
         if (std::find(std::begin(skip), std::end(skip), cls) != std::end(skip))
             continue;
         checkDialog(dialog, cls);
+    }
+
+    // The footprint wizard's other patterns, with SMD pads too: the preview
+    // shows every pad whole.
+    for (int pattern : {1, 2, 3, 4}) {
+        f.BTWizardDlg->CB_Typ->setCurrentIndex(pattern);
+        if (pattern == 2)
+            f.BTWizardDlg->SB_SMD->click();
+        checkDialog(f.BTWizardDlg, QStringLiteral("TBTWizardDlg_%1").arg(pattern));
     }
 
     // The print dialog with the board copy the print command gives it.
