@@ -334,6 +334,7 @@ void TForm1::BuildSidePanels()
     CB_Bauteil = named(new QCheckBox(DesignText("CB_Bauteil"), P_MakroPanel), "CB_Bauteil");
     macro->addWidget(CB_Bauteil);
     auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(2);  // the five buttons fit the panel's default width
     for (const char* name : {"SB_MakroSave", "SB_MakroDelete", "SB_MakroRotieren"})
         addButton(P_MakroPanel, buttons, name);
     addButton(P_MakroPanel, buttons, "SB_MakroDurchkontaktieren", true);

@@ -340,7 +340,7 @@ void TPrint_Dlg::SetLanguageCaptions()
     ApplyDialogCaptions(this, kCaptions);
     if (printer_)
         setWindowTitle(printer_->printerName().isEmpty()
-                           ? QString::fromUtf8(LanguagePick("Drucken (PDF-Datei)", "Print (PDF file)",
+                           ? QString::fromUtf8(LanguagePick("Print (PDF file)", "Print (PDF file)",
                                                             "Imprimer (fichier PDF)"))
                            : printer_->printerName());
 }

@@ -759,7 +759,7 @@ void SB_LoadClick()
         return;
     CallHook(BoardView.RedrawBoard);
     if (!std::filesystem::exists(*name, ec)) {
-        ShowMessageBox(LanguagePick("Datei nicht gefunden", "File not found", "Fichier non trouv\xC3\xA9 !"),
+        ShowMessageBox(LanguagePick("Datei nicht gefunden", "File not found!", "Fichier non trouv\xC3\xA9"),
                        LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Warning);
         return;
     }

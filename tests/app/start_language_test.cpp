@@ -164,8 +164,8 @@ TEST_F(StartLanguageTest, OpenWithAMissingNameGivesTheProgramsMessage)
         const char* caption;
     } cases[] = {
         {0, "Datei nicht gefunden", "Öffnen"},
-        {1, "File not found", "Open"},
-        {2, "Fichier non trouvé !", "Ouvrir"},
+        {1, "File not found!", "Open"},
+        {2, "Fichier non trouvé", "Ouvrir"},
     };
     for (const Case& c : cases) {
         WriteLanguage(c.language);
