@@ -2,6 +2,7 @@
 // starting with "|" gives no tooltip), file-dialog filters.
 
 #include "tests/app/fresh_form_fixture.h"
+#include "tests/app/language_file.h"
 
 #include "dialogs/control_texts.h"
 #include "model/common.h"
@@ -9,8 +10,6 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 
@@ -105,12 +104,7 @@ TEST_F(LanguageCaptionsTest, EveryRowReachesItsControlWhenTheWindowStartsInThatL
 {
     for (int language : {0, 1, 2}) {
         ScopedConfigHome config;
-        const QString folder = config.path() + QStringLiteral("/Brenvale60");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/SPRACHE.INI"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Sprache]\r\nSprache=%1\r\n").arg(language).toLatin1());
-        file.close();
+        ASSERT_TRUE(WriteLanguageFile(config.path(), language));
         ASSERT_TRUE(StartForm());
         ASSERT_EQ(LanguageState, language);
         for (const ControlText& row : ControlTexts()) {

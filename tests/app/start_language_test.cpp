@@ -3,6 +3,7 @@
 // which come back after a restart.
 
 #include "tests/support/qt_app.h"
+#include "tests/app/language_file.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "dialogs/drc_panel.h"
@@ -49,12 +50,7 @@ protected:
         LanguageState = 0;
     }
     QString folder() const { return config_.path() + QStringLiteral("/Brenvale60"); }
-    void WriteLanguage(int language)
-    {
-        QFile file(folder() + QStringLiteral("/SPRACHE.INI"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Sprache]\r\nSprache=%1\r\n").arg(language).toLatin1());
-    }
+    void WriteLanguage(int language) { ASSERT_TRUE(WriteLanguageFile(config_.path(), language)); }
     void Start()
     {
         ResetCommonState();

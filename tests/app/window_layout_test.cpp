@@ -5,6 +5,7 @@
 // look by eye.
 
 #include "tests/support/qt_app.h"
+#include "tests/app/language_file.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "dialogs/about_box.h"
@@ -180,12 +181,7 @@ protected:
         EnsureTestApplication();
         ASSERT_TRUE(config_.isValid());
         language_ = GetParam();
-        const QString folder = config_.path() + QStringLiteral("/Brenvale60");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        QFile file(folder + QStringLiteral("/SPRACHE.INI"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("[Sprache]\r\nSprache=%1\r\n").arg(language_).toLatin1());
-        file.close();
+        ASSERT_TRUE(WriteLanguageFile(config_.path(), language_));
         ResetCommonState();
         ResetSettingsGlobals();
         DocumentFileName.clear();
