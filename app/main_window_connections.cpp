@@ -68,7 +68,7 @@ void TForm1::BuildConnectionCommands()
             item->setEnabled(!ObjectList->Empty());
     });
 
-    QAction* remove = Extras1->addAction(DesignText("Luftlinienentfernen1"));
+    QAction* remove = Extras1->addAction(LanguageText("Luftlinienentfernen1"));
     remove->setObjectName(QStringLiteral("Luftlinienentfernen1"));
     connect(remove, &QAction::triggered, this, &TForm1::TB_ClearConnectionsClick);
     if (auto* button = findChild<QAbstractButton*>(QStringLiteral("TB_ClearConnections")))

@@ -16,6 +16,7 @@
 #include "platform/inifile.h"
 #include "ui/cursors.h"
 #include "ui/layout_spin_edit.h"
+#include "ui/panel_splitter.h"
 #include "app/tool_parameter_bar.h"
 #include "dialogs/control_texts.h"
 
@@ -58,8 +59,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildRulers();
     BuildNodeEditing();
     BuildParameterBar();
-    CreateDrcPanel();
     FormCreate();
+    // The DRC panel reads its rules and captions from the settings and
+    // language that FormCreate has just opened.
+    CreateDrcPanel();
     BuildMacroPanel();
     AttachRulerHooks();
     CreateCamDialogs();
@@ -103,6 +106,7 @@ void TForm1::FormCreate()
 {
     // Language, folders and the settings file.
     LanguageState = ReadLanguageSetting();
+    LoadQtTranslations(LanguageState);
     SettingsFolder = SettingsFolderPath();  // created when the file is first stored
     DocumentsFolder = DocumentsFolderPath();
     settingsFile_ = std::make_unique<IniFile>(SettingsFolder + kSettingsFileName);
@@ -230,14 +234,19 @@ void TForm1::SplashTimerTimer()
     // screen's width or its height.
     const QRect area = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
     constexpr int kLeastPanel = 40;
-    P_Makro->setFixedWidth(ClampPanelSize(SettingsIni->ReadInteger(S, "MakroBreite", 176), kLeastPanel, area.width() / 2));
+    // No panel is narrower than its controls with their captions need.
+    const auto fit = [](QWidget* panel, int width) {
+        panel->setFixedWidth(std::max(width, panel->minimumSizeHint().width()));
+    };
+    fit(P_Makro, ClampPanelSize(SettingsIni->ReadInteger(S, "MakroBreite", 176), kLeastPanel, area.width() / 2));
     P_MakroPanel->setFixedHeight(
         ClampPanelSize(SettingsIni->ReadInteger(S, "MakroHoehe", 350), kLeastPanel, area.height()));
-    P_DRC->setFixedWidth(DrcPanelWidth);
-    P_Eigenschaften->setFixedWidth(PropertiesPanelWidth);
-    P_Selector->setFixedWidth(SelectorPanelWidth);
-    P_Bauteile->setFixedWidth(
-        ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
+    fit(P_DRC, DrcPanelWidth);
+    fit(P_Eigenschaften, PropertiesPanelWidth);
+    fit(P_Selector, SelectorPanelWidth);
+    fit(P_Bauteile, ClampPanelSize(SettingsIni->ReadInteger(S, "BauteileBreite", 124), kLeastPanel, area.width() / 2));
+    Splitter1->setMinimumPanelWidth(std::max(150, P_Makro->minimumSizeHint().width()));
+    Splitter2->setMinimumPanelWidth(std::max(120, P_Bauteile->minimumSizeHint().width()));
 
     // The selector gets its zoom callback here.
     StartSelector();

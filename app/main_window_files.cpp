@@ -15,11 +15,14 @@
 void TForm1::AttachFileHooks()
 {
     LayoutHooks.OpenFileDialog = [this](const std::string& folder) -> std::optional<std::string> {
-        const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(folder),
-                                                          FileDialogFilter("OpenDialog"));
-        if (name.isEmpty())
+        // Any name is taken, so that a missing file gets the program's own
+        // message rather than the dialog's.
+        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("OpenDialog"));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return name.toStdString();
+        return dialog.selectedFiles().first().toStdString();
     };
     LayoutHooks.SaveFileDialog = [this](const std::string& folder,
                                         const std::string& name) -> std::optional<std::string> {

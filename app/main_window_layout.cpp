@@ -90,7 +90,9 @@ REzuDuroVave* placeInput(QLayout* layout, REzuDuroVave* input)
     const QString hint = DesignText(input->objectName().toLatin1().constData(), TextKind::Hint);
     if (!hint.isEmpty())
         SetHint(input, hint);
-    input->setFixedWidth(52);
+    // At least 52 pixels, and as wide as the widest value of its range.
+    input->setMinimumWidth(52);
+    input->setSizePolicy(QSizePolicy::Fixed, input->sizePolicy().verticalPolicy());
     layout->addWidget(input);
     return input;
 }
@@ -332,6 +334,7 @@ void TForm1::BuildSidePanels()
     CB_Bauteil = named(new QCheckBox(DesignText("CB_Bauteil"), P_MakroPanel), "CB_Bauteil");
     macro->addWidget(CB_Bauteil);
     auto* buttons = new QHBoxLayout();
+    buttons->setSpacing(2);  // the five buttons fit the panel's default width
     for (const char* name : {"SB_MakroSave", "SB_MakroDelete", "SB_MakroRotieren"})
         addButton(P_MakroPanel, buttons, name);
     addButton(P_MakroPanel, buttons, "SB_MakroDurchkontaktieren", true);
@@ -394,6 +397,13 @@ void TForm1::BuildStatusLine()
     SB_Einheit = addButton(line, layout, "SB_Einheit");
     SB_Einheit->setText(QStringLiteral("mm"));
     SetHint(SB_Einheit, DesignText("SB_Einheit", TextKind::Hint));
+    {
+        // It sits in the rulers' corner, 25 pixels wide: "mm" and "mil" in
+        // the rulers' small size fit there whole.
+        QFont small = SB_Einheit->font();
+        small.setPixelSize(10);
+        SB_Einheit->setFont(small);
+    }
     for (const char* name : {"L_XPos", "L_YPos"}) {
         auto* label = named(new QLabel(line), name);
         label->setMinimumWidth(90);

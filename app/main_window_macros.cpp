@@ -274,7 +274,7 @@ void TForm1::BuildMacroPanel()
 
     // The board's context menu: the component command stands before the
     // origin submenu.
-    Bauteil1 = new QAction(DesignText("Bauteil1"), this);
+    Bauteil1 = new QAction(LanguageText("Bauteil1"), this);
     Bauteil1->setObjectName(QStringLiteral("Bauteil1"));
     QAction* before = Nullpunktsetzen1 ? Nullpunktsetzen1->menuAction() : nullptr;
     PopupMenu->insertAction(before, Bauteil1);
@@ -649,7 +649,7 @@ void TForm1::PB_MakroDblClick()
                  "m\xC3\xB6glich.",
                  "The macro consists of more than 1 component.\nA separate editing of the components is not possible.",
                  "La macro doit \xC3\xAAtre constitu\xC3\xA9" "e de plus d\xE2\x80\x99 1 \xC3\xA9l\xC3\xA9ment.\nUne "
-                 "modification s\xC3\xA9pras\xC3\xA9" "e des composant n\xE2\x80\x99" "est pas possible."),
+                 "modification s\xC3\xA9prar\xC3\xA9" "e des composant n\xE2\x80\x99" "est pas possible."),
             "Brenvale", MsgIcon::Warning, MsgButtons::Ok, 0, true);
     } else if (ComponentDialog.EditMacro) {
         CallHook(ComponentDialog.ApplyTexts, MacroObjects);

@@ -60,7 +60,7 @@ void TForm1::BuildTransformCommands()
         return a;
     };
     const auto layerMenu = [this](QMenu* parent, const char* name, const LayerItem (&items)[7]) {
-        auto* menu = new QMenu(DesignText(name), parent);
+        auto* menu = new QMenu(LanguageText(name), parent);
         menu->setObjectName(QLatin1String(name));
         menu->menuAction()->setObjectName(QLatin1String(name));
         parent->addMenu(menu);

@@ -5,9 +5,13 @@
 
 #include "platform/folders.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 std::string ProgramFolder;
@@ -56,6 +60,24 @@ std::string WithTrailingSlash(std::string path)
 bool FolderExists(const std::string& folder)
 {
     return !folder.empty() && QFileInfo(QString::fromStdString(folder)).isDir();
+}
+
+void LoadQtTranslations(uint8_t language)
+{
+    static QTranslator* loaded = nullptr;
+    if (loaded) {
+        QCoreApplication::removeTranslator(loaded);
+        delete loaded;
+        loaded = nullptr;
+    }
+    if (!QCoreApplication::instance() || (language != 0 && language != 2))
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    const QString name = QStringLiteral("qtbase_") + (language == 0 ? QStringLiteral("de") : QStringLiteral("fr"));
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return;  // without the catalogue Qt's texts stay English
+    loaded = translator.release();
+    QCoreApplication::installTranslator(loaded);
 }
 
 uint8_t ReadLanguageSetting()

@@ -41,6 +41,11 @@ extern std::string MacroFolder;
 // folder and then beside the program; 0 (German) when neither has it or
 // when the value is not one of 0, 1, 2.
 uint8_t ReadLanguageSetting();
+// Makes Qt's own texts (standard buttons, file, print and colour dialogs)
+// follow the interface language: German (0) and French (2) load Qt's
+// catalogue of that language, English (1) uses Qt's built-in texts. A
+// catalogue loaded before is removed first.
+void LoadQtTranslations(uint8_t language);
 
 inline constexpr int kToolHotkeyCount = 15;
 

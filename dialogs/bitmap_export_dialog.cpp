@@ -156,6 +156,7 @@ void TExportDlg::SetLanguageCaptions()
 {
     ApplyDialogCaptions(this, kCaptions);
     setWindowTitle(QString::fromUtf8(formCaption(ExportMode)));
+    KeepTitleWhole(this);
 }
 
 int TExportDlg::Dpi() const { return TrackBar->value() * 100; }

@@ -5,11 +5,14 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+
+#include <algorithm>
 
 #include "model/common.h"
 #include "model/designhooks.h"
@@ -69,4 +72,17 @@ REzuDuroVave* NamedSpin(QWidget* parent, const char* name, float min, float max,
     spin->SetRange(min, max, step, decimals);
     spin->SetMitEinheit(unit);
     return spin;
+}
+
+int TitleWidth(const QWidget* window)
+{
+    QFont bold = window->font();
+    bold.setBold(true);
+    constexpr int kIconAndButtons = 110;
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + kIconAndButtons;
+}
+
+void KeepTitleWhole(QWidget* window)
+{
+    window->setMinimumWidth(std::max(window->minimumWidth(), TitleWidth(window)));
 }

@@ -59,3 +59,9 @@ struct TDialogButtons {
 };
 TDialogButtons AddDialogButtons(QDialog* dialog, QBoxLayout* layout, const char* help, const char* ok,
                                 const char* cancel, int helpTopic);
+
+// The least width at which a window's title bar shows its whole title: the
+// title in the title bar's bold face beside the icon and the buttons.
+int TitleWidth(const QWidget* window);
+// Keeps a window at least that wide.
+void KeepTitleWhole(QWidget* window);

@@ -150,11 +150,16 @@ TDRC_Dlg::TDRC_Dlg(QWidget* parent) : QWidget(parent)
         auto* spin = named(new REzuDuroVave(box), r.spinName);
         spin->SetRange(0.0f, 99.99f, 0.01f, 2);
         spin->SetMitEinheit(true);
+        // Every limit field as wide as its values need, at the right edge
+        // of its group, so that both groups line up.
+        spin->setSizePolicy(QSizePolicy::Fixed, spin->sizePolicy().verticalPolicy());
         this->*r.spin = spin;
         grid->addWidget(this->*r.check, at, 0);
         grid->addWidget(spin, at, 1);
         ++row;
     }
+    grid1->setColumnStretch(0, 1);
+    grid2->setColumnStretch(0, 1);
     auto* col3 = new QVBoxLayout(GroupBox3);
     for (const SwitchRow& s : kSwitchRows) {
         this->*s.check = named(new QCheckBox(GroupBox3), s.name);

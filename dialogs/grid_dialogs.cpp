@@ -204,6 +204,7 @@ TRasterHotkeysDlg::TRasterHotkeysDlg(TRasterDlg* grid, QWidget* parent) : QDialo
     setObjectName(QStringLiteral("RasterHotkeysDlg"));
     setWindowTitle(QString::fromUtf8(LanguageState == 2 ? "Valeurs de grille pour touches 1..9"
                                                          : "Grid values for Keys 1..9"));
+    KeepTitleWhole(this);
     auto* top = new QVBoxLayout(this);
     auto* rows = new QGridLayout;
     rows->addWidget(NamedControl(new QLabel, "L_Key"), 0, 0);

@@ -22,6 +22,11 @@ namespace {
 constexpr int kHelpTopic = 8;
 constexpr int kRowHeight = 84;
 constexpr int kRowTop = 8;
+// The colour legend: one line per layer, each as high as its bold caption.
+constexpr int kLegendRow = 16;
+constexpr int kLegendHeight = 6 * kLegendRow + 8;
+// The OK button sits below the legend.
+constexpr int kDialogHeight = kRowTop + 4 * kRowHeight + 4 + kLegendHeight + 6 + 24 + 8;
 
 // The name sample, row by row: '#' is dark.
 constexpr std::array<const char*, 15> kNameRows = {
@@ -159,11 +164,11 @@ TLayerInfo::TLayerInfo(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("LayerInfo"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint);
-    setFixedSize(383, 468);
+    setFixedSize(383, kDialogHeight);
     BuildRows();
     BuildLegend();
     auto* ok = NamedControl(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
-    ok->setGeometry(383 - 8 - 80, 468 - 8 - 24, 80, 24);
+    ok->setGeometry(383 - 8 - 80, kDialogHeight - 8 - 24, 80, 24);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -237,7 +242,7 @@ void TLayerInfo::BuildRows()
 void TLayerInfo::BuildLegend()
 {
     auto* legend = NamedControl(new QWidget(this), "Panel5");
-    legend->setGeometry(8, kRowTop + 4 * kRowHeight + 4, 367, 90);
+    legend->setGeometry(8, kRowTop + 4 * kRowHeight + 4, 367, kLegendHeight);
     legend->setAutoFillBackground(true);
     struct Bar {
         const char *shape, *label, *text;
@@ -247,10 +252,10 @@ void TLayerInfo::BuildLegend()
         {"S_I2", "L_I2", "I2"}, {"S_K2", "L_K2", "K2"}, {"S_B2", "L_B2", "B2"},
     };
     for (int k = 0; k < 6; ++k) {
-        auto* bar = new TLayerShape(legend, bars[k].shape, TLayerShape::Form::Rectangle, QRect(12, 8 + k * 14, 290, 9), 0);
+        auto* bar = new TLayerShape(legend, bars[k].shape, TLayerShape::Form::Rectangle, QRect(12, 8 + k * kLegendRow, 290, 9), 0);
         (void)bar;
         auto* label = NamedControl(new QLabel(QString::fromLatin1(bars[k].text), legend), bars[k].label);
-        label->setGeometry(314, 4 + k * 14, 48, 16);
+        label->setGeometry(314, 4 + k * kLegendRow, 48, kLegendRow);
         QFont f = label->font();
         f.setBold(true);
         label->setFont(f);

@@ -167,7 +167,8 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
             if (!ControlsUpdating)
                 Redraw();
         });
-        layerGrid->addWidget(LayerBoxes[i], i, 0);
+        // Two columns: C1 S1 / C2 S2 / I1 I2 / O, each box with its swatch.
+        layerGrid->addWidget(LayerBoxes[i], i / 2, (i % 2) * 2);
     }
     for (int i = 0; i < 10; ++i) {
         Swatches[i] = NamedControl(new QFrame(this), kSwatchNames[i]);
@@ -177,7 +178,7 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
         Swatches[i]->setCursor(Qt::PointingHandCursor);
         Swatches[i]->installEventFilter(this);
         if (i < 7)
-            layerGrid->addWidget(Swatches[i], i, 1);
+            layerGrid->addWidget(Swatches[i], i / 2, (i % 2) * 2 + 1);
     }
     auto* modes = new QHBoxLayout;
     SB_Einzeln_1 = sideButton(layers, "SB_Einzeln_1", "1");
@@ -192,14 +193,14 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
         });
     }
     SB_Einzeln_1->setChecked(true);
-    layerGrid->addLayout(modes, 7, 0, 1, 2);
+    layerGrid->addLayout(modes, 4, 0, 1, 4);
     CB_UntenSpiegeln = NamedControl(new QCheckBox(layers), "CB_UntenSpiegeln");
     CB_UntenSpiegeln->setVisible(false);
     connect(CB_UntenSpiegeln, &QCheckBox::toggled, this, [this] {
         if (!ControlsUpdating)
             Redraw();
     });
-    layerGrid->addWidget(CB_UntenSpiegeln, 8, 0, 1, 2);
+    layerGrid->addWidget(CB_UntenSpiegeln, 5, 0, 1, 4);
     side->addWidget(layers);
 
     auto* special = NamedControl(new QGroupBox(this), "GB_Spezial");
@@ -217,7 +218,7 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     side->addWidget(special);
 
     auto* options = NamedControl(new QGroupBox(this), "GB_Optionen");
-    auto* optionBox = new QVBoxLayout(options);
+    auto* optionBox = new QGridLayout(options);
     CB_SW = NamedControl(new QCheckBox(options), "CB_SW");
     Spiegeln = NamedControl(new QCheckBox(options), "Spiegeln");
     Passkreuze = NamedControl(new QCheckBox(options), "Passkreuze");
@@ -226,8 +227,15 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     CB_Negativ = NamedControl(new QCheckBox(options), "CB_Negativ");
     CB_Gitter = NamedControl(new QCheckBox(options), "CB_Gitter");
     CB_Infozeile = NamedControl(new QCheckBox(options), "CB_Infozeile");
-    for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile})
-        optionBox->addWidget(b);
+    {
+        // Two columns, so that the side column stays low enough for small
+        // screens.
+        int at = 0;
+        for (QCheckBox* b : {CB_SW, Spiegeln, Passkreuze, Rahmen, CB_Vorlage, CB_Negativ, CB_Gitter, CB_Infozeile}) {
+            optionBox->addWidget(b, at % 4, at / 4);
+            ++at;
+        }
+    }
     side->addWidget(options);
 
     auto* scale = NamedControl(new QGroupBox(this), "GB_Skalierung");
@@ -316,7 +324,13 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
     }
     ReadSettings();
     ShowSwatchColours();
-    resize(980, 680);
+    // The side column is never squeezed below what its groups need.
+    // "Mirror side 2" counts, as it appears in the two-side modes.
+    CB_UntenSpiegeln->setVisible(true);
+    top->invalidate();
+    setMinimumSize(top->totalMinimumSize().expandedTo(QSize(300, 200)));
+    CB_UntenSpiegeln->setVisible(false);
+    resize(QSize(980, 680).expandedTo(minimumSize()));
 }
 
 TPrint_Dlg::~TPrint_Dlg() = default;
@@ -325,7 +339,10 @@ void TPrint_Dlg::SetLanguageCaptions()
 {
     ApplyDialogCaptions(this, kCaptions);
     if (printer_)
-        setWindowTitle(printer_->printerName().isEmpty() ? QStringLiteral("PDF") : printer_->printerName());
+        setWindowTitle(printer_->printerName().isEmpty()
+                           ? QString::fromUtf8(LanguagePick("Print (PDF file)", "Print (PDF file)",
+                                                            "Imprimer (fichier PDF)"))
+                           : printer_->printerName());
 }
 
 void TPrint_Dlg::ReadSettings()

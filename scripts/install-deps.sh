@@ -11,6 +11,7 @@ PACKAGES=(
   pkg-config
   qt6-base-dev
   qt6-svg-dev
+  qt6-translations-l10n
   libgl-dev
   libagg-dev
   libjpeg62-turbo-dev

@@ -226,16 +226,19 @@ void REzuDuroVave::ApplyFont()
 QSize REzuDuroVave::sizeHint() const
 {
     const int h = std::max(kKnobH, FEdit->fontMetrics().height() + 4);
-    int w = 40 + kKnobW;
-    if (FMitEinheit)
-        w += FUnit->sizeHint().width() + 4;
-    return {w, h};
+    return {std::max(40 + kKnobW + (FMitEinheit ? FUnit->sizeHint().width() + 4 : 0), minimumSizeHint().width()), h};
 }
 
 QSize REzuDuroVave::minimumSizeHint() const
 {
-    return {kKnobW + 16 + (FMitEinheit ? FUnit->sizeHint().width() + 4 : 0),
-            std::max(kKnobH, FEdit->fontMetrics().height() + 2)};
+    // The field holds the widest value of the range whole (the edit sits
+    // 2 pixels inside the panel and keeps a small margin of its own).
+    const QFontMetrics fm = FEdit->fontMetrics();
+    int text = 0;
+    for (float v : {FMin, FMax})
+        text = std::max(text, fm.horizontalAdvance(QString::number(double(v), 'f', std::max(FNachkommaStellen, 0))));
+    return {text + 12 + kKnobW + (FMitEinheit ? FUnit->sizeHint().width() + 4 : 0),
+            std::max(kKnobH, fm.height() + 2)};
 }
 
 void REzuDuroVave::resizeEvent(QResizeEvent* event)
@@ -330,6 +333,7 @@ void REzuDuroVave::SetRange(float min, float max, float step, int decimals)
     FNachkommaStellen = decimals;
     if (mil)
         SetMIL(true);
+    updateGeometry();
 }
 
 QString REzuDuroVave::Text() const

@@ -2,6 +2,7 @@
 // starting with "|" gives no tooltip), file-dialog filters.
 
 #include "tests/app/fresh_form_fixture.h"
+#include "tests/app/language_file.h"
 
 #include "dialogs/control_texts.h"
 #include "model/common.h"
@@ -97,6 +98,37 @@ TEST_F(LanguageCaptionsTest, EveryRowNamesAControlOfTheWindow)
             continue;
         EXPECT_NE(form_->findChild<QObject*>(QLatin1String(row.name)), nullptr) << row.name;
     }
+}
+
+TEST_F(LanguageCaptionsTest, EveryRowReachesItsControlWhenTheWindowStartsInThatLanguage)
+{
+    for (int language : {0, 1, 2}) {
+        ScopedConfigHome config;
+        ASSERT_TRUE(WriteLanguageFile(config.path(), language));
+        ASSERT_TRUE(StartForm());
+        ASSERT_EQ(LanguageState, language);
+        for (const ControlText& row : ControlTexts()) {
+            if (row.kind != TextKind::Caption && row.kind != TextKind::Hint)
+                continue;
+            QObject* o = form_->findChild<QObject*>(QLatin1String(row.name));
+            // Made or written when a menu opens (the name item gets the
+            // component's name then).
+            if (!o || std::strcmp(row.name, "MarkiereNamen1") == 0)
+                continue;
+            const QString expected = LanguageText(row.name, row.kind);
+            QString shown;
+            if (row.kind == TextKind::Hint)
+                shown = HintOf(o);
+            else if (auto* menu = qobject_cast<QMenu*>(o))
+                shown = menu->menuAction()->text();
+            else
+                shown = Caption(row.name);
+            EXPECT_EQ(shown, expected) << row.name << (row.kind == TextKind::Hint ? " hint" : "") << " in language "
+                                       << language;
+        }
+        form_.reset();
+    }
+    LanguageState = 0;
 }
 
 TEST_F(LanguageCaptionsTest, FileDialogFiltersFollowTheLanguage)

@@ -32,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <map>
 #include <memory>
@@ -423,7 +425,8 @@ TEST_F(MainWindowTest, NormalWindowTakesStoredOrDefaultPlace)
 }
 
 // Stored panel sizes stay between a usable least size and half the screen
-// (its height for the macro panel), and the kept size is written back.
+// (its height for the macro panel), and the kept size is written back. A
+// panel is never narrower than its controls need.
 TEST_F(MainWindowTest, StoredPanelSizesStayUsable)
 {
     struct Case {
@@ -442,14 +445,17 @@ TEST_F(MainWindowTest, StoredPanelSizesStayUsable)
                 {"Optionen", "MakroHoehe", c.value},
                 {"Optionen", "BauteileBreite", c.value}});
         TForm1& form = start();
-        EXPECT_EQ(form.P_Makro->minimumWidth(), c.makroWidth);
+        const int makroWidth = std::max(c.makroWidth, form.P_Makro->minimumSizeHint().width());
+        const int partsWidth = std::max(c.partsWidth, form.P_Bauteile->minimumSizeHint().width());
+        EXPECT_GT(makroWidth, 40);  // its buttons and the check box need more
+        EXPECT_EQ(form.P_Makro->minimumWidth(), makroWidth);
         EXPECT_EQ(form.P_MakroPanel->minimumHeight(), c.makroHeight);
-        EXPECT_EQ(form.P_Bauteile->minimumWidth(), c.partsWidth);
+        EXPECT_EQ(form.P_Bauteile->minimumWidth(), partsWidth);
         closeWindow();
         IniFile written(settingsPath());
-        EXPECT_EQ(written.ReadInteger("Optionen", "MakroBreite", -1), c.makroWidth);
+        EXPECT_EQ(written.ReadInteger("Optionen", "MakroBreite", -1), makroWidth);
         EXPECT_EQ(written.ReadInteger("Optionen", "MakroHoehe", -1), c.makroHeight);
-        EXPECT_EQ(written.ReadInteger("Optionen", "BauteileBreite", -1), c.partsWidth);
+        EXPECT_EQ(written.ReadInteger("Optionen", "BauteileBreite", -1), partsWidth);
     }
 }
 
