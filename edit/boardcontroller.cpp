@@ -798,7 +798,7 @@ void TBoardController::editHover(TShiftState shift, int x, int y)
             if (IsNodeKind(e) && e->Selected && SingleSelection) {
                 const int node = e->HitNode(RoundPoint(View.ScreenToBoard(TPoint{x, y}, false)), Zoom);
                 if (node >= 0)
-                    cursor = (Held(shift, ssAlt) && node >= 10000) ? CursorSizeAll : crChanger;
+                    cursor = (Held(shift, ssAlt) && node >= e->EdgeHandleBase()) ? CursorSizeAll : crChanger;
             }
         }
     }
@@ -1133,9 +1133,9 @@ void TBoardController::PreviewNodeDrag()
         TFloatPoint* a = nullptr;
         TFloatPoint* b = nullptr;
         TFloatPoint offset;
-        if (DragState.WholeEdge && NodeHandle >= 10000) {
-            const int i = NodeHandle - 10000;
-            const int j = NodeHandle == n + 9999 ? 0 : i + 1;
+        if (DragState.WholeEdge && NodeHandle >= e->EdgeHandleBase()) {
+            const int i = NodeHandle - e->EdgeHandleBase();
+            const int j = i == n - 1 ? 0 : i + 1;
             if (i >= 0 && i < n && j < n) {
                 a = &e->Points[std::size_t(i)];
                 b = &e->Points[std::size_t(j)];

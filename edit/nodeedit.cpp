@@ -70,8 +70,8 @@ bool Start(TBoardController& c, NodeDragMemory& m, int index, TShiftState shift,
         c.Crosshair.ArcValues = 1;
     } else {
         NodeObject = nullptr;
-        if (h >= 10000) {
-            DragState.DragReference = e->EdgeMidpoint(h - 10000);
+        if (h >= e->EdgeHandleBase()) {
+            DragState.DragReference = e->EdgeMidpoint(h - e->EdgeHandleBase());
             DragState.WholeEdge = Held(shift, ssAlt) ? 1 : 0;
         } else {
             DragState.DragReference = e->Points[std::size_t(h)];
@@ -132,8 +132,8 @@ void MoveVertex(TBoardController& c, TObjekt& e, TShiftState shift, int x, int y
     if (DragState.NodeChangePending) {
         c.BeforeChange();
         DragState.NodeChangePending = 0;
-        if (NodeHandle >= 10000 && !DragState.WholeEdge) {
-            NodeHandle -= 9999;
+        if (NodeHandle >= e.EdgeHandleBase() && !DragState.WholeEdge) {
+            NodeHandle -= e.EdgeHandleBase() - 1;
             e.Points.insert(e.Points.begin() + NodeHandle, ref);
             c.InsertedNode = 1;
             NodeObject = &e.Points[std::size_t(NodeHandle)];
@@ -190,8 +190,8 @@ void Up(TBoardController& c)
             InvalidateObject(e);
             const int n = static_cast<int>(e->Points.size());
             const TFloatPoint cp = DragState.CursorPoint, ref = DragState.DragReference;
-            if (DragState.WholeEdge && NodeHandle >= 10000) {
-                const int i = NodeHandle - 10000;
+            if (DragState.WholeEdge && NodeHandle >= e->EdgeHandleBase()) {
+                const int i = NodeHandle - e->EdgeHandleBase();
                 const int j = i == n - 1 ? 0 : i + 1;
                 if (i >= 0 && i < n)
                     for (int k : {i, j})

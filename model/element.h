@@ -265,9 +265,13 @@ struct TObjekt {
     static void NormalizeRect(TIntRect& rect);
     // Midpoint of point i and the next (point 0 after the last).
     TFloatPoint EdgeMidpoint(int i) const;
-    // Node under p (length units): a vertex index, 10000 + an edge index, for
-    // circles 0 the start and 1 the stop handle; -1 for none.
+    // Node under p (length units): a vertex index, EdgeHandleBase() + an edge
+    // index, for circles 0 the start and 1 the stop handle; -1 for none.
     int HitNode(TPoint p, double zoom) const;
+    // Where HitNode's edge numbers start: 10000, or the point count for an
+    // outline of more points (an imported copper plane), so that an edge
+    // number is never a vertex number.
+    int EdgeHandleBase() const { return std::max(10000, static_cast<int>(Points.size())); }
     // Point of a circle's centre line at angle degrees.
     TFloatPoint ArcPoint(double angle) const;
     // Turns the element clockwise about pivot by RotationAngle.

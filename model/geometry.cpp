@@ -298,7 +298,7 @@ int TObjekt::HitNode(TPoint p, double zoom) const
         const int edges = Kind == KindZone ? n : n - 1;
         for (int i = 0; i < edges; ++i)
             if (InHitBox(p, EdgeMidpoint(i), h))
-                hit = 10000 + i;
+                hit = EdgeHandleBase() + i;
         return hit;
     }
     case KindCircle: {

@@ -333,6 +333,21 @@ TEST_F(Geometry, HitNodeBoxesAreHalfOpen)
         EXPECT_EQ(c.e->HitNode(c.p, c.zoom), c.want) << c.what;
 }
 
+TEST_F(Geometry, EdgeNumbersOfALargeOutlineNeverMeetItsVertexNumbers)
+{
+    // An imported copper plane: 12 000 vertices along a staircase, 100 units apart.
+    std::vector<XY> pts;
+    for (int i = 0; i < 12000; ++i)
+        pts.push_back({i * 100.0, (i % 2) * 100.0});
+    auto zone = Poly(KindZone, 21, pts);  // handle boxes of 10 units
+    EXPECT_EQ(zone->EdgeHandleBase(), 12000);
+    EXPECT_EQ(zone->HitNode({1050000, 0}, 1), 10500) << "vertex beyond 10 000";
+    const TFloatPoint mid = zone->EdgeMidpoint(10500);
+    EXPECT_EQ(zone->HitNode({int(mid.X), int(mid.Y)}, 1), 12000 + 10500) << "edge beyond 10 000";
+    auto small = Poly(KindZone, 21, {{0, 0}, {1000, 0}, {1000, 1000}});
+    EXPECT_EQ(small->EdgeHandleBase(), 10000);
+}
+
 // ---------------------------------------------------------------------------
 // Rotation and mirroring
 
