@@ -150,10 +150,7 @@ void TForm1::BuildParameterBar()
     Durchkontaktierung1->setCheckable(true);
     Durchkontaktierung1->setShortcut(QKeySequence(Qt::Key_F12));
     Durchkontaktierung1->setShortcutContext(Qt::WidgetShortcut);
-    connect(Durchkontaktierung1, &QAction::triggered, this, [this] {
-        Bar->Durchkontaktierung1Click();
-        Durchkontaktierung1->setChecked(Bar->Plating);
-    });
+    connect(Durchkontaktierung1, &QAction::triggered, this, &TForm1::Durchkontaktierung1Click);
     connect(LAForm_Popup, &QMenu::aboutToShow, this, &TForm1::LAForm_PopupPopup);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("SB_Circle"))) {
         b->setMenu(LAForm_Popup);
@@ -245,6 +242,12 @@ void TForm1::UpdatePadFormMenuImages()
         if (form >= 1 && form <= kPadFormCount)
             item->setIcon(QIcon(PadFormImage(form - 1 + (Bar->Plating ? kPadFormCount : 0))));
     }
+    Durchkontaktierung1->setChecked(Bar->Plating);
+}
+
+void TForm1::Durchkontaktierung1Click()
+{
+    Bar->Durchkontaktierung1Click();
     Durchkontaktierung1->setChecked(Bar->Plating);
 }
 
