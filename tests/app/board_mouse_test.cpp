@@ -154,8 +154,13 @@ TEST_F(BoardMouseTest, EscCutOutButtonsAndHintsOfControls)
     // Esc on the board panel returns to the edit tool.
     Button("SB_Ring")->click();
     ASSERT_EQ(Tool, 6);
+    form_->activateWindow();
+    for (int i = 0; i < 100 && !form_->isActiveWindow(); ++i)
+        runEvents(10);
+    form_->Panel4->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form_->Panel4);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form_->Panel4, &esc);
+    QApplication::sendEvent(QApplication::focusWidget(), &esc);
     EXPECT_EQ(Tool, 0);
     EXPECT_TRUE(Button("SB_Standard")->isChecked());
 
