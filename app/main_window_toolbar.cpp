@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QTimer>
 #include <QToolButton>
 
@@ -103,6 +104,28 @@ std::string resetReport()
         return "Le masque soudure a \xC3\xA9t\xC3\xA9 r\xC3\xA9initialis\xC3\xA9.";
     return "The soldermask is resetted.";
 }
+
+// The arrow of a preset drop-down button turns red while the mouse is on
+// the button and blue again when it leaves.
+class PresetArrowColour : public QObject {
+public:
+    using QObject::QObject;
+    static void Paint(QToolButton* b, bool entered)
+    {
+        QPalette pal = b->palette();
+        pal.setColor(QPalette::ButtonText, entered ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        b->setPalette(pal);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+            if (auto* b = qobject_cast<QToolButton*>(watched))
+                Paint(b, event->type() == QEvent::Enter);
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -186,10 +209,13 @@ void TForm1::BuildParameterBar()
     SMD_Entfernen = namedMenu(SMD_Popup, "SMD_Entfernen");
     const std::pair<const char*, QMenu*> presetMenus[] = {
         {"SB_LineContainer", LinienPopup}, {"SB_LoetaugenContainer", LA_Popup}, {"SB_SMDContainer", SMD_Popup}};
+    auto* arrowColour = new PresetArrowColour(this);
     for (auto [name, menu] : presetMenus)
         if (auto* b = findChild<QToolButton*>(QLatin1String(name))) {
             b->setMenu(menu);
             b->setPopupMode(QToolButton::InstantPopup);
+            PresetArrowColour::Paint(b, false);
+            b->installEventFilter(arrowColour);
         }
     connect(LinienPopup, &QMenu::aboutToShow, this, &TForm1::LinienPopupPopup);
     connect(LA_Popup, &QMenu::aboutToShow, this, &TForm1::LA_PopupPopup);
