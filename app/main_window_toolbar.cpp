@@ -113,7 +113,10 @@ public:
     static void Paint(QToolButton* b, bool entered)
     {
         QPalette pal = b->palette();
-        pal.setColor(QPalette::ButtonText, entered ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        // The style draws the arrow in one of the two text colours.
+        const QColor arrow = entered ? QColor(255, 0, 0) : QColor(0, 0, 255);
+        pal.setColor(QPalette::ButtonText, arrow);
+        pal.setColor(QPalette::WindowText, arrow);
         b->setPalette(pal);
     }
 

@@ -8,6 +8,7 @@
 #include "tests/app/shown_form_fixture.h"
 #include "tests/app/user_events.h"
 #include "app/tool_parameter_bar.h"
+#include "dialogs/gerber_export_dialog.h"
 #include "dialogs/text_dialogs.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
@@ -20,6 +21,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGroupBox>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -197,6 +200,47 @@ TEST_F(ToolStatesWindowTest, CutOutButtonsShowPictures)
         EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
         EXPECT_FALSE(b->icon().pixmap(22, 22).toImage().isNull());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Ticking layers in the Gerber export dialog moves none of its rows.
+TEST_F(ToolStatesWindowTest, GerberExportRowsStayWhereTheyAreWhenLayersAreTicked)
+{
+    // Something on every layer, pads and SMD pads: every output can be ticked.
+    for (std::uint8_t layer = 1; layer <= LayerCount; ++layer) {
+        TObjekt* t = ObjectList->Add();
+        t->InitTrack(8000, layer);
+        t->AddPoint(FloatPoint(10000, -10000.0f * layer));
+        t->AddPoint(FloatPoint(50000, -10000.0f * layer));
+    }
+    ObjectList->Add()->InitPad(FloatPoint(80000, -20000), LayerC1, 9000, 3000, FormRound);
+    ObjectList->Add()->InitSmdPad(FloatPoint(80000, -40000), 9000, 18000, LayerC1);
+    ObjectList->Add()->InitSmdPad(FloatPoint(80000, -60000), 9000, 18000, LayerC2);
+    TGerberDlg dialog(nullptr, form_.get());
+    dialog.show();
+    runEvents(20);
+    const auto rows = [&] {
+        // Every box and button of the dialog, and the dialog itself.
+        std::vector<QRect> r{dialog.geometry()};
+        for (QWidget* w : dialog.findChildren<QWidget*>())
+            if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w))
+                r.push_back(QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size()));
+        return r;
+    };
+    const std::vector<QRect> before = rows();
+    int ticked = 0;
+    for (QCheckBox* box : dialog.OutputBoxes) {
+        if (!box->isEnabled())
+            continue;
+        ++ticked;
+        UserClick(box, {3, box->height() / 2});
+        runEvents(5);
+        EXPECT_TRUE(rows() == before) << box->objectName().toStdString();
+    }
+    EXPECT_GE(ticked, 7);
 }
 
 }  // namespace
