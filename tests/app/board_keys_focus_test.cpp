@@ -70,10 +70,7 @@ protected:
             return;
         ToolHotkeys = "ZTPSRQFNLCAXMVO";
         GridHotkeys = DefaultGridHotkeys;
-        form_->activateWindow();
-        for (int i = 0; i < 100 && !form_->isActiveWindow(); ++i)
-            runEvents(10);
-        ASSERT_TRUE(form_->isActiveWindow());
+        ASSERT_TRUE(MakeActive(form_.get()));
         // Dialogs that a key opens are noted and closed as they come up.
         QObject::connect(&closer_, &QTimer::timeout, [this] {
             QWidget* m = QApplication::activeModalWidget();
@@ -90,6 +87,7 @@ protected:
     void TearDown() override
     {
         closer_.stop();
+        MovePointerAway(form_.get());
         ShownFormTest::TearDown();
     }
 
@@ -124,9 +122,7 @@ protected:
         modals_.clear();
         // A dialog that closed leaves the main window active again, as
         // the user's next click would.
-        form_->activateWindow();
-        for (int i = 0; i < 50 && !form_->isActiveWindow(); ++i)
-            runEvents(5);
+        MakeActive(form_.get());
         runEvents(5);
     }
     void Select(TObjekt* e)

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QTimer>
 #include <QImage>
@@ -30,9 +31,7 @@ protected:
         ShownFormTest::SetUp();
         if (HasFatalFailure())
             return;
-        form_->activateWindow();
-        for (int i = 0; i < 100 && !form_->isActiveWindow(); ++i)
-            runEvents(10);
+        MakeActive(form_.get());
         form_->SetZoom(0, 0, 0.001);
         TObjekt* pad = ObjectList->Add();
         pad->InitPad(FloatPoint(60000, -60000), LayerC1, 15000, 5000, FormSquare);
@@ -64,6 +63,8 @@ protected:
     }
     void Leave()
     {
+        // The pointer is off the view now, for the window's idle check too.
+        MovePointerAway(form_.get());
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(form_->PaintBox1, &leave);
         runEvents(5);
@@ -90,6 +91,7 @@ protected:
 
 TEST_F(OverlayTrailsTest, MeasuringLeavesNothingAfterTheGestureAToolChangeAndADialog)
 {
+    const std::uint8_t antialiasBefore = Antialias;
     for (bool antialias : {true, false}) {
         SCOPED_TRACE(antialias ? "anti-aliased" : "plain");
         Antialias = antialias ? 1 : 0;
@@ -121,6 +123,7 @@ TEST_F(OverlayTrailsTest, MeasuringLeavesNothingAfterTheGestureAToolChangeAndADi
         ExpectNoTrails("after a dialog");
         Button("SB_Standard")->click();
     }
+    Antialias = antialiasBefore;
 }
 
 TEST_F(OverlayTrailsTest, PressAndDragInTheDrawingToolsLeavesNoCoordinateBox)

@@ -40,9 +40,7 @@ protected:
         if (HasFatalFailure())
             return;
         ToolHotkeys = "ZTPSRQFNLCAXMVO";
-        form_->activateWindow();
-        for (int i = 0; i < 100 && !form_->isActiveWindow(); ++i)
-            runEvents(10);
+        MakeActive(form_.get());
         form_->SetZoom(0, 0, 0.001);
     }
     QToolButton* Button(const char* name) { return form_->findChild<QToolButton*>(QLatin1String(name)); }
@@ -173,6 +171,8 @@ TEST_F(ToolStatesWindowTest, ReadOutShowsTheOpenedBoardsZeroPoint)
 
 TEST_F(ToolStatesWindowTest, PresetArrowsTurnRedUnderTheMouse)
 {
+    MovePointerAway(form_.get());
+    runEvents(10);
     for (const char* name : {"SB_LineContainer", "SB_LoetaugenContainer", "SB_SMDContainer"}) {
         SCOPED_TRACE(name);
         QToolButton* b = Button(name);

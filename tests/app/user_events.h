@@ -5,8 +5,10 @@
 // window's shortcuts first.
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QThread>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -56,4 +58,22 @@ inline QString KeyText(int key, Qt::KeyboardModifiers mods)
     if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
         return QString(QChar(key)).toLower();
     return QString();
+}
+
+// Makes a window the active one, as the user's click on it would, and
+// waits until the window system says so.
+inline bool MakeActive(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return window->isActiveWindow();
+}
+
+// Puts the pointer beside the window, over none of its controls.
+inline void MovePointerAway(QWidget* window)
+{
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() + 60, window->height() + 60)));
 }
