@@ -4,8 +4,7 @@
 // same keys with the focus in a spin edit of the tool bar stay in the spin
 // edit.
 
-#include "tests/app/shown_form_fixture.h"
-#include "tests/app/user_events.h"
+#include "tests/app/user_form_fixture.h"
 #include "app/tool_parameter_bar.h"
 #include "edit/boardcontroller.h"
 #include "edit/editcommands.h"
@@ -61,16 +60,14 @@ struct KeyCase {
     bool holdOnly = false;  // checked while held, before the release
 };
 
-class BoardKeysFocusTest : public ShownFormTest {
+class BoardKeysFocusTest : public UserFormTest {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
+        UserFormTest::SetUp();
         if (HasFatalFailure())
             return;
-        ToolHotkeys = "ZTPSRQFNLCAXMVO";
         GridHotkeys = DefaultGridHotkeys;
-        ASSERT_TRUE(MakeActive(form_.get()));
         // Dialogs that a key opens are noted and closed as they come up.
         QObject::connect(&closer_, &QTimer::timeout, [this] {
             QWidget* m = QApplication::activeModalWidget();
@@ -87,8 +84,7 @@ protected:
     void TearDown() override
     {
         closer_.stop();
-        MovePointerAway(form_.get());
-        ShownFormTest::TearDown();
+        UserFormTest::TearDown();
     }
 
     // A fresh board: a pad and a track on C1, nothing selected, the edit

@@ -2,8 +2,7 @@
 // a gesture and the mouse leaving the board, the view shows exactly what a
 // fresh repaint of the same board shows.
 
-#include "tests/app/shown_form_fixture.h"
-#include "tests/app/user_events.h"
+#include "tests/app/user_form_fixture.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -24,15 +23,13 @@
 
 namespace {
 
-class OverlayTrailsTest : public ShownFormTest {
+class OverlayTrailsTest : public UserFormTest {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
+        UserFormTest::SetUp();
         if (HasFatalFailure())
             return;
-        MakeActive(form_.get());
-        form_->SetZoom(0, 0, 0.001);
         TObjekt* pad = ObjectList->Add();
         pad->InitPad(FloatPoint(60000, -60000), LayerC1, 15000, 5000, FormSquare);
         track_ = ObjectList->Add();

@@ -5,8 +5,7 @@
 // where it is, the read-out after opening a document, the preset arrows
 // on hover and the pictures of the cut-out buttons.
 
-#include "tests/app/shown_form_fixture.h"
-#include "tests/app/user_events.h"
+#include "tests/app/user_form_fixture.h"
 #include "app/tool_parameter_bar.h"
 #include "dialogs/gerber_export_dialog.h"
 #include "dialogs/text_dialogs.h"
@@ -32,17 +31,8 @@
 
 namespace {
 
-class ToolStatesWindowTest : public ShownFormTest {
+class ToolStatesWindowTest : public UserFormTest {
 protected:
-    void SetUp() override
-    {
-        ShownFormTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ToolHotkeys = "ZTPSRQFNLCAXMVO";
-        MakeActive(form_.get());
-        form_->SetZoom(0, 0, 0.001);
-    }
     QToolButton* Button(const char* name) { return form_->findChild<QToolButton*>(QLatin1String(name)); }
     void ClickBoard(QPoint p) { UserClick(form_->PaintBox1, p); }
 
