@@ -556,6 +556,10 @@ public:
     // the key was used.
     bool BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_t scanCode, bool repeat);
     void BoardKeyUp(int key, Qt::KeyboardModifiers modifiers, bool repeat);
+    // The board panel has the keyboard focus: the board's keys act.
+    bool BoardHasFocus() const;
+    // F12 and the pad-form menu's item: through-plating on or off.
+    void Durchkontaktierung1Click();
     void ShiftHalfGrid(bool ctrlHeld, bool shiftHeld);
     // The key labels of the status line show what Ctrl and Shift do now.
     void UpdateKeyLabels(bool ctrlHeld, bool shiftHeld);

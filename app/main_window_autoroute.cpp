@@ -94,6 +94,14 @@ void TForm1::BuildAutorouter()
             AutoRouter->UndockPanel();
         }
     };
+    // The tool bar is tall enough for the autorouter's panel from the start,
+    // so that choosing the autoroute tool does not move the board.
+    if (ToolPanel && AutoRouter->Panel1) {
+        AutoRouter->DockPanel(ToolPanel);
+        const int docked = ToolPanel->sizeHint().height();
+        AutoRouter->UndockPanel();
+        ToolPanel->setMinimumHeight(std::max(docked, ToolPanel->sizeHint().height()));
+    }
     Shell.AutorouteConnection = [this] { AutorouteConnection(); };
     ShowAutorouterStatus = [this](const std::string& text) { AutoRouter->SetStatusText(text); };
 }

@@ -74,6 +74,8 @@ constexpr Glyph kGlyphs[] = {
     {"SB_Test", "test"},
     {"SB_Messen", "measure"},
     {"SB_RealAnsicht", "photo_view"},
+    {"SB_Sperrflaeche_Polygon", "cutout_zone"},
+    {"SB_Sperrflaeche_Rect", "cutout_rect"},
     {"SB_LineContainer", "track"},
     {"SB_LoetaugenContainer", "pad"},
     {"SB_SMDContainer", "smd_pad"},

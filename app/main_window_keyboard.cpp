@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -40,7 +41,9 @@ protected:
             return false;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        if (watched != form_->Panel4 && watched != form_->PaintBox1)
+        // Only while the board panel itself has the focus: a key that an
+        // input of the panel (or of a docked window) passes on is not ours.
+        if (watched != form_->Panel4 || !form_->BoardHasFocus())
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         if (event->type() == QEvent::KeyPress)
@@ -66,7 +69,6 @@ void TForm1::BuildKeyboard()
 {
     auto* keys = new BoardKeys(this);
     Panel4->installEventFilter(keys);
-    PaintBox1->installEventFilter(keys);
 
     const std::pair<const char*, QKeySequence> shortcuts[] = {
         {"ffnen1", QKeySequence(Qt::CTRL | Qt::Key_O)},        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)},
@@ -168,6 +170,18 @@ bool TForm1::BoardKeyDown(int key, Qt::KeyboardModifiers modifiers, std::uint32_
             return true;
         }
     }
+    if (key == Qt::Key_0) {
+        // The origin goes under the mouse cursor (off the grid with Ctrl).
+        const QPoint p = QCursor::pos();
+        PopupPoint = TPoint{p.x(), p.y()};
+        Nullpunktsetzen1Click();
+        return true;
+    }
+    if (key == Qt::Key_F12) {
+        if (Bar->SelectionAllowsPlating())
+            Durchkontaktierung1Click();
+        return true;
+    }
     if (const int digit = GridHotkeyDigit(key, scanCode)) {
         if (const auto grid = DecodeGridCode(GridHotkeys[std::size_t(digit - 1)]))
             GridHotkey(*grid * 10000.0);
@@ -255,3 +269,5 @@ void TForm1::GridHotkey(double grid)
         return;
     SetGrid(grid);
 }
+
+bool TForm1::BoardHasFocus() const { return Panel4 && QApplication::focusWidget() == Panel4; }

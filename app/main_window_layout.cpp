@@ -270,6 +270,12 @@ void TForm1::BuildBoardArea()
     PaintBox1 = ScrollBoxEx1->PaintBox();
     PaintBox2 = ScrollBoxEx1->OuterArea();
     boardLayout->addWidget(ScrollBoxEx1, 1);
+    // A click on the view or its scroll bars gives the keyboard focus to
+    // the board panel, which has the board's keys.
+    ScrollBoxEx1->setFocusProxy(Panel4);
+    for (QWidget* bar : {static_cast<QWidget*>(ScrollBoxEx1->horizontalScrollBar()),
+                         static_cast<QWidget*>(ScrollBoxEx1->verticalScrollBar())})
+        bar->setFocusProxy(Panel4);
     TabSet = named(new QTabBar(Panel4), "TabSet");
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);

@@ -48,10 +48,11 @@ protected:
             break;
         }
         case QEvent::KeyPress: {
+            // Esc and the keys of an open track or zone, while the board
+            // panel has the focus.
             auto* key = static_cast<QKeyEvent*>(event);
-            const bool board = watched == form_->Panel4 || watched == form_->PaintBox1;
-            if ((key->key() == Qt::Key_Escape || (board && form_->WantsDrawingKey(key->key()))) &&
-                form_->Controller &&
+            if (watched == form_->Panel4 && form_->BoardHasFocus() &&
+                (key->key() == Qt::Key_Escape || form_->WantsDrawingKey(key->key())) &&
                 form_->Controller->KeyDown(key->key(), ShiftStateOf(key->modifiers(), Qt::NoButton)))
                 return true;
             break;

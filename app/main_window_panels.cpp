@@ -34,20 +34,31 @@ void TForm1::AttachPanelCommands()
     struct PanelItem {
         TLanguageText text;
         void (TForm1::*toggle)();
+        QWidget* TForm1::*panel;
     };
-    const PanelItem items[] = {
-        {{"Eigenschaften2", "Eigenschaften", "Properties", "Propriétés"}, &TForm1::Eigenschaften1Click},
-        {{"DRCCheck1", "DRC-Fenster", "DRC window", "Fenêtre DRC"}, &TForm1::TB_DRCClick},
-        {{"Makrofenster1", "Makrofenster", "Macro window", "Fenêtre macros"}, &TForm1::SB_MakrofensterClick},
-        {{"Selector1", "Selektor", "Selector", "Sélecteur"}, &TForm1::TB_SelectorClick},
-        {{"Bauteile1", "Bauteilliste", "Component list", "Liste des composants"}, &TForm1::TB_BauteileClick},
+    static const PanelItem items[] = {
+        {{"Eigenschaften2", "Eigenschaften", "Properties", "Propriétés"}, &TForm1::Eigenschaften1Click,
+         &TForm1::P_Eigenschaften},
+        {{"DRCCheck1", "DRC-Fenster", "DRC window", "Fenêtre DRC"}, &TForm1::TB_DRCClick, &TForm1::P_DRC},
+        {{"Makrofenster1", "Makrofenster", "Macro window", "Fenêtre macros"}, &TForm1::SB_MakrofensterClick,
+         &TForm1::P_Makro},
+        {{"Selector1", "Selektor", "Selector", "Sélecteur"}, &TForm1::TB_SelectorClick, &TForm1::P_Selector},
+        {{"Bauteile1", "Bauteilliste", "Component list", "Liste des composants"}, &TForm1::TB_BauteileClick,
+         &TForm1::P_Bauteile},
     };
     Optionen1->addSeparator();
     for (const PanelItem& item : items) {
         QAction* action = Optionen1->addAction(LanguageTextOf(item.text));
         action->setObjectName(QLatin1String(item.text.Name));
+        action->setCheckable(true);
         connect(action, &QAction::triggered, this, item.toggle);
     }
+    // The ticks follow the panels each time the menu opens.
+    connect(Optionen1, &QMenu::aboutToShow, this, [this] {
+        for (const PanelItem& item : items)
+            if (auto* action = Optionen1->findChild<QAction*>(QLatin1String(item.text.Name)))
+                action->setChecked(this->*item.panel && (this->*item.panel)->isVisible());
+    });
 }
 
 void TForm1::Eigenschaften1Click()

@@ -25,7 +25,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -157,6 +156,11 @@ void TForm1::BuildRulers()
         zoom->OnMouseMove = [this](bool left, int x, int y) { SH_ZoomMouseMove(left, x, y); };
         zoom->OnMouseUp = [this](TMouseButton b, int x, int y) { SH_ZoomMouseUp(b, x, y); };
         SH_Zoom = zoom;
+        // A click on the overview map leaves the keyboard with the board.
+        for (QWidget* w : {SH_Platine, SH_Zoom}) {
+            w->setFocusPolicy(Qt::ClickFocus);
+            w->setFocusProxy(Panel4);
+        }
         for (const char* name : {"SH_Platine", "SH_Zoom"}) {
             const QString hint = DesignText(name, TextKind::Hint);
             if (!hint.isEmpty())
@@ -181,15 +185,6 @@ void TForm1::BuildRulers()
     RcksetzenObenLinks1 = item("RcksetzenObenLinks1", &TForm1::RcksetzenObenLinks1Click);
     SetzenachUntenLinks1 = item("SetzenachUntenLinks1", &TForm1::SetzenachUntenLinks1Click);
 
-    // The 0 key puts the origin under the mouse cursor (Ctrl+0 off the grid).
-    for (const QKeySequence key : {QKeySequence(Qt::Key_0), QKeySequence(Qt::CTRL | Qt::Key_0)}) {
-        auto* shortcut = new QShortcut(key, this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            const QPoint p = QCursor::pos();
-            PopupPoint = TPoint{p.x(), p.y()};
-            Nullpunktsetzen1Click();
-        });
-    }
 }
 
 void TForm1::AttachRulerHooks()

@@ -8,6 +8,7 @@
 #include "model/common.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 #include <QToolButton>
 
@@ -18,6 +19,9 @@ void TForm1::BuildTextCommands()
     if (Controller) {
         EditHooks& h = Controller->Hooks;
         h.NewStrokeText = [this]() -> std::optional<StrokeTextValues> {
+            // A text on the bottom side is read mirrored.
+            LinienText_Dlg->CB_Vert->setChecked(false);
+            LinienText_Dlg->CB_Horz->setChecked(ActiveLayer == LayerC2 || ActiveLayer == LayerS2);
             if (LinienText_Dlg->exec() != QDialog::Accepted)
                 return std::nullopt;
             return LinienText_Dlg->WriteTextObject();

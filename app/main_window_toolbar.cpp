@@ -27,6 +27,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QTimer>
 #include <QToolButton>
 
@@ -104,6 +105,31 @@ std::string resetReport()
     return "The soldermask is resetted.";
 }
 
+// The arrow of a preset drop-down button turns red while the mouse is on
+// the button and blue again when it leaves.
+class PresetArrowColour : public QObject {
+public:
+    using QObject::QObject;
+    static void Paint(QToolButton* b, bool entered)
+    {
+        QPalette pal = b->palette();
+        // The style draws the arrow in one of the two text colours.
+        const QColor arrow = entered ? QColor(255, 0, 0) : QColor(0, 0, 255);
+        pal.setColor(QPalette::ButtonText, arrow);
+        pal.setColor(QPalette::WindowText, arrow);
+        b->setPalette(pal);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Enter || event->type() == QEvent::Leave)
+            if (auto* b = qobject_cast<QToolButton*>(watched))
+                Paint(b, event->type() == QEvent::Enter);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -150,10 +176,7 @@ void TForm1::BuildParameterBar()
     Durchkontaktierung1->setCheckable(true);
     Durchkontaktierung1->setShortcut(QKeySequence(Qt::Key_F12));
     Durchkontaktierung1->setShortcutContext(Qt::WidgetShortcut);
-    connect(Durchkontaktierung1, &QAction::triggered, this, [this] {
-        Bar->Durchkontaktierung1Click();
-        Durchkontaktierung1->setChecked(Bar->Plating);
-    });
+    connect(Durchkontaktierung1, &QAction::triggered, this, &TForm1::Durchkontaktierung1Click);
     connect(LAForm_Popup, &QMenu::aboutToShow, this, &TForm1::LAForm_PopupPopup);
     if (auto* b = findChild<QToolButton*>(QStringLiteral("SB_Circle"))) {
         b->setMenu(LAForm_Popup);
@@ -189,10 +212,13 @@ void TForm1::BuildParameterBar()
     SMD_Entfernen = namedMenu(SMD_Popup, "SMD_Entfernen");
     const std::pair<const char*, QMenu*> presetMenus[] = {
         {"SB_LineContainer", LinienPopup}, {"SB_LoetaugenContainer", LA_Popup}, {"SB_SMDContainer", SMD_Popup}};
+    auto* arrowColour = new PresetArrowColour(this);
     for (auto [name, menu] : presetMenus)
         if (auto* b = findChild<QToolButton*>(QLatin1String(name))) {
             b->setMenu(menu);
             b->setPopupMode(QToolButton::InstantPopup);
+            PresetArrowColour::Paint(b, false);
+            b->installEventFilter(arrowColour);
         }
     connect(LinienPopup, &QMenu::aboutToShow, this, &TForm1::LinienPopupPopup);
     connect(LA_Popup, &QMenu::aboutToShow, this, &TForm1::LA_PopupPopup);
@@ -245,6 +271,12 @@ void TForm1::UpdatePadFormMenuImages()
         if (form >= 1 && form <= kPadFormCount)
             item->setIcon(QIcon(PadFormImage(form - 1 + (Bar->Plating ? kPadFormCount : 0))));
     }
+    Durchkontaktierung1->setChecked(Bar->Plating);
+}
+
+void TForm1::Durchkontaktierung1Click()
+{
+    Bar->Durchkontaktierung1Click();
     Durchkontaktierung1->setChecked(Bar->Plating);
 }
 

@@ -3,6 +3,7 @@
 // paint handlers of the board and of the area beside it.
 
 #include "app/main_window.h"
+#include "edit/boardcontroller.h"
 #include "dialogs/control_texts.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -114,7 +115,12 @@ void TForm1::AttachViewHooks()
 
     // Documents read from a file are shown at once.
     OpenDocument = [](const std::string& path) { return OpenDocumentFile(path); };
-    LayoutHooks.AfterDocumentRead = [this] { RedrawBoard(); };
+    LayoutHooks.AfterDocumentRead = [this] {
+        RedrawBoard();
+        // The read-out shows the new board's zero point until the mouse moves.
+        if (Controller)
+            Controller->ShowCursorPosition(TFloatPoint{0, 0});
+    };
 }
 
 // ---------------------------------------------------------------------------

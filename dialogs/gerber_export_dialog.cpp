@@ -256,6 +256,10 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
         NameEdits[i] = new QLineEdit(outputs);
         NameEdits[i]->setObjectName(QString::fromStdString("E_" + OutputTag(code)));
         NameEdits[i]->setMinimumWidth(220);
+        // A hidden name keeps its place: ticking a layer moves no row.
+        QSizePolicy keep = NameEdits[i]->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        NameEdits[i]->setSizePolicy(keep);
         grid->addWidget(Panels[i], code - 1, 0);
         grid->addWidget(OutputBoxes[i], code - 1, 1);
         grid->addWidget(NameEdits[i], code - 1, 2);

@@ -296,11 +296,10 @@ void TBoardController::SetTool(std::uint8_t mode)
     if ((old == ToolZone || old == ToolTrack) && DragState.Drawing && Tools[old])
         Tools[old]->Finish(*this);
     CancelGesture();
-    EraseXorOverlays();
+    DropSnapshot();
     Crosshair.ShowMeasure = 0;
     Crosshair.ShowStartTick = 0;
     DragState.Drawing = 0;
-    ScreenSnapshot.reset();
 
     DeselectAll();
     CallHook(Hooks.EnableLayerPanels, m != ToolPhotoView);
@@ -408,7 +407,7 @@ void TBoardController::CancelGesture()
     DragState.Drawing = 0;
     DragState.LastShift = {};
     frameDrawn_ = false;
-    ScreenSnapshot.reset();
+    DropSnapshot();
     View.ReleaseCursor();
     View.Update();
 }
@@ -872,7 +871,7 @@ void TBoardController::editMouseUp(TShiftState shift, int x, int y)
         Crosshair.CrosshairErase(View);
         MovingSelection = 0;
         CommitSelectionMove();
-        ScreenSnapshot.reset();
+        DropSnapshot();
         DragList.clear();
         RubberBandPoints.clear();
         RubberBandTracks.clear();
@@ -1310,7 +1309,17 @@ QRegion TBoardController::BeforePaint(const QRegion& region)
         xorFrame(false);
     Crosshair.CrosshairErase(View);
     NameHint.MovePanelHide(View);
+    // The painter frees the snapshot after this pass; what was drawn over
+    // it outside the region (a preview) must not stay on the screen.
+    View.RestoreSnapshot();
     return region;
+}
+
+void TBoardController::DropSnapshot()
+{
+    EraseXorOverlays();
+    View.RestoreSnapshot();
+    ScreenSnapshot.reset();
 }
 
 void TBoardController::OverlaysLost()

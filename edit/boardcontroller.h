@@ -225,6 +225,9 @@ public:
     QRect SelectedConnectionsScreenRect();
     QRect BoardRectToClient(const TIntRect& r);
     void EraseXorOverlays();
+    // Ends the use of the snapshot: the overlays go, and so does anything
+    // drawn over the snapshot (previews), before the snapshot is freed.
+    void DropSnapshot();
     // Called before the view paints a region: takes every overlay off the
     // screen. Returns the region to paint, the whole view when the view
     // scrolled under a snapshot or an overlay.

@@ -210,8 +210,7 @@ void Up(TBoardController& c)
         InvalidateObject(e);
     }
     NodeObject = nullptr;
-    c.Crosshair.CrosshairErase(c.View);
-    ScreenSnapshot.reset();
+    c.DropSnapshot();
 }
 
 // An abandoned drag (Esc, tool change) puts the element back as it was and

@@ -56,7 +56,6 @@ bool FollowCursor(TBoardController& c, TShiftState shift, int x, int y)
 // Only the crosshair (with its capture highlight) follows the cursor.
 void MoveCrosshair(TBoardController& c)
 {
-    c.Crosshair.Shown = 0;
     c.SetCaptureMarker(c.CaptureState);
     c.Crosshair.CrosshairMove(c.View, DragState.CursorPoint);
 }

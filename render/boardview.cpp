@@ -182,10 +182,23 @@ void TBoardView::ApplyBoardMapping(GdiCanvas& canvas) const
 
 QImage* TBoardView::GrabBoardBitmap()
 {
-    if (!ScreenSnapshot)
-        ScreenSnapshot = std::make_unique<QImage>();
-    *ScreenSnapshot = Surface.copy();
+    // A snapshot that exists is the board without what is drawn over it
+    // now; a new one would take those drawings in.
+    if (!ScreenSnapshot || ScreenSnapshot->size() != Surface.size())
+        ScreenSnapshot = std::make_unique<QImage>(Surface.copy());
     return ScreenSnapshot.get();
+}
+
+void TBoardView::RestoreSnapshot()
+{
+    if (!ScreenSnapshot || ScreenSnapshot->size() != Surface.size())
+        return;
+    {
+        QPainter p(&Surface);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, *ScreenSnapshot);
+    }
+    call(Calls.Schedule, QRegion(Surface.rect()));
 }
 
 void SetBoardMapping(GdiCanvas& canvas)

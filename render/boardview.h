@@ -192,6 +192,10 @@ public:
     void ApplyBoardMapping(GdiCanvas& canvas) const;
     // Copy of the visible view into ScreenSnapshot; returns it.
     QImage* GrabBoardBitmap();
+    // Puts the saved picture of the board (ScreenSnapshot) back on the whole
+    // surface, so that nothing drawn over it (previews, crosshair, frames)
+    // stays, and has the screen follow.
+    void RestoreSnapshot();
 
     BoardViewCalls Calls;
 

@@ -5,6 +5,7 @@
 // and the help line follows the pointer onto the board.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/app/user_events.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "edit/boardcontroller.h"
@@ -154,8 +155,11 @@ TEST_F(BoardMouseTest, EscCutOutButtonsAndHintsOfControls)
     // Esc on the board panel returns to the edit tool.
     Button("SB_Ring")->click();
     ASSERT_EQ(Tool, 6);
+    MakeActive(form_.get());
+    form_->Panel4->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form_->Panel4);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(form_->Panel4, &esc);
+    QApplication::sendEvent(QApplication::focusWidget(), &esc);
     EXPECT_EQ(Tool, 0);
     EXPECT_TRUE(Button("SB_Standard")->isChecked());
 
