@@ -107,6 +107,7 @@ std::vector<TListEintrag> BuildComponentEntries()
     if (!ObjectList)
         return entries;
     std::set<std::int16_t> listed;
+    const TComponentIndexScope index;
     for (const TObjekt* element : *ObjectList) {
         const std::int16_t id = element->ComponentId;
         if (id == 0 || !listed.insert(id).second)
