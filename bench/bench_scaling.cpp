@@ -157,7 +157,9 @@ void measure(benchmark::State& state, const Step& prepare, const Step& run, cons
 {
     EnsureApp();
     InstallConnectivityBitmaps();
-    ScopedMessageBoxHook answers(IDYES);
+    // Confirmations are answered yes (or OK).
+    ScopedMessageBoxHook answers(
+        [](const MessageBoxRequest& r) { return r.buttons == MsgButtons::OkCancel ? IDOK : IDYES; });
     const int n = static_cast<int>(state.range(0));
     bool kept = false;
     for (auto _ : state) {
@@ -282,6 +284,18 @@ private:
 
 int main(int argc, char** argv)
 {
+    // BV_SCALING_WRITE=n:path writes the generated board of n elements
+    // (for a look at it, or a start of the program with it) and ends.
+    if (const char* w = std::getenv("BV_SCALING_WRITE")) {
+        const std::string spec = w;
+        const auto colon = spec.find(':');
+        EnsureApp();
+        freshBoard(std::atoi(spec.substr(0, colon).c_str()));
+        AutoSaving = 1;
+        const bool written = WriteDocument(spec.substr(colon + 1));
+        AutoSaving = 0;
+        return written ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -79,8 +79,8 @@ bool isSmd(const Seq& elements)
 
 namespace {
 const std::vector<int> noElements;
-// The index of the innermost TComponentIndexScope, null for none.
-const TMatesIndex* g_componentIndex = nullptr;
+// The index of the thread's innermost TComponentIndexScope, null for none.
+thread_local const TMatesIndex* g_componentIndex = nullptr;
 
 const TMatesIndex* componentIndex()
 {

@@ -44,7 +44,7 @@ private:
 // While one lives, the component queries of ObjectList (ComponentObjects,
 // ComponentNameLabel and what uses them) answer from a TMatesIndex made
 // once, for commands that ask about many components in a row. ObjectList
-// must not change while it lives.
+// must not change while it lives. Each thread has scopes of its own.
 class TComponentIndexScope {
 public:
     TComponentIndexScope();
