@@ -194,8 +194,12 @@ std::string outputFolder(const char* what)
     void BM_##name(benchmark::State& state) { measure(state, prepare, __VA_ARGS__, #name); } \
     BENCHMARK(BM_##name)->Arg(25000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds())
 
-// Read, old labels converted, connections set up.
-SCALING(Open, [](Editor&, int n) { const std::string f = documentFile(n); freshBoard(n); },
+// Read, old labels converted, connections set up; into an empty program,
+// as at a start with the file.
+SCALING(Open, [](Editor&, int n) {
+            documentFile(n);
+            ResetDocumentState();
+        },
         [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
 // As the program saves: groups wholly outside the board go first.
 SCALING(Save, [](Editor&, int) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
@@ -256,12 +260,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            // "BM_Name/25000/iterations:3/manual_time"
             const std::string name = r.benchmark_name();
-            const auto slash = name.rfind('/');
-            const auto mt = name.find("/manual_time");
-            const std::string base = name.substr(0, name.find('/'));
-            const std::string arg = name.substr(base.size() + 1, (mt == std::string::npos ? slash : mt) - base.size() - 1);
-            times_[base][arg] = r.GetAdjustedRealTime();
+            const auto first = name.find('/');
+            const auto second = name.find('/', first + 1);
+            times_[name.substr(0, first)][name.substr(first + 1, second - first - 1)] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override

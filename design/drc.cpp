@@ -411,6 +411,9 @@ void TDrcRun::CheckCopperClearance()
         e.DrcOutline = std::shared_ptr<TPolygon32>(e.GetOutline(1));
     };
 
+    // The later elements near each one come from buckets, in list order.
+    const TRectBuckets buckets(grown, takesPart);
+    std::vector<int> later;
     for (int i = 0; i < n; ++i) {
         if (!takesPart[static_cast<std::size_t>(i)])
             continue;
@@ -420,8 +423,9 @@ void TDrcRun::CheckCopperClearance()
         const TIntRect ri = grown[static_cast<std::size_t>(i)];
         if (!DrcRectsMeet(ri, region_))
             continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (!takesPart[static_cast<std::size_t>(j)] || !DrcRectsMeet(ri, grown[static_cast<std::size_t>(j)]))
+        buckets.Later(i, later);
+        for (int j : later) {
+            if (!DrcRectsMeet(ri, grown[static_cast<std::size_t>(j)]))
                 continue;
             TObjekt& ej = *list_[j];
             if (!ShareCopperLayer(&ei, &ej))

@@ -11,6 +11,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/geometry.h"
 
 namespace {
 
@@ -92,56 +93,18 @@ void DropCoveredHoles(std::vector<TObjekt*>& pads)
 {
     const std::size_t n = pads.size();
     std::vector<HoleSquare> squares(n);
-    std::vector<std::int64_t> sides(n);
+    std::vector<TIntRect> rects(n);
     for (std::size_t i = 0; i < n; ++i) {
         squares[i] = SquareOf(pads[i]);
-        sides[i] = std::int64_t{squares[i].Right} - squares[i].Left;
+        rects[i] = {squares[i].Left, squares[i].Bottom, squares[i].Right, squares[i].Top};
     }
-    if (n == 0)
-        return;
-    std::nth_element(sides.begin(), sides.begin() + static_cast<std::ptrdiff_t>(n / 2), sides.end());
-    CellGrid grid(2.0 * static_cast<double>(sides[n / 2]));
-    // Squares over more than this many cells are compared with every hole.
-    constexpr std::int64_t manyCells = 64;
-    std::vector<std::size_t> big;
-    struct Span {
-        std::int64_t c0, c1, r0, r1;
-    };
-    std::vector<Span> spans(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const HoleSquare& q = squares[i];
-        Span& sp = spans[i];
-        sp = {grid.Column(q.Left), grid.Column(q.Right), grid.Column(q.Bottom), grid.Column(q.Top)};
-        if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > manyCells) {
-            big.push_back(i);
-            continue;
-        }
-        for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
-            for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
-                grid.At(c, r).push_back(i);
-    }
+    const TRectBuckets buckets(rects, std::vector<char>(n, 1));
     std::vector<char> dropped(n, 0);
-    std::vector<std::size_t> later;
+    std::vector<int> later;
     for (std::size_t i = 0; i < n; ++i) {
-        later.clear();
-        if (std::binary_search(big.begin(), big.end(), i)) {
-            for (std::size_t j = i + 1; j < n; ++j)
-                later.push_back(j);
-        } else {
-            const Span& sp = spans[i];
-            for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
-                for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
-                    if (const auto* cell = grid.Find(c, r))
-                        for (std::size_t j : *cell)
-                            if (j > i)
-                                later.push_back(j);
-            for (std::size_t j : big)
-                if (j > i)
-                    later.push_back(j);
-            std::sort(later.begin(), later.end());
-            later.erase(std::unique(later.begin(), later.end()), later.end());
-        }
-        for (std::size_t j : later) {
+        buckets.Later(static_cast<int>(i), later);
+        for (const int k : later) {
+            const auto j = static_cast<std::size_t>(k);
             if (dropped[i])
                 break;
             if (dropped[j])
