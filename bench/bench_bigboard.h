@@ -13,11 +13,14 @@
 #include <cmath>
 #include <string>
 
+#include "edit/boardcontroller.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
 #include "model/stroketext.h"
+#include "render/boardview.h"
+#include "render/myagg.h"
 
 // Elements per cell on average (the old label is on every other cell).
 inline constexpr double BigBoardCellElements = 18.5;
@@ -142,3 +145,46 @@ inline void BuildBigBoard(int n)
         via->Clearance = DefaultClearance;
     }
 }
+
+// A program state of its own with the big board as the only document, undo
+// kept 20 steps deep, nothing modified.
+inline void StartBigBoard(int n)
+{
+    ResetCommonState();
+    ResetAggState();
+    ResetDocumentState();
+    BuildBigBoard(n);
+    UndoDepth = 20;
+    DocumentModified = 0;
+}
+
+// The editing engine on a view that paints nothing (what is measured is the
+// command, not the painting of the board), with the view hooks of the
+// program's window: changed elements and component marks invalidate their
+// area.
+struct BigBoardEditor {
+    TBoardView view;
+    TBoardController controller{view};
+    BigBoardEditor()
+    {
+        ActiveBoardView = &view;
+        view.Calls.Sleep = [](int) {};
+        view.Calls.Paint = [](const QRegion&) {};
+        view.SetClientSize(800, 600, 820, 620);
+        Zoom = 0.001;
+        view.SizePaintBox();
+        controller.AttachToView();
+        ViewHooks.InvalidateObjectArea = [this](const TObjekt& e) { view.InvalidateBoardRect(e.GetExtent(), 5); };
+        ViewHooks.InvalidateComponentMarkArea = [this](std::int16_t id) {
+            if (id != 0)
+                view.InvalidateBoardRect(ComponentMarkRect(id), 2);
+        };
+    }
+    ~BigBoardEditor()
+    {
+        ViewHooks = DocumentViewHooks{};
+        ActiveBoardView = nullptr;
+    }
+    BigBoardEditor(const BigBoardEditor&) = delete;
+    BigBoardEditor& operator=(const BigBoardEditor&) = delete;
+};

@@ -70,44 +70,9 @@ std::string saveFolder()
     return s ? s : "";
 }
 
-// The editing engine on a view that paints nothing: what is measured is the
-// command, not the painting of the board.
-struct Editor {
-    TBoardView view;
-    TBoardController controller{view};
-    Editor()
-    {
-        ActiveBoardView = &view;
-        view.Calls.Sleep = [](int) {};
-        view.Calls.Paint = [](const QRegion&) {};
-        view.SetClientSize(800, 600, 820, 620);
-        Zoom = 0.001;
-        view.SizePaintBox();
-        controller.AttachToView();
-        // Changed elements and component marks invalidate their area, as in
-        // the program's window.
-        ViewHooks.InvalidateObjectArea = [this](const TObjekt& e) { view.InvalidateBoardRect(e.GetExtent(), 5); };
-        ViewHooks.InvalidateComponentMarkArea = [this](std::int16_t id) {
-            if (id != 0)
-                view.InvalidateBoardRect(ComponentMarkRect(id), 2);
-        };
-    }
-    ~Editor()
-    {
-        ViewHooks = DocumentViewHooks{};
-        ActiveBoardView = nullptr;
-    }
-};
+using Editor = BigBoardEditor;
 
-void freshBoard(int n)
-{
-    ResetCommonState();
-    ResetAggState();
-    ResetDocumentState();
-    BuildBigBoard(n);
-    UndoDepth = 20;
-    DocumentModified = 0;
-}
+void freshBoard(int n) { StartBigBoard(n); }
 
 void selectAll(Editor& ed)
 {

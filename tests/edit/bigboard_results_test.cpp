@@ -75,15 +75,7 @@ protected:
         fs::remove_all(folder_, ec);
     }
 
-    void FreshBoard(int n = N)
-    {
-        ResetCommonState();
-        ResetAggState();
-        ResetDocumentState();
-        BuildBigBoard(n);
-        UndoDepth = 20;
-        DocumentModified = 0;
-    }
+    void FreshBoard(int n = N) { StartBigBoard(n); }
 
     // The hash of the document as saved (the autosave way, which leaves the
     // document as it is).
@@ -102,27 +94,11 @@ protected:
                         const std::function<void(TBoardController&)>& command)
     {
         FreshBoard();
-        TBoardView view;
-        TBoardController controller{view};
-        ActiveBoardView = &view;
-        view.Calls.Sleep = [](int) {};
-        view.Calls.Paint = [](const QRegion&) {};
-        view.SetClientSize(800, 600, 820, 620);
-        Zoom = 0.001;
-        view.SizePaintBox();
-        controller.AttachToView();
-        ViewHooks.InvalidateObjectArea = [&view](const TObjekt& e) { view.InvalidateBoardRect(e.GetExtent(), 5); };
-        ViewHooks.InvalidateComponentMarkArea = [&view](std::int16_t id) {
-            if (id != 0)
-                view.InvalidateBoardRect(ComponentMarkRect(id), 2);
-        };
+        BigBoardEditor ed;
         ScopedMessageBoxHook answers(IDYES);
-        prepare(controller);
-        command(controller);
-        const std::uint64_t h = SavedHash();
-        ViewHooks = DocumentViewHooks{};
-        ActiveBoardView = nullptr;
-        return h;
+        prepare(ed.controller);
+        command(ed.controller);
+        return SavedHash();
     }
 
     static void SelectAll(TBoardController& c)
