@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "model/common.h"
@@ -107,6 +108,7 @@ std::vector<TListEintrag> BuildComponentEntries()
     if (!ObjectList)
         return entries;
     std::set<std::int16_t> listed;
+    const TComponentIndexScope index;
     for (const TObjekt* element : *ObjectList) {
         const std::int16_t id = element->ComponentId;
         if (id == 0 || !listed.insert(id).second)
@@ -226,6 +228,7 @@ std::string BuildLine(const TListEintrag& e, int number, const TPartsListOptions
 std::vector<std::string> BuildPartsLines(const std::vector<TListEintrag>& entries, const TPartsListOptions& o)
 {
     std::vector<std::string> lines;
+    const std::optional<TComponentIndexScope> index = ObjectList ? std::make_optional<TComponentIndexScope>() : std::nullopt;
     for (const TListEintrag& e : entries)
         if (IsEntryExported(e, o))
             lines.push_back(BuildLine(e, int(lines.size()) + 1, o));

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "model/common.h"
 #include "model/components.h"
@@ -162,9 +163,16 @@ void TBoardController::DeselectAll()
 {
     // Deselecting an element that is not selected changes nothing, so only
     // the selected ones (with their mates) need the call.
+    // Many selected elements look their mates up in an index made once.
+    int selected = 0;
+    for (const TObjekt* e : *ObjectList)
+        selected += e->Selected ? 1 : 0;
+    std::optional<TMatesIndex> mates;
+    if (selected > 8)
+        mates.emplace(*ObjectList);
     for (int k = 0; k < ObjectList->Count(); ++k)
         if ((*ObjectList)[k]->Selected)
-            SelectObjectAndMates(k, false);
+            SelectObjectAndMates(k, false, false, mates ? &*mates : nullptr);
 }
 
 void TBoardController::SetSelectionVisible(bool visible)
@@ -271,6 +279,7 @@ void TBoardController::SelectInRect(TPoint a, TPoint b)
     TIntRect r{a.X, a.Y, b.X, b.Y};
     NormalizeRect(r);
     const TFloatRect mm{r.Left / 10000.0f, r.Top / 10000.0f, r.Right / 10000.0f, r.Bottom / 10000.0f};
+    const TMatesIndex mates(*ObjectList);
     for (int i = 0; i < ObjectList->Count(); ++i) {
         TObjekt* e = (*ObjectList)[i];
         if (!IsOnVisibleLayer(e))
@@ -280,7 +289,7 @@ void TBoardController::SelectInRect(TPoint a, TPoint b)
             continue;
         const std::unique_ptr<TPolygon32> outline = e->GetOutline(1.0);
         if (outline && PolygonTouchesRect(mm, *outline))
-            SelectObjectAndMates(i, true);
+            SelectObjectAndMates(i, true, false, &mates);
     }
     CallHook(Hooks.ToolbarFromSelection);
 }

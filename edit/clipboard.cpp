@@ -1,6 +1,8 @@
 #include "edit/clipboard.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
@@ -41,16 +43,17 @@ void CopySelectionToPasteList(TBoardController& c)
     }
     RelinkConnections(*ObjectList, PasteList, 0);
     RelinkAutoroutePads(*ObjectList, PasteList, 0);
-    for (std::int16_t id : SelectedComponentIds()) {
-        if (IsComponentFullySelected(id))
+    // Components with elements on both sides of the selection.
+    std::vector<std::uint8_t> state(65536);  // bit 1 some selected, bit 2 some not
+    for (const TObjekt* e : *ObjectList)
+        if (e->ComponentId != 0)
+            state[static_cast<std::uint16_t>(e->ComponentId)] |= e->Selected ? 1 : 2;
+    for (TObjekt* copy : PasteList) {
+        if (copy->ComponentId == 0 || state[static_cast<std::uint16_t>(copy->ComponentId)] != 3)
             continue;
-        for (TObjekt* copy : PasteList) {
-            if (copy->ComponentId != id)
-                continue;
-            copy->ComponentId = 0;
-            if (isLabel(copy))
-                copy->LabelBits() &= std::uint8_t(~3u);
-        }
+        copy->ComponentId = 0;
+        if (isLabel(copy))
+            copy->LabelBits() &= std::uint8_t(~3u);
     }
     CallHook(c.Hooks.UpdateCommandStates);
 }
@@ -125,6 +128,39 @@ void DeleteObject(int index, TObjectList& list)
     list.Delete(index);
 }
 
+void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
+{
+    // Partners first, as DeleteObject does for each pad; the order does not
+    // matter, since only links to elements that go are taken away.
+    std::unordered_set<const TObjekt*> pads;
+    for (int i = 0; i < list.Count(); ++i) {
+        TObjekt* pad = list[i];
+        if (!gone[static_cast<std::size_t>(i)] || !pad->IsPadOrSmdPad())
+            continue;
+        pads.insert(pad);
+        for (TObjekt* other : pad->Connections) {
+            if (!other || other == pad)
+                continue;
+            auto& links = other->Connections;
+            links.erase(std::remove(links.begin(), links.end(), pad), links.end());
+        }
+    }
+    if (!pads.empty()) {
+        for (TObjekt* e : list) {
+            if (e->RoutePad1 && pads.count(e->RoutePad1)) {
+                e->RoutePad1 = nullptr;
+                e->RoutePad1Serial = 0;
+            }
+            if (e->RoutePad2 && pads.count(e->RoutePad2)) {
+                e->RoutePad2 = nullptr;
+                e->RoutePad2Serial = 0;
+            }
+        }
+    }
+    std::size_t i = 0;
+    list.DeleteIf([&](const TObjekt*) { return gone[i++] != 0; });
+}
+
 void DeleteSelection(TBoardController& c)
 {
     if (Tool == ToolConnection || Tool == ToolAutoroute)
@@ -132,37 +168,58 @@ void DeleteSelection(TBoardController& c)
     CallHook(DesignHooks.ClearConnectionHover);
     const QRect connections = c.SelectedConnectionsScreenRect();
     const std::vector<std::int16_t> ids = SelectedComponentIds();
-    for (std::int16_t id : ids)
-        InvalidateComponentMark(id);
+    {
+        const TComponentIndexScope index;
+        for (std::int16_t id : ids)
+            InvalidateComponentMark(id);
+    }
     // The snapshot comes before the first change, so undo gives back the
     // links of both ends.
-    bool snapshot = false;
-    const auto beforeChange = [&] {
-        if (!snapshot)
+    TObjectList& list = *ObjectList;
+    std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
+    bool any = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        TObjekt* e = list[i];
+        if (!e->Selected || isLabel(e))
+            continue;
+        if (!any)
             c.BeforeChange();
-        snapshot = true;
-    };
-    for (int i = 0; i < ObjectList->Count();) {
-        TObjekt* e = (*ObjectList)[i];
-        if (!e->Selected || isLabel(e)) {
-            ++i;
-            continue;
-        }
-        beforeChange();
+        any = true;
         InvalidateObject(e);
-        DeleteObject(i, *ObjectList);
+        gone[static_cast<std::size_t>(i)] = 1;
     }
+    // The labels of a component go with its last other element.
+    std::unordered_map<std::int16_t, std::vector<int>> rest;
+    for (std::int16_t id : ids)
+        rest[id];
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt* e = list[i];
+        if (e->ComponentId == 0 || gone[static_cast<std::size_t>(i)])
+            continue;
+        if (auto it = rest.find(e->ComponentId); it != rest.end())
+            it->second.push_back(i);
+    }
+    std::vector<std::int16_t> kept;
     for (std::int16_t id : ids) {
-        const std::vector<TObjekt*> rest = ComponentObjects(id);
-        if (std::any_of(rest.begin(), rest.end(), [](const TObjekt* e) { return !isLabel(e); })) {
-            InvalidateComponentMark(id);
+        const std::vector<int>& members = rest[id];
+        if (std::any_of(members.begin(), members.end(), [&](int i) { return !isLabel(list[i]); })) {
+            kept.push_back(id);
             continue;
         }
-        for (TObjekt* label : rest) {
-            beforeChange();
-            InvalidateObject(label);
-            DeleteObject(ObjectList->IndexOf(label), *ObjectList);
+        for (int i : members) {
+            if (!any)
+                c.BeforeChange();
+            any = true;
+            InvalidateObject(list[i]);
+            gone[static_cast<std::size_t>(i)] = 1;
         }
+    }
+    if (any)
+        DeleteObjects(list, gone);
+    {
+        const TComponentIndexScope index;
+        for (std::int16_t id : kept)
+            InvalidateComponentMark(id);
     }
     c.View.Invalidate(connections);
     c.View.Update();
@@ -174,30 +231,60 @@ void DeleteSelection(TBoardController& c)
 int DeleteGroupsOutsideBoard(bool erase)
 {
     const TIntRect board{0, -BoardHeight, BoardWidth, 0};
-    for (TObjekt* e : *ObjectList)
+    TObjectList& list = *ObjectList;
+    for (TObjekt* e : list)
         e->Mark = 0;
+    // Elements that go are only flagged while the units are looked at, and
+    // all go together at the end; the walk keeps the order of one that
+    // removes them at once.
+    const TMatesIndex index(list);
+    std::unordered_map<const TObjekt*, int> position;
+    position.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i)
+        position.emplace(list[i], i);
+    std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
     int result = 0;
-    for (int i = 0; i < ObjectList->Count();) {
-        TObjekt* e = (*ObjectList)[i];
+    int p = 0;  // position of the element looked at
+    while (p < list.Count()) {
+        TObjekt* e = list[p];
         if (e->Mark) {
-            ++i;
+            ++p;
             continue;
         }
-        const std::vector<TObjekt*> mates = ObjectAndMates(e);
+        std::vector<TObjekt*> mates = ObjectAndMates(e, &index);
+        mates.erase(std::remove_if(mates.begin(), mates.end(),
+                                   [&](const TObjekt* m) { return gone[static_cast<std::size_t>(position[m])] != 0; }),
+                    mates.end());
         for (TObjekt* m : mates)
             m->Mark = 1;
         if (rectsTouch(ListRect(mates), board)) {
-            ++i;
+            ++p;
             continue;
         }
         if (!erase) {
             result = 1;
             break;
         }
-        for (TObjekt* m : mates)
-            DeleteObject(ObjectList->IndexOf(m), *ObjectList);
+        // The element that takes e's place in a list without the unit is
+        // the one after as many remaining elements as went before e.
+        int before = 0;
+        for (TObjekt* m : mates) {
+            const int at = position[m];
+            gone[static_cast<std::size_t>(at)] = 1;
+            before += at < p ? 1 : 0;
+        }
+        ++p;
+        for (;; ++p) {
+            while (p < list.Count() && gone[static_cast<std::size_t>(p)])
+                ++p;
+            if (before == 0 || p >= list.Count())
+                break;
+            --before;
+        }
     }
-    for (TObjekt* e : *ObjectList)
+    if (std::find(gone.begin(), gone.end(), std::uint8_t{1}) != gone.end())
+        DeleteObjects(list, gone);
+    for (TObjekt* e : list)
         e->Mark = 0;
     if (result == 0)
         CallHook(Shell.UpdateCommandStates);

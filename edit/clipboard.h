@@ -7,6 +7,9 @@
 // The step-and-repeat copies use CopySelectionToPasteList and PasteAt with
 // keepPasting set.
 
+#include <cstdint>
+#include <vector>
+
 #include "model/document.h"
 
 class TBoardController;
@@ -33,6 +36,9 @@ void UnlinkPadConnections(TObjekt* pad, TObjectList& list);
 // snapshot and invalidates nothing.
 void DeleteObject(int index, TObjectList& list);
 
+// Removes and frees every element whose flag is set (one flag per element,
+// in list order) after unlinking it as DeleteObject does, in one pass.
+void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone);
 // Deletes the selection with its links (nothing in the connection and
 // autoroute tools). The labels of a component go only with its last other
 // element. The undo snapshot is taken before anything changes.

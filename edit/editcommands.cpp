@@ -53,9 +53,10 @@ void SelectAllVisible(TBoardController& c)
 {
     if (Tool == ToolConnection || Tool == ToolAutoroute)
         return;
+    const TMatesIndex mates(*ObjectList);
     for (int i = 0; i < ObjectList->Count(); ++i)
         if (IsOnVisibleLayer((*ObjectList)[i]))
-            SelectObjectAndMates(i, true);
+            SelectObjectAndMates(i, true, false, &mates);
     c.View.Repaint();
     c.OverlaysLost();
     CallHook(c.Hooks.ToolbarFromSelection);

@@ -159,11 +159,9 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
     }
 
     TObjectList out;
-    while (ObjectList->Count() > before) {
-        std::unique_ptr<TObjekt> e = ObjectList->Extract(before);
-        e->Selected = out.Count() < static_cast<int>(selection.size()) ? 1 : 0;
-        out.Add(std::move(e));
-    }
+    ObjectList->MoveTail(before, out);
+    for (int i = 0; i < out.Count(); ++i)
+        out[i]->Selected = i < static_cast<int>(selection.size()) ? 1 : 0;
     for (TObjekt* e : *ObjectList)
         e->Selected = 0;
     for (TObjekt* e : selection)

@@ -253,9 +253,9 @@ bool MirrorSelection(TBoardController& c, bool horizontal)
     return true;
 }
 
-TFloatPoint GridOffsetOfGroup(TObjekt* e)
+TFloatPoint GridOffsetOfGroup(TObjekt* e, const TMatesIndex* index)
 {
-    for (TObjekt* m : ObjectAndMates(e)) {
+    for (TObjekt* m : ObjectAndMates(e, index)) {
         TFloatPoint centre;
         if (m->IsPadOrSmdPad() && m->Centre(centre))
             return difference(SnapPointToGrid(centre), centre);
@@ -276,12 +276,13 @@ void AlignSelectionToGrid(TBoardController& c)
     const QRect connections = c.SelectedConnectionsScreenRect();
     for (TObjekt* e : *ObjectList)
         e->Mark = e->Selected;
+    const TMatesIndex index(*ObjectList);
     for (TObjekt* e : *ObjectList) {
         if (!e->Mark)
             continue;
         if (!e->Groups.empty() || e->ComponentId != 0) {
-            const TFloatPoint off = GridOffsetOfGroup(e);
-            const std::vector<TObjekt*> mates = ObjectAndMates(e);
+            const TFloatPoint off = GridOffsetOfGroup(e, &index);
+            const std::vector<TObjekt*> mates = ObjectAndMates(e, &index);
             CollectRubberBandTracks(&mates);
             for (TObjekt* m : mates) {
                 if (!m->Mark)
@@ -337,10 +338,11 @@ void AlignSelection(TBoardController& c, int mode)
         e->Mark = e->Selected;
     const TIntRect r = SelectionRect();
     const auto centre = [](std::int32_t a, std::int32_t b) { return a + (double(b) - a) / 2.0; };
+    const TMatesIndex index(*ObjectList);
     for (TObjekt* e : *ObjectList) {
         if (!e->Mark)
             continue;
-        const std::vector<TObjekt*> mates = ObjectAndMates(e);
+        const std::vector<TObjekt*> mates = ObjectAndMates(e, &index);
         const TIntRect b = ListRect(mates);
         double dx = 0, dy = 0;
         switch (mode) {

@@ -15,6 +15,7 @@
 
 #include "model/types.h"
 
+class TMatesIndex;
 struct TObjekt;
 class TBoardController;
 
@@ -47,7 +48,7 @@ void RotateSelection(TBoardController& c, bool shiftHeld);
 // the confirmation was cancelled (no undo entry then).
 bool MirrorSelection(TBoardController& c, bool horizontal);
 // The shift that puts an element's group or component on the grid.
-TFloatPoint GridOffsetOfGroup(TObjekt* e);
+TFloatPoint GridOffsetOfGroup(TObjekt* e, const TMatesIndex* index = nullptr);
 void AlignSelectionToGrid(TBoardController& c);
 // Align modes: 1 top, 2 bottom, 3 left, 4 right, 5 centre in x, 6 centre in
 // y. Every group or component of the selection moves once, as a whole.

@@ -98,12 +98,7 @@ void deleteElements(const std::unordered_set<const TObjekt*>& doomed)
         if (doomed.count(e->RoutePad2))
             e->RoutePad2 = nullptr;
     }
-    for (int i = 0; i < ObjectList->Count();) {
-        if (doomed.count((*ObjectList)[i]))
-            ObjectList->Delete(i);
-        else
-            ++i;
-    }
+    ObjectList->DeleteIf([&](const TObjekt* e) { return doomed.count(e) != 0; });
 }
 
 }  // namespace
@@ -354,8 +349,9 @@ void MoveBoardLeft() { moveCurrentBoard(ActiveBoard - 1); }
 
 void BoardPropertiesCommand()
 {
+    const TMatesIndex mates(*ObjectList);
     for (int i = 0; i < ObjectList->Count(); ++i)
-        SelectObjectAndMates(i, false);
+        SelectObjectAndMates(i, false, false, &mates);
     CallHook(DesignHooks.ShowBoardPage);
     CallHook(Shell.UpdateCommandStates);
     CallHook(DesignHooks.RefreshPropertiesPanel);

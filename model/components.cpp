@@ -75,13 +75,78 @@ bool isSmd(const Seq& elements)
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Index of the units.
+
+namespace {
+const std::vector<int> noElements;
+// The index of the thread's innermost TComponentIndexScope, null for none.
+thread_local const TMatesIndex* g_componentIndex = nullptr;
+
+const TMatesIndex* componentIndex()
+{
+    return g_componentIndex && &g_componentIndex->List() == ObjectList ? g_componentIndex : nullptr;
+}
+}  // namespace
+
+TMatesIndex::TMatesIndex(const TObjectList& list) : list_(list)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt* e = list[i];
+        if (e->ComponentId != 0)
+            components_[e->ComponentId].push_back(i);
+        if (const std::int32_t g = OuterGroup(e); g > 0)
+            groups_[g].push_back(i);
+    }
+}
+
+const std::vector<int>& TMatesIndex::Component(std::int16_t id) const
+{
+    const auto it = components_.find(id);
+    return id == 0 || it == components_.end() ? noElements : it->second;
+}
+
+const std::vector<int>& TMatesIndex::Group(std::int32_t id) const
+{
+    const auto it = groups_.find(id);
+    return id <= 0 || it == groups_.end() ? noElements : it->second;
+}
+
+TComponentIndexScope::TComponentIndexScope()
+    : index_(std::make_unique<TMatesIndex>(*ObjectList)), previous_(g_componentIndex)
+{
+    g_componentIndex = index_.get();
+}
+
+TComponentIndexScope::~TComponentIndexScope() { g_componentIndex = previous_; }
+
+// ---------------------------------------------------------------------------
 // Selection.
 
-std::vector<TObjekt*> ObjectAndMates(TObjekt* e)
+std::vector<TObjekt*> ObjectAndMates(TObjekt* e, const TMatesIndex* mates)
 {
     std::vector<TObjekt*> result{e};
     const std::int16_t component = e->ComponentId;
     const std::int32_t group = OuterGroup(e);
+    if (mates) {
+        // Both position lists are ascending: merged, they give list order.
+        const std::vector<int>& a = mates->Component(component);
+        const std::vector<int>& b = mates->Group(group);
+        const TObjectList& list = mates->List();
+        std::size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size()) {
+            int at;
+            if (j == b.size() || (i < a.size() && a[i] <= b[j])) {
+                at = a[i++];
+                if (j < b.size() && b[j] == at)
+                    ++j;
+            } else {
+                at = b[j++];
+            }
+            if (list[at] != e)
+                result.push_back(list[at]);
+        }
+        return result;
+    }
     for (TObjekt* m : *ObjectList) {
         if (m == e)
             continue;
@@ -91,7 +156,7 @@ std::vector<TObjekt*> ObjectAndMates(TObjekt* e)
     return result;
 }
 
-void SelectObjectAndMates(int index, bool selected, bool altHeld)
+void SelectObjectAndMates(int index, bool selected, bool altHeld, const TMatesIndex* mates)
 {
     if (index < 0 || index >= ObjectList->Count())
         return;
@@ -102,7 +167,7 @@ void SelectObjectAndMates(int index, bool selected, bool altHeld)
     InvalidateListObject(index, *ObjectList);
     if (isLabel(e) || altHeld)
         return;
-    for (TObjekt* m : ObjectAndMates(e)) {
+    for (TObjekt* m : ObjectAndMates(e, mates)) {
         if ((m->Selected != 0) == selected)
             continue;
         setSelected(m, selected);
@@ -218,18 +283,23 @@ void CompactGroupAndComponentIds(TObjectList& list, bool force)
 
 void ComponentsToGroups()
 {
-    std::vector<std::int16_t> done;
-    for (TObjekt* first : *ObjectList) {
-        const std::int16_t id = first->ComponentId;
-        if (id == 0 || std::find(done.begin(), done.end(), id) != done.end())
-            continue;
-        done.push_back(id);
-        const std::vector<TObjekt*> members = ComponentObjects(id);
-        if (members.size() < 2)
-            continue;
-        const std::int32_t group = NextFreeId(GroupIdKind);
-        for (TObjekt* e : members)
-            e->AddGroupId(group);
+    {
+        const TMatesIndex index(*ObjectList);
+        std::vector<bool> done(65536);
+        // Each new group is the largest id so far; the next one follows it.
+        std::int32_t group = NextFreeId(GroupIdKind);
+        for (TObjekt* first : *ObjectList) {
+            const std::int16_t id = first->ComponentId;
+            if (id == 0 || done[static_cast<std::uint16_t>(id)])
+                continue;
+            done[static_cast<std::uint16_t>(id)] = true;
+            const std::vector<int>& members = index.Component(id);
+            if (members.size() < 2)
+                continue;
+            for (int i : members)
+                (*ObjectList)[i]->AddGroupId(group);
+            ++group;
+        }
     }
     for (TObjekt* e : *ObjectList) {
         e->ComponentId = 0;
@@ -244,6 +314,11 @@ void ComponentsToGroups()
 std::vector<TObjekt*> ComponentObjects(std::int16_t id)
 {
     std::vector<TObjekt*> result;
+    if (const TMatesIndex* index = componentIndex(); index && id != 0) {
+        for (int i : index->Component(id))
+            result.push_back(index->List()[i]);
+        return result;
+    }
     for (TObjekt* e : *ObjectList)
         if (e->ComponentId == id)
             result.push_back(e);
@@ -252,6 +327,12 @@ std::vector<TObjekt*> ComponentObjects(std::int16_t id)
 
 TObjekt* ComponentNameLabel(std::int16_t id)
 {
+    if (const TMatesIndex* index = componentIndex(); index && id != 0) {
+        for (int i : index->Component(id))
+            if (index->List()[i]->IsNameLabel())
+                return index->List()[i];
+        return nullptr;
+    }
     for (TObjekt* e : *ObjectList)
         if (e->ComponentId == id && e->IsNameLabel())
             return e;
@@ -276,9 +357,14 @@ bool ComponentUsesPlacement(std::int16_t id)
 std::vector<std::int16_t> SelectedComponentIds()
 {
     std::vector<std::int16_t> ids;
-    for (const TObjekt* e : *ObjectList)
-        if (e->Selected && e->ComponentId != 0 && std::find(ids.begin(), ids.end(), e->ComponentId) == ids.end())
+    std::vector<bool> seen(65536);
+    for (const TObjekt* e : *ObjectList) {
+        const auto slot = static_cast<std::uint16_t>(e->ComponentId);
+        if (e->Selected && e->ComponentId != 0 && !seen[slot]) {
+            seen[slot] = true;
             ids.push_back(e->ComponentId);
+        }
+    }
     return ids;
 }
 
@@ -297,14 +383,17 @@ bool IsComponentFullySelected(std::int16_t id)
 
 bool AnyComponentFullySelected()
 {
-    for (std::int16_t id : SelectedComponentIds())
-        if (IsComponentFullySelected(id))
-            return true;
-    return false;
+    // One pass: a component with a selected element and none unselected.
+    std::vector<std::uint8_t> state(65536);  // bit 1 some selected, bit 2 some not
+    for (const TObjekt* e : *ObjectList)
+        if (e->ComponentId != 0)
+            state[static_cast<std::uint16_t>(e->ComponentId)] |= e->Selected ? 1 : 2;
+    return std::find(state.begin(), state.end(), std::uint8_t{1}) != state.end();
 }
 
 void InvalidateSelectedComponentMarks()
 {
+    const TComponentIndexScope index;
     for (std::int16_t id : SelectedComponentIds())
         InvalidateComponentMark(id);
 }

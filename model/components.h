@@ -9,6 +9,8 @@
 // the macro preview (MacroObjects).
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "model/document.h"
@@ -20,13 +22,48 @@ constexpr int ComponentIdKind = 1;
 // The element's outermost group, 0 when it is in none.
 std::int32_t OuterGroup(const TObjekt* e);
 
+// The units of a list, made in one pass: the elements of each component and
+// of each outermost group, in list order. For commands that ask for the
+// mates of many elements; the list must keep its elements and their ids
+// while the index is used.
+class TMatesIndex {
+public:
+    explicit TMatesIndex(const TObjectList& list);
+    const TObjectList& List() const { return list_; }
+    // Positions in the list, ascending; empty for id 0 and for an id nobody
+    // has.
+    const std::vector<int>& Component(std::int16_t id) const;
+    const std::vector<int>& Group(std::int32_t id) const;
+
+private:
+    const TObjectList& list_;
+    std::unordered_map<std::int16_t, std::vector<int>> components_;
+    std::unordered_map<std::int32_t, std::vector<int>> groups_;
+};
+
+// While one lives, the component queries of ObjectList (ComponentObjects,
+// ComponentNameLabel and what uses them) answer from a TMatesIndex made
+// once, for commands that ask about many components in a row. ObjectList
+// must not change while it lives. Each thread has scopes of its own.
+class TComponentIndexScope {
+public:
+    TComponentIndexScope();
+    ~TComponentIndexScope();
+    TComponentIndexScope(const TComponentIndexScope&) = delete;
+    TComponentIndexScope& operator=(const TComponentIndexScope&) = delete;
+
+private:
+    std::unique_ptr<TMatesIndex> index_;
+    const TMatesIndex* previous_;
+};
+
 // Sets the selection of ObjectList[index] and, unless altHeld, of its mates;
 // invalidates what changed. A hidden label is never selected by itself and
-// a label selects alone.
-void SelectObjectAndMates(int index, bool selected, bool altHeld = false);
+// a label selects alone. An index of ObjectList saves the search for mates.
+void SelectObjectAndMates(int index, bool selected, bool altHeld = false, const TMatesIndex* mates = nullptr);
 // The element first, then every other element of its component or of its
 // outermost group, in list order.
-std::vector<TObjekt*> ObjectAndMates(TObjekt* e);
+std::vector<TObjekt*> ObjectAndMates(TObjekt* e, const TMatesIndex* mates = nullptr);
 
 void MakeComponentFromSelection();
 // Pushes a new id (of the given kind's numbering) onto the group stacks of

@@ -1,11 +1,17 @@
 #include "model/drilllist.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/geometry.h"
 
 namespace {
 
@@ -57,16 +63,50 @@ bool IsCandidate(const TObjekt* e, bool unplatedWanted, bool platedWanted, bool 
     return RoundHalfEven(2.0 * e->Size.Y / step) * step > 0;
 }
 
+// Buckets of a square grid over the board, keyed by cell column and row.
+class CellGrid {
+public:
+    explicit CellGrid(double cell) : cell_(std::max(cell, 1.0)) {}
+    double Cell() const { return cell_; }
+    std::int64_t Column(double x) const { return static_cast<std::int64_t>(std::floor(x / cell_)); }
+    std::vector<std::size_t>& At(std::int64_t col, std::int64_t row) { return cells_[key(col, row)]; }
+    const std::vector<std::size_t>* Find(std::int64_t col, std::int64_t row) const
+    {
+        const auto it = cells_.find(key(col, row));
+        return it == cells_.end() ? nullptr : &it->second;
+    }
+    void Clear() { cells_.clear(); }
+
+private:
+    static std::uint64_t key(std::int64_t col, std::int64_t row)
+    {
+        return (static_cast<std::uint64_t>(col) << 32) ^ static_cast<std::uint32_t>(row);
+    }
+    double cell_;
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
+};
+
 // Leaves out holes that repeat another or lie (nearly) within a bigger one.
+// Each hole is compared with the later ones whose squares overlap its own,
+// in list order; a grid finds those.
 void DropCoveredHoles(std::vector<TObjekt*>& pads)
 {
     const std::size_t n = pads.size();
     std::vector<HoleSquare> squares(n);
-    for (std::size_t i = 0; i < n; ++i)
-        squares[i] = SquareOf(pads[i]);
-    std::vector<char> dropped(n, 0);
+    std::vector<TIntRect> rects(n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (std::size_t j = i + 1; j < n && !dropped[i]; ++j) {
+        squares[i] = SquareOf(pads[i]);
+        rects[i] = {squares[i].Left, squares[i].Bottom, squares[i].Right, squares[i].Top};
+    }
+    const TRectBuckets buckets(rects, std::vector<char>(n, 1));
+    std::vector<char> dropped(n, 0);
+    std::vector<int> later;
+    for (std::size_t i = 0; i < n; ++i) {
+        buckets.Later(static_cast<int>(i), later);
+        for (const int k : later) {
+            const auto j = static_cast<std::size_t>(k);
+            if (dropped[i])
+                break;
             if (dropped[j])
                 continue;
             HoleSquare common;
@@ -78,11 +118,11 @@ void DropCoveredHoles(std::vector<TObjekt*>& pads)
                 dropped[j] = 1;
             } else {
                 const bool iBig = pads[i]->Size.Y > pads[j]->Size.Y;
-                const std::size_t big = iBig ? i : j, small = iBig ? j : i;
-                const double reach = PointDistance(pads[small]->Pos, pads[big]->Pos) + pads[small]->Size.Y -
-                                     pads[big]->Size.Y;
+                const std::size_t bigger = iBig ? i : j, smaller = iBig ? j : i;
+                const double reach = PointDistance(pads[smaller]->Pos, pads[bigger]->Pos) + pads[smaller]->Size.Y -
+                                     pads[bigger]->Size.Y;
                 if (reach < 500)
-                    dropped[small] = 1;
+                    dropped[smaller] = 1;
             }
         }
     }
@@ -94,27 +134,99 @@ void DropCoveredHoles(std::vector<TObjekt*>& pads)
 }
 
 // Nearest-neighbour order from the board's lower-left corner. Pads farther
-// than 9999999 units from the current point are never taken as nearest.
+// than 9999999 units from the current point are never taken as nearest;
+// when none is nearer, the first pad left is next. Of equally near pads the
+// first in the list is taken. A grid of about two pads per cell finds the
+// nearest one; it is made coarser as the pads left grow few.
 void OrderNearestNeighbour(std::vector<TObjekt*>& pads)
 {
+    constexpr double farthest = 9999999;
+    const std::size_t n = pads.size();
+    if (n < 2)
+        return;
+    float minX = pads[0]->Pos.X, maxX = minX, minY = pads[0]->Pos.Y, maxY = minY;
+    for (const TObjekt* p : pads) {
+        minX = std::min(minX, p->Pos.X);
+        maxX = std::max(maxX, p->Pos.X);
+        minY = std::min(minY, p->Pos.Y);
+        maxY = std::max(maxY, p->Pos.Y);
+    }
+    const double w = std::max(1.0, double(maxX) - minX), h = std::max(1.0, double(maxY) - minY);
+    std::vector<char> taken(n, 0);
+    std::size_t firstLeft = 0;  // every pad before it is taken
+    std::size_t left = n;
+    std::unique_ptr<CellGrid> grid;
+    std::int64_t c0 = 0, c1 = 0, r0 = 0, r1 = 0;  // cells holding pads
+    std::size_t rebuildBelow = 0;
+    auto build = [&] {
+        const double k = static_cast<double>(left);
+        grid = std::make_unique<CellGrid>(std::max(std::sqrt(w * h * 2.0 / k), 2.0 * std::max(w, h) / k));
+        c0 = grid->Column(minX), c1 = grid->Column(maxX), r0 = grid->Column(minY), r1 = grid->Column(maxY);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!taken[i])
+                grid->At(grid->Column(pads[i]->Pos.X), grid->Column(pads[i]->Pos.Y)).push_back(i);
+        rebuildBelow = left / 4;
+    };
+    build();
+    std::vector<TObjekt*> order;
+    order.reserve(n);
     TFloatPoint current = FloatPoint(0, -static_cast<double>(BoardHeight));
-    for (std::size_t k = 0; k < pads.size(); ++k) {
-        double best = 9999999;
-        std::size_t bestIndex = k;
-        for (std::size_t m = k; m < pads.size(); ++m) {
-            const double d = PointDistance(current, pads[m]->Pos);
-            if (d < best) {
-                best = d;
-                bestIndex = m;
+    while (left > 0) {
+        if (left < rebuildBelow && left > 8)
+            build();
+        double best = farthest;
+        std::size_t bestIndex = n;
+        const double cell = grid->Cell();
+        const std::int64_t cc = grid->Column(current.X), cr = grid->Column(current.Y);
+        // Ring k holds the cells k steps from the current one; every pad
+        // beyond ring k is at least k cells away.
+        const std::int64_t lastRing = std::max({cc - c0, c1 - cc, cr - r0, r1 - cr, std::int64_t{0}});
+        const std::int64_t firstRing = std::max({c0 - cc, cc - c1, r0 - cr, cr - r1, std::int64_t{0}});
+        for (std::int64_t k = firstRing; k <= lastRing; ++k) {
+            if (bestIndex != n && best < (static_cast<double>(k) - 1) * cell * (1 - 1e-9) - 1)
+                break;
+            if ((static_cast<double>(k) - 1) * cell > farthest + 1)
+                break;
+            const auto visit = [&](std::int64_t c, std::int64_t r) {
+                if (c < c0 || c > c1 || r < r0 || r > r1)
+                    return;
+                const auto* bucket = grid->Find(c, r);
+                if (!bucket)
+                    return;
+                for (std::size_t i : *bucket) {
+                    if (taken[i])
+                        continue;
+                    const double d = PointDistance(current, pads[i]->Pos);
+                    if (d < best || (d == best && bestIndex != n && i < bestIndex)) {
+                        best = d;
+                        bestIndex = i;
+                    }
+                }
+            };
+            if (k == 0) {
+                visit(cc, cr);
+                continue;
+            }
+            // The ring's sides, cut to the cells holding pads.
+            for (std::int64_t c = std::max(cc - k, c0); c <= std::min(cc + k, c1); ++c) {
+                visit(c, cr - k);
+                visit(c, cr + k);
+            }
+            for (std::int64_t r = std::max(cr - k + 1, r0); r <= std::min(cr + k - 1, r1); ++r) {
+                visit(cc - k, r);
+                visit(cc + k, r);
             }
         }
-        if (bestIndex != k) {
-            TObjekt* chosen = pads[bestIndex];
-            pads.erase(pads.begin() + static_cast<std::ptrdiff_t>(bestIndex));
-            pads.insert(pads.begin() + static_cast<std::ptrdiff_t>(k), chosen);
-        }
-        current = pads[k]->Pos;
+        while (taken[firstLeft])
+            ++firstLeft;
+        if (bestIndex == n)
+            bestIndex = firstLeft;
+        taken[bestIndex] = 1;
+        --left;
+        order.push_back(pads[bestIndex]);
+        current = pads[bestIndex]->Pos;
     }
+    pads = std::move(order);
 }
 
 }  // namespace

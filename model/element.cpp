@@ -61,12 +61,26 @@ bool TObjectList::Remove(const TObjekt* element)
     return true;
 }
 
+void TObjectList::Replace(int index, std::unique_ptr<TObjekt> element)
+{
+    std::unique_ptr<TObjekt>& slot = items_[static_cast<std::size_t>(index)];
+    slot->FreeLists();
+    slot = std::move(element);
+}
+
 std::unique_ptr<TObjekt> TObjectList::Extract(int index)
 {
     auto it = items_.begin() + index;
     std::unique_ptr<TObjekt> element = std::move(*it);
     items_.erase(it);
     return element;
+}
+
+void TObjectList::MoveTail(int index, TObjectList& to)
+{
+    const auto from = items_.begin() + index;
+    to.items_.insert(to.items_.end(), std::make_move_iterator(from), std::make_move_iterator(items_.end()));
+    items_.erase(from, items_.end());
 }
 
 void TObjectList::Clear()

@@ -56,6 +56,8 @@ public:
     void Delete(int index);
     // Frees the element and removes it; false when it is not in the list.
     bool Remove(const TObjekt* element);
+    // Frees the element at index and puts another in its place.
+    void Replace(int index, std::unique_ptr<TObjekt> element);
     // Removes the element at index without freeing it.
     std::unique_ptr<TObjekt> Extract(int index);
     // Frees every element.
@@ -64,6 +66,13 @@ public:
     void Move(int from, int to);
     void Exchange(int a, int b);
     void Reserve(int n) { items_.reserve(static_cast<std::size_t>(n)); }
+    // Frees every element that pick chooses and closes the gaps in one pass;
+    // the others keep their order. pick is asked once per element, in order.
+    // Returns how many went.
+    template <class Pick>
+    int DeleteIf(Pick pick);
+    // Moves the elements from index on to the end of another list, in order.
+    void MoveTail(int index, TObjectList& to);
 
     // Iteration yields TObjekt*.
     class const_iterator {
@@ -320,3 +329,22 @@ struct TObjekt {
     std::array<TPoint, 18> SegmentOutline(TFloatPoint a, TFloatPoint b, double scale) const;
     // End of outlines and contours
 };
+
+template <class Pick>
+int TObjectList::DeleteIf(Pick pick)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (pick(items_[i].get())) {
+            items_[i]->FreeLists();
+            items_[i].reset();
+        } else {
+            if (kept != i)
+                items_[kept] = std::move(items_[i]);
+            ++kept;
+        }
+    }
+    const int gone = static_cast<int>(items_.size() - kept);
+    items_.resize(kept);
+    return gone;
+}

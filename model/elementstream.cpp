@@ -797,8 +797,7 @@ void ConvertLegacyLines(TObjectList& list)
         track->AddPoint(line.Size);
         track->ComponentId = line.ComponentId;
         track->Groups = line.Groups;
-        list.Delete(i);
-        list.Insert(i, std::move(track));
+        list.Replace(i, std::move(track));
     }
 }
 

@@ -734,3 +734,73 @@ void TObjekt::TextOutArial(GdiCanvas& canvas, int x, int y, const std::string& t
     canvas.textOut(x, y, text, angle);
     canvas.font = saved;
 }
+
+// ---------------------------------------------------------------------------
+// Buckets of rectangles.
+
+TRectBuckets::TRectBuckets(const std::vector<TIntRect>& rects, const std::vector<char>& use)
+    : spans_(rects.size()), use_(use), big_(rects.size(), 0)
+{
+    std::vector<std::int64_t> sides;
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        if (use_[i])
+            sides.push_back(std::max(std::abs(std::int64_t{rects[i].Right} - rects[i].Left),
+                                     std::abs(std::int64_t{rects[i].Bottom} - rects[i].Top)));
+    if (sides.empty())
+        return;
+    const auto middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
+    std::nth_element(sides.begin(), middle, sides.end());
+    cell_ = std::max(1.0, 2.0 * static_cast<double>(*middle));
+    // Rectangles over more cells than this are offered to every one.
+    constexpr std::int64_t manyCells = 64;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        if (!use_[i])
+            continue;
+        const TIntRect& q = rects[i];
+        Span& sp = spans_[i];
+        sp = {cellOf(std::min(q.Left, q.Right)), cellOf(std::max(q.Left, q.Right)), cellOf(std::min(q.Top, q.Bottom)),
+              cellOf(std::max(q.Top, q.Bottom))};
+        if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > manyCells) {
+            big_[i] = 1;
+            bigOnes_.push_back(static_cast<int>(i));
+            continue;
+        }
+        for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
+            for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
+                cells_[key(c, r)].push_back(static_cast<int>(i));
+    }
+}
+
+std::uint64_t TRectBuckets::key(std::int64_t c, std::int64_t r) const
+{
+    return (static_cast<std::uint64_t>(c) << 32) ^ static_cast<std::uint32_t>(r);
+}
+
+std::int64_t TRectBuckets::cellOf(std::int32_t v) const
+{
+    return static_cast<std::int64_t>(std::floor(v / cell_));
+}
+
+void TRectBuckets::Later(int i, std::vector<int>& out) const
+{
+    out.clear();
+    const auto n = static_cast<int>(use_.size());
+    if (big_[static_cast<std::size_t>(i)]) {
+        for (int j = i + 1; j < n; ++j)
+            if (use_[static_cast<std::size_t>(j)])
+                out.push_back(j);
+        return;
+    }
+    const Span& sp = spans_[static_cast<std::size_t>(i)];
+    for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
+        for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
+            if (const auto it = cells_.find(key(c, r)); it != cells_.end())
+                for (int j : it->second)
+                    if (j > i)
+                        out.push_back(j);
+    for (int j : bigOnes_)
+        if (j > i)
+            out.push_back(j);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}

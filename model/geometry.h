@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "model/element.h"
 
@@ -18,6 +20,33 @@ struct TIntRect {
     std::int32_t Right = 0;
     std::int32_t Bottom = 0;
     friend bool operator==(const TIntRect&, const TIntRect&) = default;
+};
+
+// Rectangles in the buckets of a square grid, for finding among many the
+// later ones that may overlap one of them in one pass over the neighbours
+// instead of a pass over all. Each rectangle lies in every cell its closed
+// area touches, so two that share a point share a cell; rectangles over
+// very many cells are kept apart and offered to every one.
+class TRectBuckets {
+public:
+    // Only the rectangles whose use flag is set take part; the corners may
+    // come in any order.
+    TRectBuckets(const std::vector<TIntRect>& rects, const std::vector<char>& use);
+    // Every j > i that takes part and shares a cell with rectangle i (or is
+    // a rectangle over many cells), ascending.
+    void Later(int i, std::vector<int>& out) const;
+
+private:
+    struct Span {
+        std::int64_t c0, c1, r0, r1;
+    };
+    std::uint64_t key(std::int64_t c, std::int64_t r) const;
+    std::int64_t cellOf(std::int32_t v) const;
+    double cell_ = 1;
+    std::vector<Span> spans_;
+    std::vector<char> use_, big_;
+    std::vector<int> bigOnes_;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
 };
 
 // The smallest rectangle holding both (both normalised).

@@ -236,9 +236,7 @@ bool SanitizeObjectList(TObjectList& list)
         if (gone.count(e->RoutePad2))
             e->RoutePad2 = nullptr;
     }
-    for (int i = list.Count() - 1; i >= 0; --i)
-        if (gone.count(list[i]))
-            list.Delete(i);
+    list.DeleteIf([&](const TObjekt* e) { return gone.count(e) != 0; });
     return true;
 }
 
@@ -422,13 +420,13 @@ void ConvertLegacyTexts(TObjectList& list)
 {
     const std::uint8_t undoWas = UndoSuspended;
     UndoSuspended = 1;
-    int i = 0;
-    while (i < list.Count()) {
-        const TObjekt& label = *list[i];
-        if (label.Kind != 3) {
-            ++i;
+    // Each label gives way to its text at the end of the list, in the
+    // labels' order; the labels go in one pass at the end.
+    std::vector<std::unique_ptr<TObjekt>> texts;
+    for (const TObjekt* e : list) {
+        const TObjekt& label = *e;
+        if (label.Kind != 3)
             continue;
-        }
         // The label's font height was in screen pixels; a fixed 96 pixels per
         // inch gives the same text on every machine.
         constexpr double ppi = 96;
@@ -448,13 +446,16 @@ void ConvertLegacyTexts(TObjectList& list)
         for (std::int32_t g : label.Groups)
             text->AddGroupId(g);
         text->Layer = label.Layer;
-        const bool empty = IsEmptyStrokeText(*text);
         // Nothing refers to a label or to the new text, so both can simply go.
-        list.Add(std::move(text));
-        list.Delete(i);
-        if (empty)
-            list.Delete(list.Count() - 1);
+        if (IsEmptyStrokeText(*text))
+            text->FreeLists();
+        else
+            texts.push_back(std::move(text));
     }
+    list.DeleteIf([](const TObjekt* e) { return e->Kind == 3; });
+    list.Reserve(list.Count() + static_cast<int>(texts.size()));
+    for (auto& text : texts)
+        list.Add(std::move(text));
     UndoSuspended = undoWas;
 }
 

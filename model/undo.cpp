@@ -1,6 +1,7 @@
 #include "model/undo.h"
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "model/boards.h"
 #include "model/designhooks.h"
@@ -21,11 +22,20 @@ std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
     return entry;
 }
 
-// Maps every copied source element to its copy by the mark-and-count rule.
-// Built only when some copy holds a reference at all.
+// Maps the copied source elements that copies refer to onto their copies
+// by the mark-and-count rule: the k-th copied source element of src is
+// dest[start + k]. Only the elements referred to are looked up, in a small
+// table of their own, so that one pass over src finds them all.
 class CopyMap {
 public:
     CopyMap(const TObjectList& src, const TObjectList& dest, int start) : src_(src), dest_(dest), start_(start) {}
+
+    // Every source element a copy may be mapped from; before the first copyOf.
+    void refer(const TObjekt* source)
+    {
+        if (source)
+            referred_.push_back(source);
+    }
 
     TObjekt* copyOf(const TObjekt* source)
     {
@@ -33,21 +43,56 @@ public:
             return nullptr;
         if (!built_)
             build();
-        const auto it = map_.find(source);
-        return it == map_.end() ? nullptr : it->second;
+        const Slot* slot = find(source);
+        return slot->key ? slot->copy : nullptr;
     }
 
 private:
+    struct Slot {
+        const TObjekt* key = nullptr;
+        TObjekt* copy = nullptr;
+    };
+
+    const Slot* find(const TObjekt* source) const
+    {
+        std::size_t i = hash(source);
+        while (slots_[i].key && slots_[i].key != source)
+            i = (i + 1) & mask_;
+        return &slots_[i];
+    }
+    std::size_t hash(const TObjekt* p) const
+    {
+        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull >> 20) &
+               mask_;
+    }
+
     void build()
     {
         built_ = true;
-        map_.reserve(static_cast<std::size_t>(src_.Count()));
+        std::size_t size = 16;
+        while (size < referred_.size() * 2)
+            size *= 2;
+        mask_ = size - 1;
+        slots_.assign(size, Slot{});
+        std::vector<char> wanted(size, 0);  // a referred element may hash here
+        for (const TObjekt* r : referred_) {
+            std::size_t i = hash(r);
+            while (slots_[i].key && slots_[i].key != r)
+                i = (i + 1) & mask_;
+            slots_[i].key = r;
+            wanted[hash(r)] = 1;
+        }
         int k = start_;
         for (TObjekt* s : src_) {
             if (!s->Copied)
                 continue;
-            if (k < dest_.Count())
-                map_.emplace(s, dest_[k]);
+            if (k < dest_.Count() && wanted[hash(s)]) {
+                std::size_t i = hash(s);
+                while (slots_[i].key && slots_[i].key != s)
+                    i = (i + 1) & mask_;
+                if (slots_[i].key == s)
+                    slots_[i].copy = dest_[k];
+            }
             ++k;
         }
     }
@@ -56,7 +101,9 @@ private:
     const TObjectList& dest_;
     int start_;
     bool built_ = false;
-    std::unordered_map<const TObjekt*, TObjekt*> map_;
+    std::vector<const TObjekt*> referred_;
+    std::vector<Slot> slots_;
+    std::size_t mask_ = 0;
 };
 
 // The inner-layer flag with the visibility of I1 and I2, and the tab text.
@@ -193,6 +240,10 @@ void CopyObjectList(TObjectList& dest, const TObjectList& src)
 void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 {
     CopyMap map(src, dest, start);
+    for (int i = std::max(start, 0); i < dest.Count(); ++i)
+        if (hasConnections(dest[i]))
+            for (const TObjekt* target : dest[i]->Connections)
+                map.refer(target);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         TObjekt* e = dest[i];
         if (!hasConnections(e))
@@ -210,6 +261,10 @@ void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
 {
     CopyMap map(src, dest, start);
+    for (int i = std::max(start, 0); i < dest.Count(); ++i) {
+        map.refer(dest[i]->RoutePad1);
+        map.refer(dest[i]->RoutePad2);
+    }
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         // Autorouted tracks are the owners of these links; a stale link left
         // on any other element is mapped the same way, so that no copy keeps

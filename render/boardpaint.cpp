@@ -302,6 +302,7 @@ void LayerRenderer::drawComponentMarkers()
     if (photoView() || &list_ != ObjectList)
         return;
     const std::int32_t last = NextFreeId(1);
+    const TComponentIndexScope index;
     for (std::int32_t id = 1; id <= last; ++id) {
         const auto cid = static_cast<std::int16_t>(id);
         if (!ComponentUsesPlacement(cid))

@@ -1,0 +1,190 @@
+#pragma once
+// A realistic generated board of about n elements for the scaling
+// benchmarks and the checks that pin their results: cells of 8 x 8 mm, each
+// with one component (two plated pads, two SMD pads, a silkscreen outline,
+// name and value labels with pick-and-place data), tracks on the outer and
+// inner copper layers (some autorouted between the component's pads), a
+// zone of 40 points, a stroke text and a silkscreen circle grouped together,
+// an outline segment, and on every other cell an old Windows-font label.
+// Pads of neighbouring components are joined by rats-nest connections. The
+// board grows with n, so the density stays the same.
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "edit/boardcontroller.h"
+#include "model/boards.h"
+#include "model/common.h"
+#include "model/document.h"
+#include "model/element.h"
+#include "model/stroketext.h"
+#include "render/boardview.h"
+#include "render/myagg.h"
+
+// Elements per cell on average (the old label is on every other cell).
+inline constexpr double BigBoardCellElements = 18.5;
+
+inline void BuildBigBoard(int n)
+{
+    const int cells = std::max(1, static_cast<int>(n / BigBoardCellElements));
+    const int columns = static_cast<int>(std::ceil(std::sqrt(cells * 1.6)));
+    const int rows = (cells + columns - 1) / columns;
+    const float pitch = 80000.0f;
+    const std::int32_t width = static_cast<std::int32_t>(columns * pitch + 40000);
+    const std::int32_t height = static_cast<std::int32_t>(rows * pitch + 40000);
+    AddBoard("Big", width, height);
+    BoardWidth = width;
+    BoardHeight = height;
+    Origin = TPoint{0, -height};
+    CurrentBoardRecord()->LayerVisible.fill(1);
+    InnerLayersEnabled = 1;
+    TObjectList& list = *ObjectList;
+    list.Reserve(cells * 19);
+    TObjekt* previousPad = nullptr;
+    std::int32_t group = 0;
+    for (int c = 0; c < cells; ++c) {
+        const float x = 40000 + (c % columns) * pitch, y = -40000 - (c / columns) * pitch;
+        const auto component = static_cast<std::int16_t>(c + 1);
+        // The component.
+        TObjekt* pads[4];
+        for (int k = 0; k < 2; ++k) {
+            TObjekt* pad = list.Add();
+            pad->InitPad({x + k * 25400.0f, y}, LayerC2, 8000, 4000, k ? FormRound : FormSquare);
+            pad->Clearance = DefaultClearance;
+            pad->ComponentId = component;
+            pads[k] = pad;
+        }
+        for (int k = 0; k < 2; ++k) {
+            TObjekt* smd = list.Add();
+            smd->InitSmdPad({x + 5000.0f + k * 15000.0f, y - 20000.0f}, 12000, 6000, LayerC1);
+            smd->Clearance = DefaultClearance;
+            smd->ComponentId = component;
+            pads[2 + k] = smd;
+        }
+        pads[0]->Connections.push_back(pads[2]);
+        pads[2]->Connections.push_back(pads[0]);
+        if (previousPad) {
+            pads[1]->Connections.push_back(previousPad);
+            previousPad->Connections.push_back(pads[1]);
+        }
+        previousPad = pads[3];
+        TObjekt* outline = list.Add();
+        outline->InitTrack(1500, LayerS1);
+        outline->Points = {{x - 8000, y + 8000}, {x + 33000, y + 8000}, {x + 33000, y - 8000}, {x - 8000, y - 8000},
+                           {x - 8000, y + 8000}};
+        outline->ComponentId = component;
+        for (int k = 0; k < 2; ++k) {
+            TObjekt* label = list.Add();
+            std::string name = k ? std::string("10k") : std::to_string(c + 1);
+            if (k == 0)
+                name.insert(name.begin(), 'R');
+            label->InitText({x, y + 12000.0f + k * 9000.0f}, name, 0, 15000, 1, 1, LayerS1, 0, 0);
+            label->LabelBits() = k ? 2 : 1;
+            label->ComponentId = component;
+            if (k == 0) {
+                label->Package = "0805";
+                label->Comment = "generated";
+                label->PlaceRotation = (c % 4) * 90.0;
+                label->PlaceData = 1;
+            }
+            BuildTextStrokes(*label, false);
+        }
+        // Tracks: between the component's pads (autorouted), and loose ones on
+        // every copper layer.
+        TObjekt* routed = list.Add();
+        routed->InitTrack(2500, LayerC2);
+        routed->Points = {pads[0]->Pos, {x + 12700, y - 6000}, pads[1]->Pos};
+        routed->Autorouted = 1;
+        routed->SetRoutePads(pads[0], pads[1]);
+        routed->Clearance = DefaultClearance;
+        static const std::uint8_t trackLayers[] = {LayerC1, LayerC2, LayerI1, LayerI2, LayerC1};
+        for (int k = 0; k < 5; ++k) {
+            TObjekt* t = list.Add();
+            t->InitTrack(2000 + 500 * k, trackLayers[k]);
+            const float ty = y - 30000.0f - 3500.0f * k;
+            t->Points = {{x - 10000, ty}, {x + 20000, ty}, {x + 30000, ty - 2000}, {x + 60000, ty - 2000}};
+            t->Clearance = DefaultClearance;
+        }
+        // A zone with many points.
+        TObjekt* zone = list.Add();
+        zone->InitZone(1000, c % 2 ? LayerC2 : LayerI1);
+        for (int k = 0; k < 40; ++k) {
+            const double a = k * 2 * M_PI / 40;
+            zone->AddPoint({static_cast<float>(x + 50000 + 12000 * std::cos(a)),
+                            static_cast<float>(y + 12000 * std::sin(a))});
+        }
+        zone->Clearance = DefaultClearance;
+        // A stroke text and a circle, grouped.
+        ++group;
+        TObjekt* text = list.Add();
+        text->InitText({x + 38000, y + 20000}, "NET" + std::to_string(c), (c % 4) * 90, 10000, 1, 1,
+                       c % 3 ? LayerS1 : LayerS2, 0, 0);
+        BuildTextStrokes(*text, false);
+        text->AddGroupId(group);
+        TObjekt* circle = list.Add();
+        circle->InitCircle({x + 60000, y + 20000}, 5000, 4000, LayerS1);
+        circle->AddGroupId(group);
+        // An outline segment and, on every other cell, an old font label.
+        TObjekt* edge = list.Add();
+        edge->InitTrack(1000, LayerO);
+        edge->Points = {{x - 35000, y + 38000}, {x + 45000, y + 38000}};
+        if (c % 2 == 0) {
+            TObjekt* label = list.Add();
+            label->Kind = KindLabel;
+            label->Pos = {x + 40000, y - 5000};
+            label->Text = "L" + std::to_string(c);
+            label->FontHeight() = -13;
+            label->Layer = LayerS2;
+            label->Clearance = DefaultClearance;
+        }
+        // Plated via on the inner track.
+        TObjekt* via = list.Add();
+        via->InitPad({x - 10000, y - 37000}, LayerC1, 6000, 3000, FormRound);
+        via->Via = 1;
+        via->Clearance = DefaultClearance;
+    }
+}
+
+// A program state of its own with the big board as the only document, undo
+// kept 20 steps deep, nothing modified.
+inline void StartBigBoard(int n)
+{
+    ResetCommonState();
+    ResetAggState();
+    ResetDocumentState();
+    BuildBigBoard(n);
+    UndoDepth = 20;
+    DocumentModified = 0;
+}
+
+// The editing engine on a view that paints nothing (what is measured is the
+// command, not the painting of the board), with the view hooks of the
+// program's window: changed elements and component marks invalidate their
+// area.
+struct BigBoardEditor {
+    TBoardView view;
+    TBoardController controller{view};
+    BigBoardEditor()
+    {
+        ActiveBoardView = &view;
+        view.Calls.Sleep = [](int) {};
+        view.Calls.Paint = [](const QRegion&) {};
+        view.SetClientSize(800, 600, 820, 620);
+        Zoom = 0.001;
+        view.SizePaintBox();
+        controller.AttachToView();
+        ViewHooks.InvalidateObjectArea = [this](const TObjekt& e) { view.InvalidateBoardRect(e.GetExtent(), 5); };
+        ViewHooks.InvalidateComponentMarkArea = [this](std::int16_t id) {
+            if (id != 0)
+                view.InvalidateBoardRect(ComponentMarkRect(id), 2);
+        };
+    }
+    ~BigBoardEditor()
+    {
+        ViewHooks = DocumentViewHooks{};
+        ActiveBoardView = nullptr;
+    }
+    BigBoardEditor(const BigBoardEditor&) = delete;
+    BigBoardEditor& operator=(const BigBoardEditor&) = delete;
+};

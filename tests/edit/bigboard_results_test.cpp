@@ -1,0 +1,180 @@
+// The whole-board commands on the generated big board of the scaling
+// benchmark (25 000 elements) give the documents and outputs they always
+// gave: each result is pinned by a hash of its bytes, taken from the saved
+// documents of the commands before they were made to run in one pass.
+
+#include "tests/support/qt_app.h"
+#include <gtest/gtest.h>
+
+#include "bench/bench_bigboard.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "cam/excellon.h"
+#include "edit/boardcontroller.h"
+#include "edit/clipboard.h"
+#include "edit/editcommands.h"
+#include "edit/steprepeat.h"
+#include "edit/toolmodes.h"
+#include "edit/transforms.h"
+#include "model/components.h"
+#include "model/layoutfile.h"
+#include "model/undo.h"
+#include "platform/messagebox.h"
+#include "render/boardview.h"
+#include "render/myagg.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t Fnv1a(const std::vector<char>& bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::vector<char> ReadAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+class BigBoardResultsTest : public ::testing::Test {
+protected:
+    static constexpr int N = 25000;
+
+    void SetUp() override
+    {
+        EnsureTestApplication();
+        folder_ = fs::temp_directory_path() / ("bv-bigboard-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override
+    {
+        ViewHooks = DocumentViewHooks{};
+        LayoutHooks = LayoutFileHooks{};
+        ActiveBoardView = nullptr;
+        ClearObjectList(PasteList);
+        ResetDocumentState();
+        ResetAggState();
+        ResetCommonState();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    void FreshBoard(int n = N) { StartBigBoard(n); }
+
+    // The hash of the document as saved (the autosave way, which leaves the
+    // document as it is).
+    std::uint64_t SavedHash()
+    {
+        const fs::path file = folder_ / "doc.bvl6";
+        AutoSaving = 1;
+        EXPECT_TRUE(WriteDocument(file.string()));
+        AutoSaving = 0;
+        return Fnv1a(ReadAll(file));
+    }
+
+    // Runs prepare and command on a fresh board in a view without painting,
+    // with the view hooks of the program's window.
+    std::uint64_t After(const std::function<void(TBoardController&)>& prepare,
+                        const std::function<void(TBoardController&)>& command)
+    {
+        FreshBoard();
+        BigBoardEditor ed;
+        ScopedMessageBoxHook answers(IDYES);
+        prepare(ed.controller);
+        command(ed.controller);
+        return SavedHash();
+    }
+
+    static void SelectAll(TBoardController& c)
+    {
+        Tool = ToolEdit;
+        SelectAllVisible(c);
+    }
+    static void Nothing(TBoardController&) {}
+
+    fs::path folder_;
+};
+
+TEST_F(BigBoardResultsTest, OpeningConvertsTheOldLabelsAsBefore)
+{
+    FreshBoard();
+    EXPECT_EQ(SavedHash(), 0x10e31ee91469b153ull);
+    const fs::path file = folder_ / "board.bvl6";
+    fs::copy_file(folder_ / "doc.bvl6", file);
+    ResetDocumentState();
+    ASSERT_TRUE(OpenDocumentFile(file.string()));
+    EXPECT_EQ(SavedHash(), 0xdc86cf91ed6b636cull);
+}
+
+TEST_F(BigBoardResultsTest, EditCommandsLeaveTheDocumentsTheyAlwaysLeft)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TBoardController&)> prepare, command;
+        std::uint64_t hash;
+    };
+    const std::vector<Case> cases = {
+        {"save with groups outside the board removed",
+         [](TBoardController&) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
+         [this](TBoardController&) { EXPECT_TRUE(WriteDocument((folder_ / "saved.bvl6").string())); },
+         0x10e31ee91469b153ull},
+        {"delete all", SelectAll, [](TBoardController& c) { DeleteSelection(c); }, 0xab86b3c787ca91dull},
+        {"undo of delete all",
+         [](TBoardController& c) {
+             SelectAll(c);
+             DeleteSelection(c);
+         },
+         [](TBoardController& c) { UndoStep(c, false); }, 0x10e31ee91469b153ull},
+        {"copy and paste all", SelectAll,
+         [](TBoardController& c) {
+             CopySelectionToPasteList(c);
+             DragState.LastShift = FloatPoint(25400, -25400);
+             PasteAt(c, false);
+         },
+         0xd1160fd4f38dcc2bull},
+        {"group", SelectAll, [](TBoardController& c) { GroupSelected(c); }, 0x44d78d8d5c725ffcull},
+        {"ungroup", SelectAll, [](TBoardController& c) { UngroupSelected(c); }, 0xfc4fc3d7f85f4040ull},
+        {"step and repeat 2 x 2", SelectAll,
+         [](TBoardController& c) {
+             TStepRepeatParams p;
+             p.Columns = 2;
+             p.Rows = 2;
+             p.DX = 1000;
+             p.DY = 1000;
+             RunStepAndRepeat(c, p);
+         },
+         0xf29e5448bb053107ull},
+    };
+    for (const Case& k : cases) {
+        const std::uint64_t h = After(k.prepare, k.command);
+        EXPECT_EQ(h, k.hash) << k.name;
+    }
+}
+
+// The drill file orders the holes of each tool nearest first; on the
+// 100 000-element board (about 16 000 holes) it is the file it always was.
+TEST_F(BigBoardResultsTest, DrillFileKeepsItsHoleOrder)
+{
+    FreshBoard(100000);
+    const fs::path file = folder_ / "drill.drl";
+    WriteExcellonFile(file.string(), TExcellonOptions{});
+    EXPECT_EQ(Fnv1a(ReadAll(file)), 0xbdf8516871329af4ull);
+}
+
+}  // namespace
