@@ -174,7 +174,9 @@ TEST_F(BigBoardResultsTest, DrillFileKeepsItsHoleOrder)
     FreshBoard(100000);
     const fs::path file = folder_ / "drill.drl";
     WriteExcellonFile(file.string(), TExcellonOptions{});
-    EXPECT_EQ(Fnv1a(ReadAll(file)), 0xbdf8516871329af4ull);
+    // The holes in the order of the old nearest-neighbour walk; the header
+    // states the zero mode ("INCH,LZ").
+    EXPECT_EQ(Fnv1a(ReadAll(file)), 0xab96cc41db9bc626ull);
 }
 
 }  // namespace
