@@ -229,7 +229,7 @@ public:
     void CreateComponentTools();
     void EditListedComponent();
     void FitComponentListWidth();
-    void SyncComponentListRow(int componentCount, int looseCount);
+    void SyncComponentListRow();
 
     // ---- tool values ----
     void SetTrackWidth(double width);

@@ -11,6 +11,11 @@
 
 #include "dialogs/component_dialog.h"
 #include "edit/boardcontroller.h"
+#include "edit/steprepeat.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +27,38 @@
 #include "tests/app/shown_form_fixture.h"
 
 namespace {
+
+// Real mouse and key events, as a user gives them.
+void clickAt(QWidget* w, QPoint at)
+{
+    // The window system's click gives the focus first, as Qt does for a
+    // spontaneous press: to the first widget upwards that takes it by click.
+    for (QWidget* f = w; f; f = f->parentWidget())
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+            f->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+void keyTo(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, mods, text);
+        QApplication::sendEvent(w, &e);
+    }
+}
+
+// Each key goes to the widget that has the focus when it is pressed.
+void typeText(const QString& text)
+{
+    for (QChar c : text)
+        keyTo(QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
+}
 
 class ComponentListTest : public ShownFormTest {
 protected:
@@ -112,6 +149,83 @@ TEST_F(ComponentListTest, RowFollowsTheSelectionAndSelectsOnTheBoard)
     form_->UpdateCommandStates();
     EXPECT_EQ(BTList->SG1->currentRow(), -1);
     EXPECT_EQ(loose->Selected, 1) << "moving the row selects nothing on the board";
+}
+
+// Step-and-repeat copies of a component form one group with it. A click on
+// a row still makes that row current and selects only its component, so
+// that typing or F2 edits the ID; a click on a copy on the board (which
+// selects the whole group) moves the row to the copy under the pointer.
+TEST_F(ComponentListTest, GroupedComponentsFollowClicksOnRowsAndOnTheBoard)
+{
+    form_->SetZoom(0, 0, 0.001);  // one pixel per 0.1 mm from the board's top-left corner
+    AddComponent(1, "R1", "1k", false);
+    for (TObjekt* e : *ObjectList)
+        e->Move(100000 - 50000, 500000 - 100000);  // pad centre at pixel (100, 100)
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 1;
+    TStepRepeatParams tiles;
+    tiles.Columns = 3;
+    tiles.DX = 10;  // mm: copies at pixels (200, 100) and (300, 100)
+    RunStepAndRepeat(*form_->Controller, tiles);
+    form_->Controller->DeselectAll();
+    form_->RedrawBoard();
+    BTList->RefreshList();
+    ASSERT_EQ(BTList->Entries().size(), 3u);
+    for (const TObjekt* e : *ObjectList)
+        ASSERT_FALSE(e->Groups.empty()) << "the copies form a group";
+    QTableWidget* grid = BTList->SG1;
+
+    const auto clickCell = [grid](int row, int column) {
+        const QRect cell = grid->visualItemRect(grid->item(row, column));
+        clickAt(grid->viewport(), cell.center());
+        runEvents(10);
+    };
+    for (int row : {1, 2, 0}) {
+        clickCell(row, 1);
+        EXPECT_EQ(grid->currentRow(), row);
+        const std::int16_t id = BTList->Entries()[std::size_t(row)].ComponentNo;
+        for (const TObjekt* e : *ObjectList)
+            EXPECT_EQ(e->Selected, e->ComponentId == id ? 1 : 0) << "row " << row;
+    }
+
+    // F2 and typing straight away both edit the ID of the current row.
+    clickCell(1, 1);
+    const std::int16_t second = BTList->Entries()[1].ComponentNo;
+    keyTo(QApplication::focusWidget(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid) << "F2 opens the cell editor";
+    ASSERT_NE(editor, nullptr);
+    keyTo(editor, Qt::Key_A, {}, Qt::ControlModifier);
+    typeText(QStringLiteral("R20"));
+    keyTo(editor, Qt::Key_Return);
+    runEvents(10);
+    EXPECT_EQ(ComponentNameLabel(second)->Text, "R20");
+
+    clickCell(0, 1);
+    const std::int16_t first = BTList->Entries()[0].ComponentNo;
+    typeText(QStringLiteral("Q7"));
+    keyTo(QApplication::focusWidget(), Qt::Key_Return);
+    runEvents(10);
+    EXPECT_EQ(ComponentNameLabel(first)->Text, "Q7");
+
+    // On the board: a click on the third copy's pad selects the group, and
+    // the row goes to that copy.
+    BTList->RefreshList();
+    for (const QPoint at : {QPoint(300, 100), QPoint(200, 100), QPoint(100, 100)}) {
+        form_->Controller->DeselectAll();
+        form_->UpdateCommandStates();
+        clickAt(form_->PaintBox1, at);
+        runEvents(10);
+        TObjekt* pad = nullptr;  // the SMD pad centred under the pointer
+        for (TObjekt* e : *ObjectList)
+            if (e->Kind == KindSmdPad && std::abs((e->Points[0].X + e->Points[2].X) / 2 - at.x() * 1000.0) < 1000)
+                pad = e;
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->Selected, 1);
+        const int row = grid->currentRow();
+        ASSERT_GE(row, 0) << "pixel " << at.x();
+        EXPECT_EQ(BTList->Entries()[std::size_t(row)].ComponentNo, pad->ComponentId) << "pixel " << at.x();
+    }
 }
 
 TEST_F(ComponentListTest, HiddenColumnKeepsItsWidth)
