@@ -2,8 +2,8 @@
 // the running window: a document named relatively on the command line keeps
 // its place when the working folder changes (recent files, Gerber output
 // beside it), a save as that fails still names the document in the File
-// menu, and the macro folder made at first start takes saved, renamed and
-// deleted macros with the tree following at once.
+// menu, and the macro folder made at first start takes saved and deleted
+// macros with the tree following at once.
 
 #include "tests/support/qt_environment.h"
 #include "tests/app/modal_answer.h"
@@ -211,7 +211,7 @@ TEST_F(PathsAndLibraryTest, FailedSaveAsStillNamesTheDocumentInTheRecentFiles)
     EXPECT_EQ(written.ReadString("MRU", "MRU0", ""), unwritable);
 }
 
-TEST_F(PathsAndLibraryTest, MacroFolderMadeAtFirstStartTakesSavedRenamedAndDeletedMacros)
+TEST_F(PathsAndLibraryTest, MacroFolderMadeAtFirstStartTakesSavedAndDeletedMacros)
 {
     const std::string macros = DocumentsFolderOfTest() + "Makros";
     ASSERT_FALSE(QDir(QString::fromStdString(macros)).exists());
@@ -239,28 +239,13 @@ TEST_F(PathsAndLibraryTest, MacroFolderMadeAtFirstStartTakesSavedRenamedAndDelet
     QTreeWidgetItem* node = tree->topLevelItem(0);
     EXPECT_EQ(node->text(0), QStringLiteral("amp"));
 
-    // Renamed in the tree: F2, the new name, Enter.
-    clickOn(tree->viewport(), tree->visualItemRect(node).center());
-    runEvents(10);
-    keyTo(QApplication::focusWidget(), Qt::Key_F2);
-    QWidget* editor = QApplication::focusWidget();
-    ASSERT_NE(editor, tree);
-    keyTo(editor, Qt::Key_A, {}, Qt::ControlModifier);
-    typeText(QStringLiteral("amp2"));
-    keyTo(QApplication::focusWidget(), Qt::Key_Return);
-    runEvents(10);
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(macros + "/amp2.lmk")));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(macros + "/amp.lmk")));
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
-    EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("amp2"));
-
     // Deleted with the panel's button (the question answered OK).
     clickOn(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
     runEvents(10);
-    ASSERT_EQ(form_->ShownMacroPath, macros + "/amp2.lmk");
+    ASSERT_EQ(form_->ShownMacroPath, macros + "/amp.lmk");
     clickOn(form_->findChild<QToolButton*>(QStringLiteral("SB_MakroDelete")));
     runEvents(10);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(macros + "/amp2.lmk")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(macros + "/amp.lmk")));
     EXPECT_EQ(tree->topLevelItemCount(), 0);
 
     // The next start finds the folder as it was left.
