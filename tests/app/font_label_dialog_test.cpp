@@ -5,6 +5,7 @@
 
 #include "tests/app/shown_form_fixture.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/user_events.h"
 #include "app/main_window.h"
 #include "dialogs/text_dialogs.h"
 #include "edit/boardcontroller.h"
@@ -30,37 +31,6 @@
 #include <functional>
 
 namespace {
-
-void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons held)
-{
-    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// A click, or a double click as the window system reports it.
-void click(QWidget* w, QPoint at, bool twice = false)
-{
-    // A click into a window that lost the activation to a closed dialog
-    // activates it again.
-    if (!w->window()->isActiveWindow()) {
-        w->window()->activateWindow();
-        QApplication::processEvents();
-    }
-    mouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton);
-    mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    if (twice) {
-        mouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-        mouse(w, QEvent::MouseButtonRelease, at, Qt::NoButton);
-    }
-}
-
-void key(QWidget* w, int k, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(type, k, mods, text);
-        QApplication::sendEvent(w, &e);
-    }
-}
 
 class FontLabelDialogTest : public ShownFormTest {
 protected:
@@ -107,18 +77,17 @@ protected:
 TEST_F(FontLabelDialogTest, DoubleClickEditsTheLabelWithOneUndoStep)
 {
     const std::size_t undo = UndoList->size();
-    const auto doubleClick = [this] { click(form_->PaintBox1, {110, 108}, true); };
+    const auto doubleClick = [this] { UserClick(form_->PaintBox1, {110, 108}, true); };
 
     // OK writes text, height and quarter turn; the box turns with the text.
     ASSERT_TRUE(Answer(doubleClick, [](TTXT_Dlg& dlg) {
         EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("OLD"));
         EXPECT_FLOAT_EQ(dlg.SE_Hoehe->GetValue(), 2.0f);
         EXPECT_TRUE(dlg.RB_0->isChecked());
-        key(dlg.Edit1, Qt::Key_A, {}, Qt::ControlModifier);
-        for (QChar c : QStringLiteral("NEW1"))
-            key(dlg.Edit1, c.toUpper().unicode(), QString(c));
-        click(dlg.RB_90, dlg.RB_90->rect().center());
-        click(dlg.Button1, dlg.Button1->rect().center());
+        UserKey(dlg.Edit1, Qt::Key_A, {}, Qt::ControlModifier);
+        UserType(QStringLiteral("NEW1"), dlg.Edit1);
+        UserClick(dlg.RB_90, dlg.RB_90->rect().center());
+        UserClick(dlg.Button1, dlg.Button1->rect().center());
     }));
     EXPECT_EQ(label_->Text, "NEW1");
     EXPECT_EQ(label_->Angle(), 90);
@@ -137,21 +106,21 @@ TEST_F(FontLabelDialogTest, PropertiesCommandOpensTheDialogForALabelSelectedAlon
 {
     QAction* properties = form_->findChild<QAction*>(QStringLiteral("Eigenschaften1"));
     ASSERT_NE(properties, nullptr);
-    click(form_->PaintBox1, {110, 108});
+    UserClick(form_->PaintBox1, {110, 108});
     ASSERT_EQ(label_->Selected, 1);
     const std::size_t undo = UndoList->size();
     // Cancel changes nothing.
     ASSERT_TRUE(Answer([&] { properties->trigger(); }, [](TTXT_Dlg& dlg) {
         EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("OLD"));
-        key(dlg.Edit1, Qt::Key_X, QStringLiteral("X"));
-        click(dlg.Button2, dlg.Button2->rect().center());
+        UserKey(dlg.Edit1, Qt::Key_X, QStringLiteral("X"));
+        UserClick(dlg.Button2, dlg.Button2->rect().center());
     }));
     EXPECT_EQ(label_->Text, "OLD");
     EXPECT_EQ(UndoList->size(), undo);
     ASSERT_TRUE(Answer([&] { properties->trigger(); }, [](TTXT_Dlg& dlg) {
         EXPECT_EQ(dlg.Edit1->text(), QStringLiteral("OLD"));
         dlg.SE_Hoehe->SetValue(3.5f);
-        click(dlg.Button1, dlg.Button1->rect().center());
+        UserClick(dlg.Button1, dlg.Button1->rect().center());
     }));
     EXPECT_EQ(label_->FontHeight(), -35000);
 

@@ -7,6 +7,7 @@
 
 #include "tests/support/qt_environment.h"
 #include "tests/app/modal_answer.h"
+#include "tests/support/user_events.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "dialogs/gerber_export_dialog.h"
@@ -44,45 +45,6 @@ void runEvents(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-// A left click as the window system gives it: the focus first, then press
-// and release at the point (the widget's centre by default).
-void clickOn(QWidget* w, QPoint at = {-1, -1})
-{
-    if (at.x() < 0)
-        at = w->rect().center();
-    // A click into a window that lost the activation to a closed dialog
-    // activates it again.
-    if (!w->window()->isActiveWindow()) {
-        w->window()->activateWindow();
-        QApplication::processEvents();
-    }
-    for (QWidget* f = w; f; f = f->parentWidget())
-        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
-            f->setFocus(Qt::MouseFocusReason);
-            break;
-        }
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-}
-
-void keyTo(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(type, key, mods, text);
-        QApplication::sendEvent(w, &e);
-    }
-}
-
-// Each key to the widget that has the focus when it is pressed.
-void typeText(const QString& text)
-{
-    for (QChar c : text)
-        keyTo(QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
 }
 
 // Restores the working folder the test found.
@@ -168,9 +130,9 @@ TEST_F(PathsAndLibraryTest, RelativeCommandLineDocumentWritesGerberFilesBesideIt
     std::string folderShown;
     const bool answered = RunMenuAndAnswer<TGerberDlg>(form_.get(), "GerberFormat1", [&](TGerberDlg& dlg) {
         folderShown = dlg.Folder();
-        clickOn(dlg.findChild<QCheckBox*>(QStringLiteral("CB_K1")));
-        clickOn(dlg.OKBtn);
-        clickOn(dlg.CancelBtn);
+        UserClick(dlg.findChild<QCheckBox*>(QStringLiteral("CB_K1")));
+        UserClick(dlg.OKBtn);
+        UserClick(dlg.CancelBtn);
     });
     ASSERT_TRUE(answered);
     EXPECT_TRUE(answers.requests().empty()) << answers.requests().front().text;
@@ -240,10 +202,10 @@ TEST_F(PathsAndLibraryTest, MacroFolderMadeAtFirstStartTakesSavedAndDeletedMacro
     EXPECT_EQ(node->text(0), QStringLiteral("amp"));
 
     // Deleted with the panel's button (the question answered OK).
-    clickOn(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+    UserClick(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
     runEvents(10);
     ASSERT_EQ(form_->ShownMacroPath, macros + "/amp.lmk");
-    clickOn(form_->findChild<QToolButton*>(QStringLiteral("SB_MakroDelete")));
+    UserClick(form_->findChild<QToolButton*>(QStringLiteral("SB_MakroDelete")));
     runEvents(10);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(macros + "/amp.lmk")));
     EXPECT_EQ(tree->topLevelItemCount(), 0);

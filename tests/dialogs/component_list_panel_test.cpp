@@ -14,8 +14,6 @@
 #include "edit/steprepeat.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,40 +23,9 @@
 #include "model/undo.h"
 #include "platform/inifile.h"
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
 
 namespace {
-
-// Real mouse and key events, as a user gives them.
-void clickAt(QWidget* w, QPoint at)
-{
-    // The window system's click gives the focus first, as Qt does for a
-    // spontaneous press: to the first widget upwards that takes it by click.
-    for (QWidget* f = w; f; f = f->parentWidget())
-        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
-            f->setFocus(Qt::MouseFocusReason);
-            break;
-        }
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    }
-}
-
-void keyTo(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent e(type, key, mods, text);
-        QApplication::sendEvent(w, &e);
-    }
-}
-
-// Each key goes to the widget that has the focus when it is pressed.
-void typeText(const QString& text)
-{
-    for (QChar c : text)
-        keyTo(QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
-}
 
 class ComponentListTest : public ShownFormTest {
 protected:
@@ -177,7 +144,7 @@ TEST_F(ComponentListTest, GroupedComponentsFollowClicksOnRowsAndOnTheBoard)
 
     const auto clickCell = [grid](int row, int column) {
         const QRect cell = grid->visualItemRect(grid->item(row, column));
-        clickAt(grid->viewport(), cell.center());
+        UserClick(grid->viewport(), cell.center());
         runEvents(10);
     };
     for (int row : {1, 2, 0}) {
@@ -191,20 +158,20 @@ TEST_F(ComponentListTest, GroupedComponentsFollowClicksOnRowsAndOnTheBoard)
     // F2 and typing straight away both edit the ID of the current row.
     clickCell(1, 1);
     const std::int16_t second = BTList->Entries()[1].ComponentNo;
-    keyTo(QApplication::focusWidget(), Qt::Key_F2);
+    UserKey(QApplication::focusWidget(), Qt::Key_F2);
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, grid) << "F2 opens the cell editor";
     ASSERT_NE(editor, nullptr);
-    keyTo(editor, Qt::Key_A, {}, Qt::ControlModifier);
-    typeText(QStringLiteral("R20"));
-    keyTo(editor, Qt::Key_Return);
+    UserKey(editor, Qt::Key_A, {}, Qt::ControlModifier);
+    UserType(QStringLiteral("R20"));
+    UserKey(editor, Qt::Key_Return);
     runEvents(10);
     EXPECT_EQ(ComponentNameLabel(second)->Text, "R20");
 
     clickCell(0, 1);
     const std::int16_t first = BTList->Entries()[0].ComponentNo;
-    typeText(QStringLiteral("Q7"));
-    keyTo(QApplication::focusWidget(), Qt::Key_Return);
+    UserType(QStringLiteral("Q7"));
+    UserKey(QApplication::focusWidget(), Qt::Key_Return);
     runEvents(10);
     EXPECT_EQ(ComponentNameLabel(first)->Text, "Q7");
 
@@ -214,7 +181,7 @@ TEST_F(ComponentListTest, GroupedComponentsFollowClicksOnRowsAndOnTheBoard)
     for (const QPoint at : {QPoint(300, 100), QPoint(200, 100), QPoint(100, 100)}) {
         form_->Controller->DeselectAll();
         form_->UpdateCommandStates();
-        clickAt(form_->PaintBox1, at);
+        UserClick(form_->PaintBox1, at);
         runEvents(10);
         TObjekt* pad = nullptr;  // the SMD pad centred under the pointer
         for (TObjekt* e : *ObjectList)
