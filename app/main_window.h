@@ -25,6 +25,7 @@
 class QAbstractScrollArea;
 class TOptionsDlg;
 class TLinienText_Dlg;
+class TTXT_Dlg;
 class TProjektInfoDlg;
 // The view's fill in percent for the selector's zoom track bar (1..10).
 int SelectorZoomPercent(int position);
@@ -229,7 +230,7 @@ public:
     void CreateComponentTools();
     void EditListedComponent();
     void FitComponentListWidth();
-    void SyncComponentListRow(int componentCount, int looseCount);
+    void SyncComponentListRow();
 
     // ---- tool values ----
     void SetTrackWidth(double width);
@@ -298,7 +299,14 @@ public:
     // ---- text dialogs and project information (main_window_textcmds.cpp) ----
     void BuildTextCommands();
     void TB_InfoClick();
+    // The font-label dialog for a label (kind 3), written into it with an
+    // undo step on OK; true when confirmed. From the double click on a label
+    // and from the Properties command with a label selected alone.
+    bool EditFontLabel(TObjekt& label);
+    // The one selected element when it is a font label, else none.
+    TObjekt* SelectedFontLabel() const;
     TLinienText_Dlg* LinienText_Dlg = nullptr;
+    TTXT_Dlg* TXT_Dlg = nullptr;
     TProjektInfoDlg* ProjektInfoDlg = nullptr;
     // ---- board context menu preparation (main_window_contextmenu.cpp) ----
     void BuildContextMenuPreparation();

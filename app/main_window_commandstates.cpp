@@ -63,7 +63,7 @@ void TForm1::UpdateCommandStates()
 
     if (!DragState.Drawing)
         RefreshPropertiesPanel();
-    SyncComponentListRow(c.ComponentCount, c.LooseCount);
+    SyncComponentListRow();
 }
 
 void TForm1::RefreshPropertiesPanel()

@@ -3,6 +3,9 @@
 // component, the list's row following the selection, and its settings.
 
 #include <QCheckBox>
+
+#include <algorithm>
+#include <optional>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -109,13 +112,46 @@ void TForm1::FitComponentListWidth()
     TB_BauteileClick();  // shows it again and rebuilds the list
 }
 
-void TForm1::SyncComponentListRow(int componentCount, int looseCount)
+void TForm1::SyncComponentListRow()
 {
     if (!BTList || !P_Bauteile || P_Bauteile->isHidden())
         return;
-    const std::vector<std::int16_t> ids = SelectedComponentIds();
-    if (componentCount == 1 && looseCount == 0 && ids.size() == 1 && IsComponentFullySelected(ids.front()))
-        BTList->SelectComponent(ids.front());
-    else
+    // The row follows a selection made of whole components and nothing else,
+    // whether their elements also belong to a group or not: a click on a
+    // step-and-repeat copy selects the whole group of copies, and the row
+    // goes to the component under the click.
+    std::vector<std::int16_t> ids = SelectedComponentIds();
+    const bool loose = std::any_of(ObjectList->begin(), ObjectList->end(),
+                                   [](const TObjekt* e) { return e->Selected && e->ComponentId == 0; });
+    std::erase_if(ids, [](std::int16_t id) { return !IsComponentFullySelected(id); });
+    // Several components count only as one group of them.
+    std::optional<std::int32_t> group;
+    bool oneGroup = true;
+    for (const TObjekt* e : *ObjectList) {
+        if (!e->Selected)
+            continue;
+        const std::int32_t g = e->Groups.empty() ? 0 : e->Groups.front();
+        if (g == 0 || (group && *group != g))
+            oneGroup = false;
+        group = g;
+    }
+    if (ids.empty() || loose || (ids.size() > 1 && !oneGroup)) {
         BTList->ClearSelection();
+        return;
+    }
+    std::int16_t target = ids.front();
+    if (ids.size() > 1) {
+        const TFloatPoint at = DragState.Anchor;
+        for (const TObjekt* e : *ObjectList) {
+            if (!e->Selected || e->ComponentId == 0 || std::find(ids.begin(), ids.end(), e->ComponentId) == ids.end())
+                continue;
+            TIntRect r = e->GetExtent();
+            TObjekt::NormalizeRect(r);
+            if (at.X >= r.Left && at.X <= r.Right && at.Y >= r.Top && at.Y <= r.Bottom) {
+                target = e->ComponentId;
+                break;
+            }
+        }
+    }
+    BTList->SelectComponent(target);
 }

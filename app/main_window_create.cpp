@@ -204,8 +204,11 @@ void TForm1::FormShow()
     OpenCommandLineDocument(JoinCommandLine(CommandLine));
 }
 
-void TForm1::OpenCommandLineDocument(const std::string& path)
+void TForm1::OpenCommandLineDocument(const std::string& given)
 {
+    // Taken in absolute: the document and the folders derived from it must
+    // not depend on the working folder the program was started from.
+    const std::string path = AbsolutePath(given);
     if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
         return;
     // The header check, the save prompt and the reading itself.
@@ -266,7 +269,7 @@ void TForm1::SplashTimerTimer()
     // options dialog's scheme box selects PendingColorScheme.
     update();
 
-    PendingMacroNode = SettingsIni->ReadString("Ordner", "MakroOrdner", "");
+    PendingMacroNode = AbsolutePath(SettingsIni->ReadString("Ordner", "MakroOrdner", ""));
     FillMacroTree();
     SelectMacroFolderNode(PendingMacroNode);
     // The overview map follows here.

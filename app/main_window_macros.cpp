@@ -16,6 +16,7 @@
 #include "model/macrofile.h"
 #include "model/undo.h"
 #include "platform/canvas.h"
+#include "platform/folders.h"
 #include "platform/messagebox.h"
 #include "render/boardpaint.h"
 #include "render/boardview.h"
@@ -527,6 +528,7 @@ void TForm1::Makrospeichern1Click()
             chosen = dialog.selectedFiles().front().toStdString();
     }
     if (chosen) {
+        *chosen = AbsolutePath(*chosen);
         ScopedValue<bool> locked(MacroPreviewLocked, true);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         if (MacroModified && fileExists(ShownMacroPath))

@@ -3,6 +3,7 @@
 
 #include "dialogs/color_schemes.h"
 #include "platform/canvas.h"
+#include "platform/folders.h"
 #include "dialogs/grid_dialogs.h"
 #include "app/main_window.h"
 #include "dialogs/options_dialog.h"
@@ -185,14 +186,14 @@ void TForm1::ShowOptionsDialog(int page)
         ShowOverviewMap(d.CB_Zoomfenster->isChecked());
         UndoDepth = d.SE_Undo->value() - 1;
         for (std::size_t k = 0; k < 5; ++k) {
-            DialogFolders[k].fixed = d.FolderEdits[k]->text().toStdString();
+            DialogFolders[k].fixed = AbsolutePath(d.FolderEdits[k]->text().toStdString());
             if (!DialogFolders[k].fixed.empty())
                 DialogFolders[k].last = DialogFolders[k].fixed;
         }
         if (!DialogFolder(FolderKind::Layout).fixed.empty())
             LayoutFolder = DialogFolder(FolderKind::Layout).fixed;
         EqualDirMode = d.CB_EqualDir->isChecked();
-        MacroFolder = d.L_MakroDir->text().toStdString();
+        MacroFolder = AbsolutePath(d.L_MakroDir->text().toStdString());
         if (QString::fromStdString(MacroFolder) != oldMacroFolder)
             FillMacroTree();
         CurrentColorScheme = d.EditColors;

@@ -23,7 +23,14 @@ void TForm1::AttachPanelCommands()
     const char* caption = LanguageState == 2 ? "Propriétés" : LanguageState == 1 ? "Properties" : "Eigenschaften";
     Eigenschaften1 = Bearbeiten1->addAction(QString::fromUtf8(caption));
     Eigenschaften1->setObjectName(QStringLiteral("Eigenschaften1"));
-    connect(Eigenschaften1, &QAction::triggered, this, &TForm1::Eigenschaften1Click);
+    connect(Eigenschaften1, &QAction::triggered, this, [this] {
+        // The properties panel has no page for font labels: the command on a
+        // label selected alone opens the label's own dialog.
+        if (TObjekt* label = SelectedFontLabel(); label && TXT_Dlg)
+            EditFontLabel(*label);
+        else
+            Eigenschaften1Click();
+    });
     if (!BoardView.FlashPropertiesPanel)
         BoardView.FlashPropertiesPanel = [this] { FlashPropertiesPanel(); };
 

@@ -66,7 +66,10 @@ void TForm1::AttachRecentFiles()
 
 void TForm1::Datei1Click()
 {
-    std::erase_if(RecentFiles, [](const std::string& path) { return !fileExists(path); });
+    // The open document keeps its entry while its file is not written yet
+    // (a save as that failed names the document all the same).
+    std::erase_if(RecentFiles,
+                  [](const std::string& path) { return !fileExists(path) && path != DocumentFileName; });
     RebuildRecentMenu();
     if (Autospeichern1)
         Autospeichern1->setEnabled(bool(OpenOptionsPage));

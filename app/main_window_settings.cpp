@@ -8,6 +8,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/stroketext.h"
+#include "platform/folders.h"
 #include "platform/inifile.h"
 #include "edit/gridcode.h"
 #include "app/tool_parameter_bar.h"
@@ -161,22 +162,25 @@ void TForm1::ReadFolderSettings()
     for (size_t k = 0; k < DialogFolders.size(); ++k) {
         auto kind = static_cast<FolderKind>(k);
         RememberedFolder& folder = DialogFolder(kind);
-        folder.fixed = ini().ReadString(S, FolderKey(kind), "");
+        folder.fixed = AbsolutePath(ini().ReadString(S, FolderKey(kind), ""));
         folder.last = folder.fixed;
     }
     for (size_t k = 0; k < DialogFolders.size(); ++k) {
         auto kind = static_cast<FolderKind>(k);
         RememberedFolder& folder = DialogFolder(kind);
         if (folder.fixed.empty())
-            folder.last = ini().ReadString(S, std::string(FolderKey(kind)) + "_Last", DocumentsFolder);
+            folder.last = AbsolutePath(ini().ReadString(S, std::string(FolderKey(kind)) + "_Last", DocumentsFolder));
     }
     // The open and save dialogs of layouts start in the document's folder.
     LayoutFolder = DialogFolder(FolderKind::Layout).last;
     EqualDirMode = ini().ReadBool(S, "EqualDir", true);
-    const std::string defaultMacros = SettingsFolder + "Makros";
-    MacroFolder = ini().ReadString(S, "Makro", defaultMacros);
-    if (!QDir(QString::fromStdString(MacroFolder)).exists())
-        MacroFolder = defaultMacros;
+    MacroFolder = AbsolutePath(ini().ReadString(S, "Makro", DefaultMacroFolder()));
+    if (!FolderExists(MacroFolder)) {
+        // The library's folder is made at the first start, so that saving a
+        // macro starts there and the panel shows what is saved in it.
+        MacroFolder = DefaultMacroFolder();
+        EnsureFolder(MacroFolder);
+    }
 }
 
 void TForm1::ReadRecentFiles()
@@ -288,10 +292,11 @@ void TForm1::WriteSettings()
     // autorouter; then the four value-preset lists; then a changed macro.
 }
 
-void TForm1::AddRecentFile(const std::string& path)
+void TForm1::AddRecentFile(const std::string& given)
 {
-    if (path.empty())
+    if (given.empty())
         return;
+    const std::string path = AbsolutePath(given);
     // Linux file names differ by case: only the same spelling is the same file.
     std::erase(RecentFiles, path);
     RecentFiles.insert(RecentFiles.begin(), path);

@@ -154,7 +154,7 @@ std::string OutputStartFolder(FolderKind kind)
 
 void RememberOutputFolder(FolderKind kind, const std::string& folder)
 {
-    const std::string f = WithTrailingSlash(folder);
+    const std::string f = AbsolutePath(WithTrailingSlash(folder));
     if (EqualDirMode)
         LayoutFolder = f;
     else

@@ -371,7 +371,7 @@ QWidget* TOptionsDlg::BuildMacroPage()
             L_MakroDir->setText(dir);
     });
     connect(row("Button4", "L_MakroHinweis2"), &QPushButton::clicked, this,
-            [this] { L_MakroDir->setText(QString::fromStdString(SettingsFolder + "Makros")); });
+            [this] { L_MakroDir->setText(QString::fromStdString(DefaultMacroFolder())); });
     connect(row("B_Explorer", "L_MakroHinweis3"), &QPushButton::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(L_MakroDir->text())); });
     v->addStretch();

@@ -1,6 +1,8 @@
 #include "dialogs/text_dialogs.h"
 
 #include <QCheckBox>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include "dialogs/dialog_captions.h"
 #include "model/common.h"
 #include "model/element.h"
+#include "model/geometry.h"
 #include "ui/float_spin_edit.h"
 
 namespace {
@@ -306,6 +309,36 @@ void TTXT_Dlg::SetLanguageCaptions()
 int TTXT_Dlg::Angle() const
 {
     return RB_90->isChecked() ? 90 : RB_180->isChecked() ? 180 : RB_270->isChecked() ? 270 : 0;
+}
+
+void TTXT_Dlg::ReadLabel(const TObjekt& label)
+{
+    Edit1->setText(QString::fromStdString(label.Text));
+    SE_Hoehe->SetValue(static_cast<float>(std::abs(label.FontHeight()) / 10000.0));
+    const int a = label.Angle();
+    (a == 90 ? RB_90 : a == 180 ? RB_180 : a == 270 ? RB_270 : RB_0)->setChecked(true);
+    CB_WillsteZahl->setChecked(false);
+}
+
+void TTXT_Dlg::WriteLabel(TObjekt& label) const
+{
+    label.Text = Edit1->text().toStdString();
+    const double height = std::lround(SE_Hoehe->GetValue() * 10000.0);
+    label.FontHeight() = -static_cast<std::int32_t>(height);
+    label.Angle() = Angle();
+    // The box of the text as the painter writes it: the run of the letters
+    // from the first corner, the cell downwards from the reading side,
+    // turned counter-clockwise by the angle.
+    QFont font(QString::fromLatin1(LabelFontFamily));
+    font.setBold(true);
+    font.setPixelSize(100);
+    const QFontMetricsF metrics(font);
+    const double run = metrics.horizontalAdvance(Edit1->text()) * height / 100.0;
+    const double cell = metrics.height() * height / 100.0;
+    const double turn = label.Angle() * M_PI / 180.0;
+    const double c = std::cos(turn), s = std::sin(turn);
+    // Along the text (c, s); down from it (s, -c), the board's y pointing up.
+    label.Size = FloatPoint(label.Pos.X + run * c + cell * s, label.Pos.Y + run * s - cell * c);
 }
 
 void TTXT_Dlg::showEvent(QShowEvent* event)

@@ -76,6 +76,13 @@ public:
     void SetLanguageCaptions();
     // The orientation chosen: 0, 90, 180 or 270 degrees.
     int Angle() const;
+    // The values of a font label: its text, its character height (the
+    // negative font height, in mm) and its quarter turn; no number is added.
+    void ReadLabel(const TObjekt& label);
+    // Writes the dialog into the label: text, font height and angle, and the
+    // second corner of the text's box anew (the first corner, where the text
+    // starts, stays).
+    void WriteLabel(TObjekt& label) const;
 
     QLineEdit* Edit1 = nullptr;
     TMySpinEdit* SE_Hoehe = nullptr;

@@ -31,6 +31,13 @@ namespace {
 
 bool ExtentHas(const TIntRect& r, TPoint p) { return r.Left <= p.X && p.X < r.Right && r.Top <= p.Y && p.Y < r.Bottom; }
 
+// Whether the pointer hits the element. A font label has no outline of its
+// own: its text's box is what the pointer hits.
+bool Hits(TObjekt* e, TPoint p, bool tolerant)
+{
+    return e->Kind == KindLabel ? ExtentHas(e->GetExtent(), p) : e->ContainsPoint(p, tolerant);
+}
+
 bool IsNodeKind(const TObjekt* e) { return e->Kind == KindZone || e->Kind == KindCircle || e->Kind == KindTrack; }
 
 
@@ -207,7 +214,7 @@ int TBoardController::pickOnLayer(const std::vector<int>& candidates, std::vecto
         if ((copperOnly && n->Cutout) || !LiesOnLayer(n, layer))
             continue;
         if (contains[c] < 0)
-            contains[c] = n->ContainsPoint(p, tolerant) ? 1 : 0;
+            contains[c] = Hits(n, p, tolerant) ? 1 : 0;
         if (!contains[c])
             continue;
         if (r == -1) {
@@ -249,7 +256,7 @@ int TBoardController::PickObjectAt(TPoint pixel, bool copperOnly, bool noToleran
         if (!ExtentHas(extent, p))
             continue;
         if (!copperOnly && e->Selected) {
-            if (!e->Cutout && e->ContainsPoint(p, tolerant))
+            if (!e->Cutout && Hits(e, p, tolerant))
                 return k;
             if (IsNodeKind(e) && SingleSelection && IsObjectShown(e) && e->HitNode(p, Zoom) >= 0)
                 return k;
@@ -564,6 +571,10 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
             View.Update();
             CallHook(Hooks.RefreshPropertiesPanel);
         }
+        DragState.SwallowMouseDown = 1;
+    } else if (e->Kind == KindLabel) {
+        if (Hooks.EditFontLabel)
+            Hooks.EditFontLabel(*e);
         DragState.SwallowMouseDown = 1;
     }
 }

@@ -72,6 +72,9 @@ struct EditHooks {
     std::function<bool(std::int16_t componentId)> EditComponent;
     // Stroke-text dialog filled from a text; the values when confirmed.
     std::function<std::optional<StrokeTextValues>(const TObjekt& text)> EditStrokeText;
+    // The font-label dialog for a label (kind 3); the window writes it into
+    // the label with its own undo step. True when it was confirmed.
+    std::function<bool(TObjekt& label)> EditFontLabel;
     // Stroke-text dialog for the text tool's next text; the values when
     // confirmed.
     std::function<std::optional<StrokeTextValues>()> NewStrokeText;

@@ -130,6 +130,9 @@ std::string DefaultToolHotkeys(std::uint8_t language);
 extern IniFile* SettingsIni;          // the settings file, open for the whole run
 extern std::string SettingsFolder;    // with trailing separator
 extern std::string DocumentsFolder;   // with trailing separator
+// The macro library's own folder, "Makros" in the documents folder: made at
+// start-up when it is missing, and taken whenever the chosen one is gone.
+inline std::string DefaultMacroFolder() { return DocumentsFolder + "Makros"; }
 
 // ---------------------------------------------------------------------------
 // Editing-engine state.

@@ -90,6 +90,23 @@ std::string ProgramDataFolder(std::string_view programFolder)
     return isFolder(shared) ? shared : withSlash(std::string(programFolder));
 }
 
+std::string AbsolutePath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code ec;
+    fs::path full = fs::absolute(fs::path(path), ec);
+    if (ec)
+        return path;
+    std::string out = full.lexically_normal().string();
+    if (path.back() == '/')
+        return withSlash(out);
+    // "dir/." and "dir/.." tidy to a trailing slash the caller did not write.
+    while (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    return out;
+}
+
 bool EnsureFolder(const std::string& path)
 {
     if (path.empty())

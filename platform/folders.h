@@ -24,5 +24,11 @@ std::string ProgramFolderPath();
 std::string ProgramDataFolder();
 std::string ProgramDataFolder(std::string_view programFolder);
 
+// The path made absolute against the current working folder and tidied
+// ("a/./b/../c" becomes "a/c"); a trailing '/' stays. "" stays "". Every
+// path the program keeps is taken in through it, so that a later change of
+// the working folder cannot move a document or an output folder.
+std::string AbsolutePath(const std::string& path);
+
 // Creates the folder and its missing parents. True when it exists afterwards.
 bool EnsureFolder(const std::string& path);

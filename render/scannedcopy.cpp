@@ -11,6 +11,7 @@
 
 #include "model/common.h"
 #include "platform/canvas.h"
+#include "platform/folders.h"
 #include "render/boardview.h"
 #include "render/myagg.h"
 
@@ -88,7 +89,7 @@ TScanLoadResult LoadScannedCopyFile(const std::string& path, const std::string& 
         r.Error = Message(true, path);
         return r;
     }
-    r.Path = file.string();
+    r.Path = AbsolutePath(file.string());
     // Only regular files of a sane size: a device or pipe named by a
     // document must never be read.
     std::error_code ec;

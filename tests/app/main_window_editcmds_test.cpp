@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(config_.isValid());
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        PlaceDocumentsFolderIn(config_.path());
         ResetCommonState();
         ResetSettingsGlobals();
         form_ = std::make_unique<TForm1>();

@@ -74,6 +74,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        PlaceDocumentsFolderIn(dir_.path());
         ResetCommonState();
         ResetSettingsGlobals();
         UndoDepth = 49;
@@ -165,7 +166,10 @@ TEST_F(MainWindowTest, FirstStartUsesDefaultsAndCloseWritesEveryKey)
     EXPECT_EQ(written.ReadString("Settings", "Track", ""), "8000");
     EXPECT_EQ(written.ReadString("Settings", "Circle1", ""), "18000");
     EXPECT_EQ(written.ReadString("Ordner", "Layout_Last", ""), DocumentsFolder);
-    EXPECT_EQ(written.ReadString("Ordner", "Makro", ""), settingsFolder() + "Makros");
+    // The macro folder is made at the first start, in the documents folder.
+    EXPECT_EQ(written.ReadString("Ordner", "Makro", ""), DocumentsFolder + "Makros");
+    EXPECT_EQ(DocumentsFolder, dir_.path().toStdString() + "/Documents/");
+    EXPECT_TRUE(QDir(QString::fromStdString(DocumentsFolder + "Makros")).exists());
     EXPECT_FALSE(written.SectionExists("MRU"));
 }
 
@@ -504,11 +508,11 @@ TEST_F(MainWindowTest, RememberedFoldersStartAtTheFixedFolder)
     EXPECT_EQ(written.ReadString("Ordner", "PLT_Last", ""), "/fix/plt/");
     EXPECT_EQ(written.ReadString("Ordner", "Gerber_Last", ""), "/old/gerber/");
 
-    // A macro folder that is gone falls back to the one in the settings folder.
+    // A macro folder that is gone falls back to the one in the documents folder.
     const std::string gone = macros.path().toStdString() + "/gone";
     preset({{"Ordner", "Makro", gone}});
     start();
-    EXPECT_EQ(MacroFolder, settingsFolder() + "Makros");
+    EXPECT_EQ(MacroFolder, DocumentsFolder + "Makros");
     closeWindow();
 }
 

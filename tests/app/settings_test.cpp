@@ -2,6 +2,7 @@
 // program; German when neither holds the value.
 
 #include "app/settings.h"
+#include "tests/support/qt_app.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 
@@ -22,6 +23,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        PlaceDocumentsFolderIn(dir_.path());
         besideProgram_ = ProgramFolderPath() + kLanguageFileName;
         if (QFileInfo::exists(QString::fromStdString(besideProgram_)))
             GTEST_SKIP() << "a language file already lies beside the test program";

@@ -650,7 +650,7 @@ TEST_F(ShellTest, AutosaveWritesACopyAndKeepsTheChangedMark)
 
     // An unnamed document gets no copy.
     form.AutoSaveTimerTimer();
-    EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral("*.bak")}, QDir::Files).isEmpty());
 
     DocumentFileName = path("plan.bvl").toStdString();
     // The timer drives it.

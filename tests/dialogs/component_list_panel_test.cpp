@@ -11,6 +11,9 @@
 
 #include "dialogs/component_dialog.h"
 #include "edit/boardcontroller.h"
+#include "edit/steprepeat.h"
+
+#include <QApplication>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +23,7 @@
 #include "model/undo.h"
 #include "platform/inifile.h"
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
 
 namespace {
 
@@ -112,6 +116,83 @@ TEST_F(ComponentListTest, RowFollowsTheSelectionAndSelectsOnTheBoard)
     form_->UpdateCommandStates();
     EXPECT_EQ(BTList->SG1->currentRow(), -1);
     EXPECT_EQ(loose->Selected, 1) << "moving the row selects nothing on the board";
+}
+
+// Step-and-repeat copies of a component form one group with it. A click on
+// a row still makes that row current and selects only its component, so
+// that typing or F2 edits the ID; a click on a copy on the board (which
+// selects the whole group) moves the row to the copy under the pointer.
+TEST_F(ComponentListTest, GroupedComponentsFollowClicksOnRowsAndOnTheBoard)
+{
+    form_->SetZoom(0, 0, 0.001);  // one pixel per 0.1 mm from the board's top-left corner
+    AddComponent(1, "R1", "1k", false);
+    for (TObjekt* e : *ObjectList)
+        e->Move(100000 - 50000, 500000 - 100000);  // pad centre at pixel (100, 100)
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 1;
+    TStepRepeatParams tiles;
+    tiles.Columns = 3;
+    tiles.DX = 10;  // mm: copies at pixels (200, 100) and (300, 100)
+    RunStepAndRepeat(*form_->Controller, tiles);
+    form_->Controller->DeselectAll();
+    form_->RedrawBoard();
+    BTList->RefreshList();
+    ASSERT_EQ(BTList->Entries().size(), 3u);
+    for (const TObjekt* e : *ObjectList)
+        ASSERT_FALSE(e->Groups.empty()) << "the copies form a group";
+    QTableWidget* grid = BTList->SG1;
+
+    const auto clickCell = [grid](int row, int column) {
+        const QRect cell = grid->visualItemRect(grid->item(row, column));
+        UserClick(grid->viewport(), cell.center());
+        runEvents(10);
+    };
+    for (int row : {1, 2, 0}) {
+        clickCell(row, 1);
+        EXPECT_EQ(grid->currentRow(), row);
+        const std::int16_t id = BTList->Entries()[std::size_t(row)].ComponentNo;
+        for (const TObjekt* e : *ObjectList)
+            EXPECT_EQ(e->Selected, e->ComponentId == id ? 1 : 0) << "row " << row;
+    }
+
+    // F2 and typing straight away both edit the ID of the current row.
+    clickCell(1, 1);
+    const std::int16_t second = BTList->Entries()[1].ComponentNo;
+    UserKey(QApplication::focusWidget(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, grid) << "F2 opens the cell editor";
+    ASSERT_NE(editor, nullptr);
+    UserKey(editor, Qt::Key_A, {}, Qt::ControlModifier);
+    UserType(QStringLiteral("R20"));
+    UserKey(editor, Qt::Key_Return);
+    runEvents(10);
+    EXPECT_EQ(ComponentNameLabel(second)->Text, "R20");
+
+    clickCell(0, 1);
+    const std::int16_t first = BTList->Entries()[0].ComponentNo;
+    UserType(QStringLiteral("Q7"));
+    UserKey(QApplication::focusWidget(), Qt::Key_Return);
+    runEvents(10);
+    EXPECT_EQ(ComponentNameLabel(first)->Text, "Q7");
+
+    // On the board: a click on the third copy's pad selects the group, and
+    // the row goes to that copy.
+    BTList->RefreshList();
+    for (const QPoint at : {QPoint(300, 100), QPoint(200, 100), QPoint(100, 100)}) {
+        form_->Controller->DeselectAll();
+        form_->UpdateCommandStates();
+        UserClick(form_->PaintBox1, at);
+        runEvents(10);
+        TObjekt* pad = nullptr;  // the SMD pad centred under the pointer
+        for (TObjekt* e : *ObjectList)
+            if (e->Kind == KindSmdPad && std::abs((e->Points[0].X + e->Points[2].X) / 2 - at.x() * 1000.0) < 1000)
+                pad = e;
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->Selected, 1);
+        const int row = grid->currentRow();
+        ASSERT_GE(row, 0) << "pixel " << at.x();
+        EXPECT_EQ(BTList->Entries()[std::size_t(row)].ComponentNo, pad->ComponentId) << "pixel " << at.x();
+    }
 }
 
 TEST_F(ComponentListTest, HiddenColumnKeepsItsWidth)

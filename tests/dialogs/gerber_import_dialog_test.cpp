@@ -71,6 +71,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         oldConfig_ = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+        PlaceDocumentsFolderIn(dir_.path());
         ResetCommonState();
         ResetSettingsGlobals();
         UndoDepth = 49;

@@ -119,3 +119,28 @@ TEST_F(FoldersTest, DataFolderPrefersInstalledShareFolder)
     EXPECT_EQ(ProgramDataFolder(root_ + "/usr/bin/"), root_ + "/usr/share/brenvale60/");
     EXPECT_EQ(ProgramDataFolder(root_ + "/usr/bin"), root_ + "/usr/share/brenvale60/");
 }
+
+TEST_F(FoldersTest, AbsolutePathTakesTheWorkingFolderOnce)
+{
+    const fs::path old = fs::current_path();
+    fs::create_directories(root_ + "/work/sub");
+    fs::current_path(root_ + "/work");
+    const std::string work = fs::current_path().string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"s1.bvl6", work + "/s1.bvl6"},
+        {"sub/../sub/./s1.bvl6", work + "/sub/s1.bvl6"},
+        {"sub/", work + "/sub/"},
+        {"sub/..", work},
+        {".", work},
+        {"/abs/x.bvl6", "/abs/x.bvl6"},
+        {"/abs/out/", "/abs/out/"},
+        {"", ""},
+    };
+    for (const auto& [in, expected] : cases)
+        EXPECT_EQ(AbsolutePath(in), expected) << in;
+    // The result names the same file after the working folder moved on.
+    const std::string kept = AbsolutePath("sub/s1.bvl6");
+    fs::current_path(root_);
+    EXPECT_EQ(kept, work + "/sub/s1.bvl6");
+    fs::current_path(old);
+}
