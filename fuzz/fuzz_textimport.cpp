@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fuzz_paint.h"
+#include "model/geometry.h"
 #include "model/textformat.h"
 #include "platform/polygon32.h"
 
