@@ -8,23 +8,10 @@
 #include <QGuiApplication>
 
 #include "dialogs/color_schemes.h"
+#include "fuzz_files.h"
 #include "model/common.h"
 #include "platform/binstream.h"
 
-namespace {
-
-std::string scratchFolder()
-{
-    static const std::string folder = [] {
-        char name[] = "/tmp/fuzz-colours-XXXXXX";
-        if (!::mkdtemp(name))
-            std::abort();
-        return std::string(name) + "/";
-    }();
-    return folder;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
@@ -35,8 +22,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string scheme = scratchFolder() + "C_USER1.DAT";
-    const std::string colours = scratchFolder() + "COLORS.DAT";
+    const std::string scheme = fuzzfiles::scratchFolder() + "C_USER1.DAT";
+    const std::string colours = fuzzfiles::scratchFolder() + "COLORS.DAT";
     if (!writeFileAtomically(scheme, data, size) || !writeFileAtomically(colours, data, size))
         std::abort();
     TColorScheme read{};

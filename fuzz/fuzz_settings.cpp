@@ -9,21 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_files.h"
 #include "platform/binstream.h"
 #include "platform/inifile.h"
 
 namespace {
-
-std::string scratchFile()
-{
-    static const std::string path = [] {
-        char folder[] = "/tmp/fuzz-settings-XXXXXX";
-        if (!::mkdtemp(folder))
-            std::abort();
-        return std::string(folder) + "/BRENVALE.INI";
-    }();
-    return path;
-}
 
 std::vector<std::string> sectionNames(const std::uint8_t* data, std::size_t size)
 {
@@ -50,7 +40,7 @@ std::vector<std::string> sectionNames(const std::uint8_t* data, std::size_t size
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string path = scratchFile();
+    const std::string path = fuzzfiles::scratchFolder() + "BRENVALE60.INI";
     if (!writeFileAtomically(path, data, size))
         std::abort();
     const std::vector<std::string> sections = sectionNames(data, size);
