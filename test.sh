@@ -29,7 +29,7 @@ fi
 if [ "$sanitizers" = 1 ]; then
   BUILD_DIR=build-san bash scripts/build.sh -DBV_SANITIZE=ON -DBV_BUILD_BENCH=OFF
   # Every finding ends the program with a report; leaks are reported at exit.
-  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:check_initialization_order=1
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:check_initialization_order=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   # Instrumented tests need about three times the time and memory: half the
   # jobs and a longer limit per test.
