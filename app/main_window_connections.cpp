@@ -23,6 +23,7 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
+#include "model/layoutfile.h"
 #include "model/textformat.h"
 #include "platform/messagebox.h"
 #include "design/connectivity.h"
@@ -162,6 +163,8 @@ void TForm1::Import_TextIOClick()
         return;
     TextFolder = FolderOf(*path);
     ClearObjectList(PasteList);
+    if (RefuseSpecialFile(*path))
+        return;
 
     std::ifstream in(*path, std::ios::binary);
     if (!in) {

@@ -90,7 +90,12 @@ TForm1::~TForm1()
     if (MainWindow == this) {
         ResetDocumentState();  // the document and the hooks into this window go with it
         ResetCloseSaves();     // the settings writers belong to this window's dialogs
+        // The paint hooks that call into this window; a window made later
+        // paints its first board before it sets its own.
         PaintHooks.DrawDrcMarkers = nullptr;
+        PaintHooks.DrawScannedCopy = nullptr;
+        PaintHooks.TakeRealViewColors = nullptr;
+        PaintHooks.DrawRealViewLayers = nullptr;
     }
     if (SettingsIni == settingsFile_.get())
         SettingsIni = nullptr;

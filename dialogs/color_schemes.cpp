@@ -1,6 +1,7 @@
 #include "dialogs/color_schemes.h"
 
 #include "model/common.h"
+#include "platform/binstream.h"
 
 #include <QColorDialog>
 #include <QDir>
@@ -19,6 +20,9 @@ bool WriteWhole(const std::string& path, const QByteArray& bytes)
 {
     const QString name = QString::fromStdString(path);
     QDir().mkpath(QFileInfo(name).absolutePath());
+    // Opening a pipe for writing would wait for a reader.
+    if (isSpecialFile(path))
+        return false;
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -38,7 +42,7 @@ SchemeFileResult ReadSchemeFile(const std::string& path, TColorScheme& scheme)
     QFile file(QString::fromStdString(path));
     if (!file.exists())
         return SchemeFileResult::Missing;
-    if (!file.open(QIODevice::ReadOnly))
+    if (isSpecialFile(path) || !file.open(QIODevice::ReadOnly))
         return SchemeFileResult::Damaged;
     const QByteArray bytes = file.read(kSchemeBytes);
     if (bytes.size() < kSchemeBytes)
@@ -88,6 +92,8 @@ bool LoadCustomColors(const std::string& path, QString* error)
                          .arg(QString::fromStdString(path), why);
         return false;
     };
+    if (isSpecialFile(path))
+        return fail(QStringLiteral("it is not a regular file (a pipe, a device or a socket)."));
     if (file.size() > kMaxCustomColorBytes)
         return fail(QStringLiteral("the file is too big."));
     if (!file.open(QIODevice::ReadOnly))

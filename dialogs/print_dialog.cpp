@@ -36,6 +36,7 @@
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/geometry.h"
+#include "platform/binstream.h"
 #include "platform/canvas.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
@@ -638,6 +639,9 @@ void TPrint_Dlg::OrientationClick(bool landscape)
 
 void TPrint_Dlg::loadCustomColours()
 {
+    // A pipe or device in its place is not waited on.
+    if (isSpecialFile(customColourFile().toStdString()))
+        return;
     QFile f(customColourFile());
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
@@ -652,6 +656,8 @@ void TPrint_Dlg::loadCustomColours()
 
 void TPrint_Dlg::saveCustomColours()
 {
+    if (isSpecialFile(customColourFile().toStdString()))
+        return;
     QFile f(customColourFile());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate))
         return;

@@ -107,7 +107,8 @@ TSelector::TSelector(QWidget* host, QObject* parent) : QObject(parent)
     connect(TV1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { onExpanded(item); });
     connect(TB_AutoZoom, &QSlider::valueChanged, this, [this] { TB_AutoZoomChange(); });
     TV1->installEventFilter(this);
-    TV1->viewport()->installEventFilter(this);
+    treeViewport_ = TV1->viewport();
+    treeViewport_->installEventFilter(this);
     {
         const QSignalBlocker quiet(CB_Typ);
         CB_Typ->setCurrentIndex(0);
@@ -336,18 +337,24 @@ void TSelector::onExpanded(QTreeWidgetItem* item)
 
 bool TSelector::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == TV1) {
+    // The tree may be on its way out (its window closes before this object
+    // goes): the filter then only compares pointers and leaves it alone. The
+    // viewport is known from the start, and the tree counts as one only
+    // while it still is a tree widget.
+    if (watched == treeViewport_) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) && !mouseUpGuard_)
+                TV1Change(false);
+            mouseUpGuard_ = false;
+        }
+    } else if (watched == TV1 && qobject_cast<QTreeWidget*>(watched)) {
         if (event->type() == QEvent::Enter)
             TV1MouseEnter();
         else if (event->type() == QEvent::Leave)
             TV1MouseLeave();
         else if (event->type() == QEvent::FocusIn && !TV1->selectedItems().isEmpty())
             TV1Change(false);
-    } else if (watched == TV1->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && (mouse->modifiers() & Qt::ControlModifier) && !mouseUpGuard_)
-            TV1Change(false);
-        mouseUpGuard_ = false;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -63,6 +63,7 @@ private:
     void setGrey(bool grey);
     void onExpanded(QTreeWidgetItem* item);
 
+    QWidget* treeViewport_ = nullptr;  // TV1's viewport, watched for mouse releases
     int elementCount_ = 0;
     bool busy_ = false;
     bool highlight_ = false;

@@ -4,58 +4,19 @@
 // paths at the smallest and the largest zoom, and the file encoded again.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
-#include <QGuiApplication>
-#include <QImage>
-
+#include "fuzz_paint.h"
 #include "model/common.h"
 #include "model/contours.h"
 #include "model/document.h"
 #include "model/geometry.h"
 #include "model/layoutfile.h"
 #include "platform/binstream.h"
-#include "platform/canvas.h"
 #include "platform/polygon32.h"
-#include "render/myagg.h"
-#include "render/painters.h"
-
-namespace {
-
-constexpr int kPicture = 64;
-
-void paintAll(TObjectList& list, bool antialias, double zoom)
-{
-    Zoom = zoom;
-    Antialias = antialias ? 1 : 0;
-    QImage image;
-    GdiCanvas canvas;
-    if (antialias) {
-        AggTargetSize = [](std::uint8_t) { return QSize(kPicture, kPicture); };
-        AggBeginFrame();
-        AggSelectBlender(AggBlenderNormal);
-    } else {
-        image = QImage(kPicture, kPicture, QImage::Format_RGB32);
-        canvas.setDevice(&image);
-        canvas.setMapMode(MapMode::Isotropic);
-        canvas.setWindowExt(100000, -100000);
-        const int vp = RoundHalfEven(zoom * 100000);
-        canvas.setViewportExt(vp, vp);
-    }
-    for (TObjekt* e : list) {
-        DrawObject(*e, canvas);
-        DrawObjectClearance(*e, canvas);
-    }
-    if (antialias)
-        AggEndFrame();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    new QGuiApplication(*argc, *argv);
+    fuzzpaint::startApplication(argc, argv);
     return 0;
 }
 
@@ -74,9 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 TContourList contours;
                 ObjektOutlineContours(*e, contours);
             }
-            for (const double zoom : {0.00001, 2.0})
-                for (const bool antialias : {false, true})
-                    paintAll(b.Objects, antialias, zoom);
+            fuzzpaint::paintAtZooms(b.Objects, {0.00001, 2.0});
         }
         // Whatever was accepted must encode again.
         std::vector<LayoutBoardRef> refs;

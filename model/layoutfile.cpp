@@ -145,6 +145,11 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
 LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size)
 {
     BinaryReader in(data, size);
+    return DecodeLayoutFile(in);
+}
+
+LayoutFileData DecodeLayoutFile(BinaryReader& in)
+{
     const std::uint32_t header = in.u32();
     if (header < FileMagicBase || header > FileMagicBase + FileVersion)
         throw StreamError("not a layout file of a known version");
@@ -353,6 +358,29 @@ std::optional<LayoutFileData> decodeOrRefuse(const std::string& fileName, const 
     }
 }
 
+// Reads the rest of an open document into bytes, which hold its first
+// bytes. The numbers at its start (boards, elements, lengths) are first
+// judged against the size of the whole file on the first 64 KiB alone, so a
+// large file that announces more than it can hold is damaged (StreamError)
+// before the rest is read and held.
+void readDocumentRest(InputFile& file, std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::size_t kStart = 64 * 1024;
+    const std::uint64_t total = file.size();
+    if (total > kStart && bytes.size() < kStart) {
+        const std::size_t had = bytes.size();
+        bytes.resize(kStart);
+        bytes.resize(had + file.read(bytes.data() + had, kStart - had));
+        try {
+            BinaryReader start(bytes.data(), bytes.size(), static_cast<std::size_t>(total));
+            (void)DecodeLayoutFile(start);
+        } catch (const StreamNeedsMore&) {
+            // Everything up to there fits the file.
+        }
+    }
+    file.readRest(bytes, 512u * 1024u * 1024u);
+}
+
 // Opens the file once: header check on its first bytes, then the rest is
 // read and decoded. Shows the message of whatever fails.
 std::optional<LayoutFileData> checkAndLoad(const std::string& fileName)
@@ -362,9 +390,9 @@ std::optional<LayoutFileData> checkAndLoad(const std::string& fileName)
         InputFile file(fileName);
         if (!checkHeader(fileName, file, &bytes))
             return std::nullopt;
-        file.readRest(bytes, 512u * 1024u * 1024u);
+        readDocumentRest(file, bytes);
     } catch (const FileReadError& e) {
-        ShowCannotReadMessage(fileName, e.what());
+        ShowCannotReadMessage(fileName, ReadFailureCause(e));
         afterHeaderCheck();
         return std::nullopt;
     } catch (const StreamError&) {
@@ -394,6 +422,26 @@ void ShowCannotReadMessage(const std::string& fileName, const std::string& cause
                         ("The file " + q + " can not be read." + why).c_str(),
                         ("Le fichier " + q + " ne peut pas \xC3\xAAtre lu." + why).c_str()),
                    LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
+}
+
+std::string NotRegularFileCause()
+{
+    return LanguagePick("Sie ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe, ein Ger\xC3\xA4t oder ein Socket.",
+                            "It is not a regular file but a pipe, a device or a socket.",
+                            "Ce n\xC2\xB4" "est pas un fichier ordinaire mais un tube, un p\xC3\xA9riph\xC3\xA9rique ou un socket.");
+}
+
+std::string ReadFailureCause(const FileReadError& error)
+{
+    return dynamic_cast<const NotRegularFileError*>(&error) ? NotRegularFileCause() : error.what();
+}
+
+bool RefuseSpecialFile(const std::string& fileName)
+{
+    if (!isSpecialFile(fileName))
+        return false;
+    ShowCannotReadMessage(fileName, NotRegularFileCause());
+    return true;
 }
 
 void ShowOldVersionNotice()
@@ -501,9 +549,10 @@ std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName)
 {
     std::vector<std::uint8_t> bytes;
     try {
-        bytes = readFileBytes(fileName);
+        InputFile file(fileName);
+        readDocumentRest(file, bytes);
     } catch (const FileReadError& e) {
-        ShowCannotReadMessage(fileName, e.what());
+        ShowCannotReadMessage(fileName, ReadFailureCause(e));
         return std::nullopt;
     } catch (const StreamError&) {
         showDamagedMessage(fileName);
@@ -625,7 +674,7 @@ bool CheckDocumentHeader(const std::string& fileName)
         InputFile file(fileName);
         return checkHeader(fileName, file);
     } catch (const FileReadError& e) {
-        ShowCannotReadMessage(fileName, e.what());
+        ShowCannotReadMessage(fileName, ReadFailureCause(e));
         afterHeaderCheck();
         return false;
     }

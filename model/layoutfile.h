@@ -72,6 +72,7 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
 // are converted to the current units; each list is sanitised. Throws
 // StreamError for damaged data and for foreign or newer headers.
 LayoutFileData DecodeLayoutFile(const std::uint8_t* data, std::size_t size);
+LayoutFileData DecodeLayoutFile(BinaryReader& in);
 inline LayoutFileData DecodeLayoutFile(const std::vector<std::uint8_t>& bytes)
 {
     return DecodeLayoutFile(bytes.data(), bytes.size());
@@ -165,3 +166,12 @@ void ShowOldVersionNotice();
 // words) on a line of its own when one is given.
 void ShowCannotWriteMessage(const std::string& fileName, const std::string& cause = {});
 void ShowCannotReadMessage(const std::string& fileName, const std::string& cause = {});
+// The cause of a failed read as the user sees it: the system's words, or for
+// a pipe, a device or a socket (NotRegularFileCause) a sentence of its own
+// in the current language.
+std::string ReadFailureCause(const FileReadError& error);
+std::string NotRegularFileCause();
+// Every reader of a file the user names calls this first: for a pipe, a
+// device or a socket it shows that the file can not be read and gives true,
+// having opened nothing (a pipe would wait for a writer for good).
+bool RefuseSpecialFile(const std::string& fileName);

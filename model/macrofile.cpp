@@ -160,6 +160,10 @@ bool ReadMacroFile(const std::string& fileName, TObjectList& target, std::string
                                n + ") et ne peut pas \xC3\xAAtre charg\xC3\xA9" "e.";
         ShowMessageBox(LanguageState == 0 ? de : LanguageState == 2 ? fr : en, "Brenvale", MsgIcon::Warning);
         return false;
+    } catch (const NotRegularFileError& e) {
+        target.Clear();
+        ShowCannotReadMessage(fileName, ReadFailureCause(e));
+        return false;
     } catch (const StreamError&) {
         target.Clear();
         static const char* const text[] = {"Das Makro kann nicht geladen werden.", "The macro can not be loaded.",

@@ -335,7 +335,9 @@ std::size_t TextRecordKeys::FindKey(std::string_view key) const
 std::int32_t TextRecordKeys::numberAt(std::size_t& pos, std::string_view key) const
 {
     // The first character is taken whatever it is (a sign is allowed), then
-    // digits as long as they come.
+    // digits as long as they come. A point's "/" skipped at the end of the
+    // record leaves nothing to read.
+    pos = std::min(pos, prepared_.size());
     const std::size_t start = pos;
     if (pos < prepared_.size())
         ++pos;

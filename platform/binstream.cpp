@@ -10,15 +10,19 @@
 
 void BinaryReader::require(std::size_t n) const
 {
-    if (n > size_ - pos_)
+    if (n > total_ - pos_)
         throw StreamError("unexpected end of data at offset " + std::to_string(pos_) + " (need " +
-                          std::to_string(n) + " bytes, " + std::to_string(size_ - pos_) + " left)");
+                          std::to_string(n) + " bytes, " + std::to_string(total_ - pos_) + " left)");
+    if (n > size_ - pos_)
+        throw StreamNeedsMore("more data needed at offset " + std::to_string(pos_));
 }
 
 void BinaryReader::seek(std::size_t pos)
 {
-    if (pos > size_)
+    if (pos > total_)
         throw StreamError("seek past end of data");
+    if (pos > size_)
+        throw StreamNeedsMore("more data needed at offset " + std::to_string(pos));
     pos_ = pos;
 }
 
@@ -148,11 +152,48 @@ void BinaryWriter::patchU32(std::size_t pos, std::uint32_t v)
         buf_[pos + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
+namespace {
+
+constexpr const char* kNotRegular = "not a regular file (a pipe, a device or a socket)";
+
+bool isSpecialMode(mode_t mode) { return !S_ISREG(mode) && !S_ISDIR(mode); }
+
+} // namespace
+
+bool isSpecialFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && isSpecialMode(st.st_mode);
+}
+
 InputFile::InputFile(const std::string& path) : path_(path)
 {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        throw FileReadError(std::strerror(errno));
+    // Opened without waiting (a pipe would wait for a writer) and looked at
+    // before the first read.
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd_ < 0) {
+        const int code = errno;
+        // A socket cannot be opened at all.
+        if (code == ENXIO && isSpecialFile(path))
+            throw NotRegularFileError(kNotRegular);
+        throw FileReadError(std::strerror(code));
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        const int code = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw FileReadError(std::strerror(code));
+    }
+    if (isSpecialMode(st.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        throw NotRegularFileError(kNotRegular);
+    }
+    size_ = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
 }
 
 InputFile::~InputFile()
@@ -217,10 +258,41 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// The file a name stands for: the name itself, or where its symbolic links
+// lead (a link's relative target counts from the link's folder). A link to
+// a name that does not exist yet gives that name. Fails with ELOOP on a
+// circle of links.
+bool followLinks(std::string& path, int& code)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        std::string target(std::size_t(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0) {
+            code = errno;
+            return false;
+        }
+        target.resize(std::size_t(n));
+        const auto slash = path.find_last_of('/');
+        if (target.empty() || target[0] == '/' || slash == std::string::npos)
+            path = target;
+        else
+            path = path.substr(0, slash + 1) + target;
+    }
+    code = ELOOP;
+    return false;
+}
+
 } // namespace
 
-bool writeFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* error)
+bool writeFileAtomically(const std::string& requested, const void* data, std::size_t size, std::string* error)
 {
+    // A symbolic link stays: the file it leads to gets the new content.
+    std::string path = requested;
+    if (int code = 0; !followLinks(path, code))
+        return fail(error, code);
     mode_t mode = newFileMode();
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {

@@ -25,16 +25,47 @@ public:
     using StreamError::StreamError;
 };
 
+// The name is a pipe, a device or a socket: something that is not a file
+// with an end and could keep a reader waiting for good or feed it without
+// end. Thrown before anything is read.
+class NotRegularFileError : public FileReadError {
+public:
+    using FileReadError::FileReadError;
+};
+
+// True when the name (after symbolic links) exists and is neither a regular
+// file nor a folder. Opens nothing, so a pipe without a writer cannot block.
+// Missing names and folders are left to the reader, whose own errors
+// describe them.
+bool isSpecialFile(const std::string& path);
+
+// A reader over the start of a longer file ran out of the bytes at hand
+// before it ran out of the file: the rest is needed.
+class StreamNeedsMore : public StreamError {
+public:
+    using StreamError::StreamError;
+};
+
 class BinaryReader {
 public:
     BinaryReader() = default;
-    BinaryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    explicit BinaryReader(const std::vector<std::uint8_t>& buf) : data_(buf.data()), size_(buf.size()) {}
+    BinaryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), total_(size) {}
+    explicit BinaryReader(const std::vector<std::uint8_t>& buf)
+        : data_(buf.data()), size_(buf.size()), total_(buf.size())
+    {
+    }
+    // A reader over the first `size` bytes of something `total` bytes long:
+    // sizes and counts are judged against the whole (remaining() counts to
+    // total), and a read beyond the bytes at hand throws StreamNeedsMore.
+    BinaryReader(const std::uint8_t* data, std::size_t size, std::size_t total)
+        : data_(data), size_(size), total_(total < size ? size : total)
+    {
+    }
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const { return total_; }
     std::size_t position() const { return pos_; }
-    std::size_t remaining() const { return size_ - pos_; }
-    bool atEnd() const { return pos_ >= size_; }
+    std::size_t remaining() const { return total_ - pos_; }
+    bool atEnd() const { return pos_ >= total_; }
     void seek(std::size_t pos);
     void skip(std::size_t n);
 
@@ -59,7 +90,8 @@ public:
 
 private:
     const std::uint8_t* data_ = nullptr;
-    std::size_t size_ = 0;
+    std::size_t size_ = 0;   // bytes at hand
+    std::size_t total_ = 0;  // bytes of the whole
     std::size_t pos_ = 0;
 };
 
@@ -93,7 +125,9 @@ private:
 
 // A file opened once for reading, so that a caller can look at its first
 // bytes before it decides to read the rest. Every failure throws
-// FileReadError with the cause.
+// FileReadError with the cause; anything but a regular file (or a folder,
+// which fails as one) throws NotRegularFileError without waiting for a pipe's
+// writer.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);
@@ -103,12 +137,15 @@ public:
 
     // Reads up to n bytes; fewer only at the end of the file.
     std::size_t read(void* out, std::size_t n);
+    // The file's size when it was opened.
+    std::uint64_t size() const { return size_; }
     // Appends the rest of the file to buf; throws StreamError when buf would
     // grow beyond maxBytes.
     void readRest(std::vector<std::uint8_t>& buf, std::size_t maxBytes);
 
 private:
     int fd_ = -1;
+    std::uint64_t size_ = 0;
     std::string path_;
 };
 
@@ -117,7 +154,9 @@ private:
 std::vector<std::uint8_t> readFileBytes(const std::string& path, std::size_t maxBytes = 512u * 1024u * 1024u);
 // Writes to a fresh temporary file beside the target (created exclusively,
 // never through a symbolic link), flushes it and renames it over the target,
-// so a failed write never destroys the old file. The new file keeps the
+// so a failed write never destroys the old file. A name that is a symbolic
+// link is saved through: the target is the file the link leads to, and the
+// link stays as it is. The new file keeps the
 // permissions of the file it replaces; a file without write permission is
 // not replaced. Returns false on any failure, with the cause in *error when
 // given, and leaves the old file as it was.

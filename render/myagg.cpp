@@ -191,8 +191,14 @@ bool fillWithinOnePixel(VertexSource& shape, const AggRgba8& c) {
   bool first = true;
   int area = 0;
   auto toCell = [&](double x, double y, int& ix, int& iy) {
-    ix = agg::iround(x * double(agg::poly_subpixel_scale));
-    iy = agg::iround(y * double(agg::poly_subpixel_scale));
+    // Range first, in floating point: a vertex far outside the frame (or
+    // not a number) has no int of its own.
+    const double sx = x * double(agg::poly_subpixel_scale), sy = y * double(agg::poly_subpixel_scale);
+    if (!(sx > -0.5 && sy > -0.5 && sx < f.width * double(agg::poly_subpixel_scale) &&
+          sy < f.height * double(agg::poly_subpixel_scale)))
+      return false;
+    ix = agg::iround(sx);
+    iy = agg::iround(sy);
     if (!(ix >= 0 && iy >= 0 && ix < f.width * agg::poly_subpixel_scale && iy < f.height * agg::poly_subpixel_scale))
       return false;
     const int cx = ix >> agg::poly_subpixel_shift, cy = iy >> agg::poly_subpixel_shift;
@@ -284,9 +290,12 @@ class Circle {
   Circle(double cx, double cy, double r) : cx_(cx), cy_(cy), r_(r) {
     const double ra = std::fabs(r);
     const double da = std::acos(ra / (ra + 0.125 / 4.0)) * 2;
-    const unsigned n = agg::uround(2 * agg::pi / da);
-    // Past a few thousand vertices the table would cost more than it saves.
-    if (n <= kMaxTableVertices) {
+    const double steps = 2 * agg::pi / da;
+    // Past a few thousand vertices the table would cost more than it saves
+    // (the count is checked before it becomes an integer: a huge or
+    // undefined radius has none).
+    if (steps < kMaxTableVertices + 0.5) {
+      const unsigned n = agg::uround(steps);
       table_ = &unitCircle(n);
       n_ = n;
     } else {

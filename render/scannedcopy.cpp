@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "model/common.h"
+#include "model/layoutfile.h"
 #include "platform/canvas.h"
 #include "platform/folders.h"
 #include "render/boardview.h"
@@ -92,6 +93,10 @@ TScanLoadResult LoadScannedCopyFile(const std::string& path, const std::string& 
     r.Path = AbsolutePath(file.string());
     // Only regular files of a sane size: a device or pipe named by a
     // document must never be read.
+    if (isSpecialFile(r.Path)) {
+        r.Error = Message(false, r.Path) + "\n\n" + NotRegularFileCause();
+        return r;
+    }
     std::error_code ec;
     if (!IsRegularFile(file) || fs::file_size(file, ec) > std::uintmax_t(kMaxScanFileBytes) || ec) {
         r.Error = Message(false, r.Path);

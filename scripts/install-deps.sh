@@ -24,6 +24,10 @@ PACKAGES=(
   libbenchmark-dev
   xvfb
   xauth
+  openbox
+  xdotool
+  clang
+  libclang-rt-14-dev
   gerbv
   hp2xx
   imagemagick

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray SchemeBytes(const TColorScheme& scheme)
@@ -100,6 +102,26 @@ TEST(SchemeFile, LoadingReportsADamagedFileAndUsesTheDefaults)
     EXPECT_EQ(ColorSchemes[2], two);
     EXPECT_EQ(ColorSchemes[3], DefaultColorScheme);
     SettingsFolder = old;
+}
+
+// A pipe or a device in place of a colour file is neither read nor written
+// (either would wait for the other end for good); a scheme counts as
+// damaged, custom colours are refused with the reason.
+TEST(SchemeFile, PipesAndDevicesAreNotWaitedOn)
+{
+    QTemporaryDir dir;
+    const std::string fifo = dir.filePath(QStringLiteral("C_USER2.DAT")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& special : {fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(special);
+        TColorScheme read{};
+        EXPECT_EQ(ReadSchemeFile(special, read), SchemeFileResult::Damaged);
+        EXPECT_EQ(read, DefaultColorScheme);
+        QString error;
+        EXPECT_FALSE(LoadCustomColors(special, &error));
+        EXPECT_TRUE(error.endsWith(QStringLiteral("it is not a regular file (a pipe, a device or a socket)."))) << error.toStdString();
+    }
+    EXPECT_FALSE(WriteSchemeFile(fifo, DefaultColorScheme));
 }
 
 TEST(CustomColors, AForeignFileIsRefusedWhole)

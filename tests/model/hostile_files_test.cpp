@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <vector>
 
 #include "model/boards.h"
@@ -271,4 +274,139 @@ TEST_F(HostileFiles, UnreadableDocumentSaysSo)
         EXPECT_EQ(Boards.size(), 1u);
     }
     ::chmod(path("locked.bvl6").c_str(), 0600);
+}
+
+// A pipe or a device in place of a document or a macro is refused before
+// anything is read (a pipe without a writer would keep the program waiting
+// for good, /dev/zero would never end), with its own cause under the usual
+// "can not be read"; the open document stays.
+TEST_F(HostileFiles, SpecialFilesAreRefusedBeforeReading)
+{
+    const std::string fifo = path("pipe.bvl6");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    AddBoard("Open", 300000, 300000);
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> open;
+    } readers[] = {
+        {"open", [](const std::string& f) { return OpenDocumentFile(f); }},
+        {"header check", [](const std::string& f) { return CheckDocumentHeader(f); }},
+        {"read", [](const std::string& f) { return ReadDocument(f); }},
+        {"macro", [](const std::string& f) {
+             TObjectList list;
+             std::string a, b;
+             return ReadMacroFile(f, list, a, b);
+         }},
+        {"any reader's first check", [](const std::string& f) { return !RefuseSpecialFile(f); }},
+    };
+    const struct {
+        int language;
+        const char* text;
+    } languages[] = {
+        {1, "can not be read.\n\nIt is not a regular file but a pipe, a device or a socket."},
+        {0, "kann nicht gelesen werden.\n\nSie ist keine gew\xC3\xB6hnliche Datei, sondern eine Pipe, ein "
+            "Ger\xC3\xA4t oder ein Socket."},
+        {2, "ne peut pas \xC3\xAAtre lu.\n\nCe n\xC2\xB4" "est pas un fichier ordinaire mais un tube, un "
+            "p\xC3\xA9riph\xC3\xA9rique ou un socket."},
+    };
+    for (const auto& [file, shown] : {std::pair<std::string, std::string>{fifo, "pipe.bvl6"}, {"/dev/zero", "zero"}})
+        for (const auto& r : readers)
+            for (const auto& l : languages) {
+                SCOPED_TRACE(file + " " + r.what + " " + std::to_string(l.language));
+                LanguageState = std::uint8_t(l.language);
+                ScopedMessageBoxHook hook(IDOK);
+                EXPECT_FALSE(r.open(file));
+                ASSERT_EQ(hook.requests().size(), 1u);
+                const std::string& text = hook.requests()[0].text;
+                EXPECT_NE(text.find("\"" + shown + "\""), std::string::npos) << text;
+                EXPECT_EQ(text.substr(text.size() - std::strlen(l.text)), l.text);
+                EXPECT_EQ(Boards.size(), 1u);
+            }
+}
+
+// Saving a document or a macro under a name that is a symbolic link into
+// another folder writes the file the link leads to; the link stays a link.
+TEST_F(HostileFiles, SavesGoThroughSymbolicLinks)
+{
+    fs::create_directories(path("projects"));
+    fs::create_directories(path("desktop"));
+    const std::string doc = path("projects/board.bvl6"), macro = path("projects/part.bvm");
+    writeBytes(doc, {9, 9});
+    writeBytes(macro, {9, 9});
+    ::chmod(doc.c_str(), 0640);
+    fs::create_symlink("../projects/board.bvl6", path("desktop/board.bvl6"));
+    fs::create_symlink(macro, path("desktop/part.bvm"));
+    AddBoard("B", 300000, 300000);
+    addTrack(*ObjectList, {0, 0}, {1000, 1000});
+    ScopedMessageBoxHook hook(IDOK);
+    ASSERT_TRUE(WriteDocument(path("desktop/board.bvl6")));
+    ASSERT_TRUE(WriteMacroFile(path("desktop/part.bvm"), "one", *ObjectList, "two"));
+    EXPECT_TRUE(hook.requests().empty());
+    for (const std::string& name : {std::string("board.bvl6"), std::string("part.bvm")}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fs::is_symlink(path("desktop/" + name)));
+        EXPECT_NE(readFileBytes(path("projects/" + name)), (Bytes{9, 9}));
+    }
+    EXPECT_EQ(modeOf(doc), 0640u);
+    EXPECT_EQ(entriesIn(path("desktop")), 2u);
+    EXPECT_EQ(entriesIn(path("projects")), 2u);
+    ResetDocumentState();
+    EXPECT_TRUE(OpenDocumentFile(path("desktop/board.bvl6")));
+    ASSERT_EQ(Boards.size(), 1u);
+    EXPECT_EQ(ObjectList->Count(), 1);
+}
+
+namespace {
+
+// Peak resident memory, in MB, of a child process that opens the file.
+double peakMegabytesOpening(const std::string& file)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ScopedMessageBoxHook hook(IDOK);
+        OpenDocumentFile(file);
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status))
+        return -1;
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+// A large file with a valid header whose first board announces more
+// elements than the file can hold is called damaged before the rest of it
+// is read: the count is judged against the file's size on the first bytes.
+// (The process that opens it grows by far less than the file's 50 MB.)
+TEST_F(HostileFiles, CountsBeyondTheFileSizeAreRefusedBeforeTheRestIsRead)
+{
+    // Where the first board's element count lies: the first byte in which a
+    // document of one element differs from an empty one.
+    const Bytes empty = documentWith([](TObjectList&, TBoardSettings&) {});
+    const Bytes one = documentWith([](TObjectList& l, TBoardSettings&) { addTrack(l, {0, 0}, {1000, 0}); });
+    std::size_t at = 0;
+    while (empty[at] == one[at])
+        ++at;
+    const std::string big = path("big.bvl6"), small = path("small.bvl6");
+    Bytes head(empty.begin(), empty.begin() + std::ptrdiff_t(at));
+    BinaryWriter count;
+    count.i32(2000000);  // 2 million elements of at least 89 bytes: 178 MB
+    head.insert(head.end(), count.data().begin(), count.data().end());
+    writeBytes(big, head);
+    fs::resize_file(big, 50u * 1024u * 1024u);
+    writeBytes(small, head);
+    fs::resize_file(small, 1024u);
+    LanguageState = 1;
+    for (auto open : {+[](const std::string& f) { return OpenDocumentFile(f); },
+                      +[](const std::string& f) { return ReadDocument(f); }}) {
+        ScopedMessageBoxHook hook(IDOK);
+        EXPECT_FALSE(open(big));
+        ASSERT_EQ(hook.requests().size(), 1u);
+        EXPECT_EQ(hook.requests()[0].text, "The file \"big.bvl6\" is damaged and can not be opened.");
+    }
+    const double base = peakMegabytesOpening(small), grown = peakMegabytesOpening(big);
+    ASSERT_GT(base, 0);
+    EXPECT_LT(grown - base, 16.0) << base << " MB for a small file, " << grown << " MB for the large one";
 }

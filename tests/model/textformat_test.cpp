@@ -275,6 +275,13 @@ TEST_F(TextFormatTest, ABadRecordStopsTheImportAndNamesItsLine)
         EXPECT_EQ(list.Count(), 1) << bad;  // the record before it stays, nothing after it
         EXPECT_NE(TextImportErrorMessage(r).find("3"), std::string::npos);
     }
+    // A point cut off after its x at the very end of the file.
+    for (const char* cut : {"TRACK,LAYER=1,WIDTH=3000,P0=\n1", "TRACK,P0=1;", "TRACK,P0=1/"}) {
+        TObjectList list;
+        const TextImportResult r = import(cut, list);
+        EXPECT_EQ(r.ErrorLine, 1) << cut;
+        EXPECT_NE(r.Error.find("P0"), std::string::npos) << r.Error;
+    }
 }
 
 TEST_F(TextFormatTest, AnOverlongRecordIsRefusedWithoutReadingOn)

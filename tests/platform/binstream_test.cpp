@@ -1,4 +1,5 @@
 #include "platform/binstream.h"
+#include "platform/inifile.h"
 #include "tests/support/as_nobody.h"
 
 #include <gtest/gtest.h>
@@ -110,5 +111,90 @@ TEST(BinaryStream, ReadFailuresNameTheirCause)
             EXPECT_STREQ(e.what(), c.cause);
         }
     }
+    fs::remove_all(dir);
+}
+
+// Anything that is not a regular file is refused before the first read: a
+// pipe without a writer would wait for good, a device never ends. Settings
+// read through the same door come out empty, at once.
+TEST(BinaryStream, SpecialFilesAreRefusedBeforeReading)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bv_binstream_sp_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string fifo = (dir / "pipe.bvl6").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linkToFifo = (dir / "link.ini").string();
+    fs::create_symlink(fifo, linkToFifo);
+    for (const std::string& name : {fifo, linkToFifo, std::string("/dev/zero"), std::string("/dev/null")}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(isSpecialFile(name));
+        EXPECT_THROW(InputFile{name}, NotRegularFileError);
+        EXPECT_THROW(readFileBytes(name), NotRegularFileError);
+        IniFile ini(name);
+        EXPECT_TRUE(ini.ReadSection("Sprache").empty());
+    }
+    // Files, folders and missing names keep their own answers.
+    const std::string plain = (dir / "plain.bin").string();
+    ASSERT_TRUE(writeFileAtomically(plain, std::vector<std::uint8_t>{1}));
+    EXPECT_FALSE(isSpecialFile(plain));
+    EXPECT_FALSE(isSpecialFile(dir.string()));
+    EXPECT_FALSE(isSpecialFile((dir / "nope").string()));
+    EXPECT_EQ(readFileBytes(plain), std::vector<std::uint8_t>{1});
+    fs::remove_all(dir);
+}
+
+// A name that is a symbolic link is saved through: the link stays, the file
+// it leads to (in another folder, by a relative or an absolute target, or
+// over a chain of links) gets the new content and keeps its permissions, and
+// no temporary file is left in either folder. A link to a name that does not
+// exist yet makes that file.
+TEST(BinaryStream, AtomicWriteThroughSymbolicLinks)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("bv_binstream_ln_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "docs");
+    fs::create_directories(dir / "desk");
+    const std::vector<std::uint8_t> old{1, 2, 3}, fresh{7, 7};
+    const struct {
+        const char* what;
+        fs::path target;  // the link's target as written
+        fs::path file;    // the file that gets the content
+        bool exists;
+    } cases[] = {
+        {"relative", fs::path("..") / "docs" / "a.bvl6", dir / "docs" / "a.bvl6", true},
+        {"absolute", dir / "docs" / "b.bvl6", dir / "docs" / "b.bvl6", true},
+        {"chain", fs::path("c2.bvl6"), dir / "docs" / "c.bvl6", true},
+        {"dangling", fs::path("..") / "docs" / "new.bvl6", dir / "docs" / "new.bvl6", false},
+    };
+    fs::create_symlink(dir / "docs" / "c.bvl6", dir / "desk" / "c2.bvl6");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.exists) {
+            ASSERT_TRUE(writeFileAtomically(c.file.string(), old));
+            fs::permissions(c.file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                            fs::perm_options::replace);
+        }
+        const fs::path link = dir / "desk" / (std::string(c.what) + ".bvl6");
+        fs::create_symlink(c.target, link);
+        const auto deskEntries = std::distance(fs::directory_iterator(dir / "desk"), fs::directory_iterator());
+        ASSERT_TRUE(writeFileAtomically(link.string(), fresh));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), c.target);
+        EXPECT_EQ(readFileBytes(c.file.string()), fresh);
+        if (c.exists)
+            EXPECT_EQ(fs::status(c.file).permissions(),
+                      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "desk"), fs::directory_iterator()), deskEntries);
+    }
+    // Nothing but the four files is in the target folder: no temporary one.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "docs"), fs::directory_iterator()), 4);
+    // A circle of links is refused with its cause.
+    fs::create_symlink(dir / "desk" / "loop2", dir / "desk" / "loop1");
+    fs::create_symlink(dir / "desk" / "loop1", dir / "desk" / "loop2");
+    std::string cause;
+    EXPECT_FALSE(writeFileAtomically((dir / "desk" / "loop1").string(), fresh, &cause));
+    EXPECT_EQ(cause, "Too many levels of symbolic links");
     fs::remove_all(dir);
 }

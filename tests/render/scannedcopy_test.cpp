@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 namespace {
@@ -94,8 +96,13 @@ TEST_F(ScannedCopyFiles, LoadsWithResolutionAndRefusesWhatItMustNotRead)
     const TScanLoadResult missing = LoadScannedCopyFile("/nowhere/c.bmp", Path("doc/board.bvl6"));
     EXPECT_EQ(missing.Error, "Can not find the scanned-copy-bitmap: /nowhere/c.bmp");
 
-    const TScanLoadResult device = LoadScannedCopyFile("/dev/zero", "");
-    EXPECT_EQ(device.Error, "Error loading scanned-copy-bitmap: /dev/zero");
+    // A device or a pipe is never opened; the message says what it is.
+    const std::string fifo = Path("pipe.bmp");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& special : {std::string("/dev/zero"), fifo})
+        EXPECT_EQ(LoadScannedCopyFile(special, "").Error,
+                  "Error loading scanned-copy-bitmap: " + special +
+                      "\n\nIt is not a regular file but a pipe, a device or a socket.");
 
     QFile junk(QString::fromStdString(Path("junk.jpg")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
