@@ -275,8 +275,8 @@ TGerberDlg::TGerberDlg(TGerberDateinamenDlg* names, QWidget* parent) : QDialog(p
     files->addWidget(B_Dateinamen, 0, 2);
     files->addWidget(NamedControl(new QLabel(this), "Label1"), 1, 0);
     L_Dir = NamedControl(new QLabel(this), "L_Dir");
-    L_Dir->setMinimumWidth(220);
-    L_Dir->setMaximumWidth(320);
+    // The folder is elided to this width, so the label never asks for more.
+    L_Dir->setFixedWidth(320);
     L_Dir->setFrameShape(QFrame::StyledPanel);
     files->addWidget(L_Dir, 1, 1);
     SB_ChangeDir = NamedControl(new QPushButton(this), "SB_ChangeDir");
