@@ -5,7 +5,7 @@
 // and the help line follows the pointer onto the board.
 
 #include "tests/app/shown_form_fixture.h"
-#include "tests/app/user_events.h"
+#include "tests/support/user_events.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "edit/boardcontroller.h"

@@ -77,7 +77,7 @@ protected:
 TEST_F(FontLabelDialogTest, DoubleClickEditsTheLabelWithOneUndoStep)
 {
     const std::size_t undo = UndoList->size();
-    const auto doubleClick = [this] { UserClick(form_->PaintBox1, {110, 108}, true); };
+    const auto doubleClick = [this] { UserDoubleClick(form_->PaintBox1, {110, 108}); };
 
     // OK writes text, height and quarter turn; the box turns with the text.
     ASSERT_TRUE(Answer(doubleClick, [](TTXT_Dlg& dlg) {

@@ -3,7 +3,7 @@
 // and one pixel per 0.1 mm, for the tests that go the way a user goes.
 
 #include "tests/app/shown_form_fixture.h"
-#include "tests/app/user_events.h"
+#include "tests/support/user_events.h"
 
 class UserFormTest : public ShownFormTest {
 protected:

@@ -1,42 +1,52 @@
 #pragma once
-// Mouse and key events sent as the window system delivers a user's clicks
-// and typing: a click first activates its window and gives the focus to the
-// widget that takes it by click, as Qt does for a real press.
+// Mouse and key events as the window system delivers them: through the
+// application, so that a press moves the keyboard focus (the mouse events
+// are marked as coming from the window system) and a key press tries the
+// window's shortcuts first.
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QString>
+#include <QThread>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
-// A left click at the point (the widget's centre by default); with twice, a
-// double click as the window system reports it.
-inline void UserClick(QWidget* w, QPoint at = {-1, -1}, bool twice = false)
+inline void UserMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                      Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    if (at.x() < 0)
-        at = w->rect().center();
+    QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, mods);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+}
+
+// Press and release of one button at a widget's pixel. A click first
+// activates its window, as the window system does.
+inline void UserClick(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
     if (!w->window()->isActiveWindow()) {
         w->window()->activateWindow();
         QApplication::processEvents();
     }
-    for (QWidget* f = w; f; f = f->parentWidget())
-        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
-            f->setFocus(Qt::MouseFocusReason);
-            break;
-        }
-    const auto send = [&](QEvent::Type type, Qt::MouseButtons held) {
-        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(w, &e);
-    };
-    send(QEvent::MouseButtonPress, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
-    if (twice) {
-        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
-    }
+    UserMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
+    UserMouse(w, QEvent::MouseButtonPress, at, button, button, mods);
+    UserMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
 }
 
-// One key pressed and released on the widget.
+// A left click at the widget's centre.
+inline void UserClick(QWidget* w) { UserClick(w, w->rect().center()); }
+
+// A double click as the window system reports it: press, release, double
+// click, release.
+inline void UserDoubleClick(QWidget* w, QPoint at)
+{
+    UserClick(w, at);
+    UserMouse(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    UserMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+// One key pressed and released on the given widget.
 inline void UserKey(QWidget* w, int key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -51,4 +61,53 @@ inline void UserType(const QString& text, QWidget* to = nullptr)
 {
     for (QChar c : text)
         UserKey(to ? to : QApplication::focusWidget(), c.toUpper().unicode(), QString(c));
+}
+
+// A key to the widget with the keyboard focus (press, release or both).
+inline void UserKeyPress(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    if (QWidget* w = QApplication::focusWidget()) {
+        QKeyEvent e(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &e);
+    }
+}
+inline void UserKeyRelease(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    if (QWidget* w = QApplication::focusWidget()) {
+        QKeyEvent e(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(w, &e);
+    }
+}
+inline void UserKey(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = QString())
+{
+    UserKeyPress(key, mods, text);
+    UserKeyRelease(key, mods, text);
+}
+
+// The text a printable key carries.
+inline QString KeyText(int key, Qt::KeyboardModifiers mods)
+{
+    if (mods & (Qt::ControlModifier | Qt::AltModifier))
+        return QString();
+    if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde)
+        return QString(QChar(key)).toLower();
+    return QString();
+}
+
+// Makes a window the active one, as the user's click on it would, and
+// waits until the window system says so.
+inline bool MakeActive(QWidget* window)
+{
+    window->activateWindow();
+    for (int i = 0; i < 100 && !window->isActiveWindow(); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return window->isActiveWindow();
+}
+
+// Puts the pointer beside the window, over none of its controls.
+inline void MovePointerAway(QWidget* window)
+{
+    QCursor::setPos(window->mapToGlobal(QPoint(window->width() + 60, window->height() + 60)));
 }
