@@ -214,7 +214,9 @@ void TForm1::OpenCommandLineDocument(const std::string& given)
     // Taken in absolute: the document and the folders derived from it must
     // not depend on the working folder the program was started from.
     const std::string path = AbsolutePath(given);
-    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
+    // A pipe, a device or a socket is said to be unreadable; a missing name
+    // starts with an empty board.
+    if (path.empty() || RefuseSpecialFile(path) || !QFileInfo(QString::fromStdString(path)).isFile())
         return;
     // The header check, the save prompt and the reading itself.
     if (OpenDocument && !OpenDocument(path))
