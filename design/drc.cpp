@@ -112,101 +112,6 @@ TIntRect Widened(TIntRect r, std::int32_t by)
     return r;
 }
 
-// The rectangles of the elements that take part in a pair test, sorted into
-// a grid of cells about as large as a typical rectangle, so that finding the
-// partners of one element costs its neighbourhood instead of the board.
-// Rectangles that would cover many cells are kept aside and tried with
-// every query.
-class RectGrid {
-public:
-    RectGrid(const std::vector<TIntRect>& rects, const std::vector<char>& present) : rects_(rects)
-    {
-        const std::size_t n = rects.size();
-        stamps_.assign(n, 0);
-        std::int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, sizes = 0, count = 0;
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!present[k])
-                continue;
-            const TIntRect& r = rects[k];
-            if (count == 0) {
-                x1 = r.Left, y1 = r.Top, x2 = r.Right, y2 = r.Bottom;
-            }
-            x1 = std::min<std::int64_t>(x1, r.Left);
-            y1 = std::min<std::int64_t>(y1, r.Top);
-            x2 = std::max<std::int64_t>(x2, r.Right);
-            y2 = std::max<std::int64_t>(y2, r.Bottom);
-            sizes += std::max<std::int64_t>(std::int64_t(r.Right) - r.Left, std::int64_t(r.Bottom) - r.Top);
-            ++count;
-        }
-        if (count == 0)
-            return;
-        left_ = x1;
-        top_ = y1;
-        // About two rectangles across a cell, and not many more cells than
-        // rectangles.
-        cell_ = std::max<std::int64_t>(2 * sizes / count, 1);
-        while (((x2 - x1) / cell_ + 1) * ((y2 - y1) / cell_ + 1) > 4 * count + 16)
-            cell_ *= 2;
-        columns_ = (x2 - x1) / cell_ + 1;
-        rows_ = (y2 - y1) / cell_ + 1;
-        cells_.resize(static_cast<std::size_t>(columns_ * rows_));
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!present[k])
-                continue;
-            const Span s = span(rects[k]);
-            if ((s.c2 - s.c1 + 1) * (s.r2 - s.r1 + 1) > 16) {
-                big_.push_back(int(k));
-                continue;
-            }
-            for (std::int64_t r = s.r1; r <= s.r2; ++r)
-                for (std::int64_t c = s.c1; c <= s.c2; ++c)
-                    cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(int(k));
-        }
-    }
-
-    // The indices above `after` whose rectangles meet r, ascending.
-    void Query(const TIntRect& r, int after, std::vector<int>& out)
-    {
-        out.clear();
-        if (cells_.empty())
-            return;
-        ++stamp_;
-        auto take = [&](int k) {
-            if (k <= after || stamps_[static_cast<std::size_t>(k)] == stamp_)
-                return;
-            stamps_[static_cast<std::size_t>(k)] = stamp_;
-            if (DrcRectsMeet(r, rects_[static_cast<std::size_t>(k)]))
-                out.push_back(k);
-        };
-        for (int k : big_)
-            take(k);
-        const Span s = span(r);
-        for (std::int64_t row = s.r1; row <= s.r2; ++row)
-            for (std::int64_t c = s.c1; c <= s.c2; ++c)
-                for (int k : cells_[static_cast<std::size_t>(row * columns_ + c)])
-                    take(k);
-        std::sort(out.begin(), out.end());
-    }
-
-private:
-    struct Span {
-        std::int64_t c1, r1, c2, r2;
-    };
-    Span span(const TIntRect& r) const
-    {
-        auto clamp = [](std::int64_t v, std::int64_t hi) { return std::clamp<std::int64_t>(v, 0, hi - 1); };
-        return {clamp((r.Left - left_) / cell_, columns_), clamp((r.Top - top_) / cell_, rows_),
-                clamp((r.Right - left_) / cell_, columns_), clamp((r.Bottom - top_) / cell_, rows_)};
-    }
-
-    const std::vector<TIntRect>& rects_;
-    std::vector<std::vector<int>> cells_;
-    std::vector<int> big_;
-    std::vector<unsigned> stamps_;
-    unsigned stamp_ = 0;
-    std::int64_t left_ = 0, top_ = 0, cell_ = 1, columns_ = 0, rows_ = 0;
-};
-
 // Centres of the clearance findings made so far, looked up by their
 // neighbourhood.
 class ReportedCentres {
@@ -417,7 +322,7 @@ void TDrcRun::CheckDrillDistance()
             drills[static_cast<std::size_t>(i)] = Widened(drillSquare(e, e.Size.Y), 2);
         }
     }
-    RectGrid grid(drills, drilled);
+    TRectGrid grid(drills, drilled);
     std::vector<int> near;
     for (const int i : pads) {
         if (poll(i))
@@ -542,7 +447,7 @@ void TDrcRun::CheckCopperClearance()
             near[k] = UniteRects(grown[k], Widened(plain, reach));
         }
     }
-    RectGrid grid(near, takesPart);
+    TRectGrid grid(near, takesPart);
 
     // One search session for every net: the ground-plane pictures and the
     // element index are made once. An area filled by one net's flood only
@@ -658,7 +563,7 @@ void TDrcRun::CheckSilkOnPad()
             rects[static_cast<std::size_t>(k)] = elementRect(k);
         }
     }
-    RectGrid grid(rects, isSilk);
+    TRectGrid grid(rects, isSilk);
     // A silkscreen element's outline serves every pad it lies near.
     std::vector<std::unique_ptr<TPolygon32>> silkOutlines(static_cast<std::size_t>(n));
     std::vector<int> silk;
@@ -706,7 +611,7 @@ void TDrcRun::CheckDrillOnSmd()
             rects[static_cast<std::size_t>(k)] = elementRect(k);
         }
     }
-    RectGrid grid(rects, isDrilled);
+    TRectGrid grid(rects, isDrilled);
     std::vector<int> drilled;
     for (int i = 0; i < n; ++i) {
         if (poll(i))

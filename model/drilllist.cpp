@@ -98,11 +98,11 @@ void DropCoveredHoles(std::vector<TObjekt*>& pads)
         squares[i] = SquareOf(pads[i]);
         rects[i] = {squares[i].Left, squares[i].Bottom, squares[i].Right, squares[i].Top};
     }
-    const TRectBuckets buckets(rects, std::vector<char>(n, 1));
+    TRectGrid grid(rects, std::vector<char>(n, 1));
     std::vector<char> dropped(n, 0);
     std::vector<int> later;
     for (std::size_t i = 0; i < n; ++i) {
-        buckets.Later(static_cast<int>(i), later);
+        grid.Query(rects[i], static_cast<int>(i), later);
         for (const int k : later) {
             const auto j = static_cast<std::size_t>(k);
             if (dropped[i])

@@ -738,69 +738,78 @@ void TObjekt::TextOutArial(GdiCanvas& canvas, int x, int y, const std::string& t
 // ---------------------------------------------------------------------------
 // Buckets of rectangles.
 
-TRectBuckets::TRectBuckets(const std::vector<TIntRect>& rects, const std::vector<char>& use)
-    : spans_(rects.size()), use_(use), big_(rects.size(), 0)
+TRectGrid::TRectGrid(const std::vector<TIntRect>& rects, const std::vector<char>& present) : rects_(rects)
 {
-    std::vector<std::int64_t> sides;
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        if (use_[i])
-            sides.push_back(std::max(std::abs(std::int64_t{rects[i].Right} - rects[i].Left),
-                                     std::abs(std::int64_t{rects[i].Bottom} - rects[i].Top)));
-    if (sides.empty())
-        return;
-    const auto middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);
-    std::nth_element(sides.begin(), middle, sides.end());
-    cell_ = std::max(1.0, 2.0 * static_cast<double>(*middle));
-    // Rectangles over more cells than this are offered to every one.
-    constexpr std::int64_t manyCells = 64;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        if (!use_[i])
+    const std::size_t n = rects.size();
+    stamps_.assign(n, 0);
+    std::int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0, sizes = 0, count = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!present[k])
             continue;
-        const TIntRect& q = rects[i];
-        Span& sp = spans_[i];
-        sp = {cellOf(std::min(q.Left, q.Right)), cellOf(std::max(q.Left, q.Right)), cellOf(std::min(q.Top, q.Bottom)),
-              cellOf(std::max(q.Top, q.Bottom))};
-        if ((sp.c1 - sp.c0 + 1) * (sp.r1 - sp.r0 + 1) > manyCells) {
-            big_[i] = 1;
-            bigOnes_.push_back(static_cast<int>(i));
+        const TIntRect& r = rects[k];
+        if (count == 0) {
+            x1 = r.Left, y1 = r.Top, x2 = r.Right, y2 = r.Bottom;
+        }
+        x1 = std::min<std::int64_t>(x1, r.Left);
+        y1 = std::min<std::int64_t>(y1, r.Top);
+        x2 = std::max<std::int64_t>(x2, r.Right);
+        y2 = std::max<std::int64_t>(y2, r.Bottom);
+        sizes += std::max<std::int64_t>(std::int64_t(r.Right) - r.Left, std::int64_t(r.Bottom) - r.Top);
+        ++count;
+    }
+    if (count == 0)
+        return;
+    left_ = x1;
+    top_ = y1;
+    // About two rectangles across a cell, and not many more cells than
+    // rectangles.
+    cell_ = std::max<std::int64_t>(2 * sizes / count, 1);
+    while (((x2 - x1) / cell_ + 1) * ((y2 - y1) / cell_ + 1) > 4 * count + 16)
+        cell_ *= 2;
+    columns_ = (x2 - x1) / cell_ + 1;
+    rows_ = (y2 - y1) / cell_ + 1;
+    cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!present[k])
+            continue;
+        const Span s = span(rects[k]);
+        if ((s.c2 - s.c1 + 1) * (s.r2 - s.r1 + 1) > 16) {
+            big_.push_back(int(k));
             continue;
         }
-        for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
-            for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
-                cells_[key(c, r)].push_back(static_cast<int>(i));
+        for (std::int64_t r = s.r1; r <= s.r2; ++r)
+            for (std::int64_t c = s.c1; c <= s.c2; ++c)
+                cells_[static_cast<std::size_t>(r * columns_ + c)].push_back(int(k));
     }
 }
 
-std::uint64_t TRectBuckets::key(std::int64_t c, std::int64_t r) const
-{
-    return (static_cast<std::uint64_t>(c) << 32) ^ static_cast<std::uint32_t>(r);
-}
-
-std::int64_t TRectBuckets::cellOf(std::int32_t v) const
-{
-    return static_cast<std::int64_t>(std::floor(v / cell_));
-}
-
-void TRectBuckets::Later(int i, std::vector<int>& out) const
+void TRectGrid::Query(const TIntRect& r, int after, std::vector<int>& out)
 {
     out.clear();
-    const auto n = static_cast<int>(use_.size());
-    if (big_[static_cast<std::size_t>(i)]) {
-        for (int j = i + 1; j < n; ++j)
-            if (use_[static_cast<std::size_t>(j)])
-                out.push_back(j);
+    if (cells_.empty())
         return;
-    }
-    const Span& sp = spans_[static_cast<std::size_t>(i)];
-    for (std::int64_t c = sp.c0; c <= sp.c1; ++c)
-        for (std::int64_t r = sp.r0; r <= sp.r1; ++r)
-            if (const auto it = cells_.find(key(c, r)); it != cells_.end())
-                for (int j : it->second)
-                    if (j > i)
-                        out.push_back(j);
-    for (int j : bigOnes_)
-        if (j > i)
-            out.push_back(j);
+    ++stamp_;
+    auto take = [&](int k) {
+        if (k <= after || stamps_[static_cast<std::size_t>(k)] == stamp_)
+            return;
+        stamps_[static_cast<std::size_t>(k)] = stamp_;
+        const TIntRect& q = rects_[static_cast<std::size_t>(k)];
+        if (r.Left < q.Right && q.Left < r.Right && r.Top < q.Bottom && q.Top < r.Bottom)
+            out.push_back(k);
+    };
+    for (int k : big_)
+        take(k);
+    const Span s = span(r);
+    for (std::int64_t row = s.r1; row <= s.r2; ++row)
+        for (std::int64_t c = s.c1; c <= s.c2; ++c)
+            for (int k : cells_[static_cast<std::size_t>(row * columns_ + c)])
+                take(k);
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+TRectGrid::Span TRectGrid::span(const TIntRect& r) const
+{
+    auto clamp = [](std::int64_t v, std::int64_t hi) { return std::clamp<std::int64_t>(v, 0, hi - 1); };
+    return {clamp((r.Left - left_) / cell_, columns_), clamp((r.Top - top_) / cell_, rows_),
+            clamp((r.Right - left_) / cell_, columns_), clamp((r.Bottom - top_) / cell_, rows_)};
 }

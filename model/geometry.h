@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "model/element.h"
@@ -22,31 +21,32 @@ struct TIntRect {
     friend bool operator==(const TIntRect&, const TIntRect&) = default;
 };
 
-// Rectangles in the buckets of a square grid, for finding among many the
-// later ones that may overlap one of them in one pass over the neighbours
-// instead of a pass over all. Each rectangle lies in every cell its closed
-// area touches, so two that share a point share a cell; rectangles over
-// very many cells are kept apart and offered to every one.
-class TRectBuckets {
+// Rectangles (normalised, Top above Bottom) sorted into a grid of cells
+// about as large as a typical rectangle, so that finding the ones that
+// overlap a given rectangle costs its neighbourhood instead of all of them.
+// Rectangles that would cover many cells are kept aside and tried with
+// every query.
+class TRectGrid {
 public:
-    // Only the rectangles whose use flag is set take part; the corners may
-    // come in any order.
-    TRectBuckets(const std::vector<TIntRect>& rects, const std::vector<char>& use);
-    // Every j > i that takes part and shares a cell with rectangle i (or is
-    // a rectangle over many cells), ascending.
-    void Later(int i, std::vector<int>& out) const;
+    // Only the rectangles whose flag in `present` is set take part. The
+    // grid keeps a reference to `rects`.
+    TRectGrid(const std::vector<TIntRect>& rects, const std::vector<char>& present);
+    // The indices above `after` whose rectangles overlap r (a common area,
+    // not only a common edge), ascending.
+    void Query(const TIntRect& r, int after, std::vector<int>& out);
 
 private:
     struct Span {
-        std::int64_t c0, c1, r0, r1;
+        std::int64_t c1, r1, c2, r2;
     };
-    std::uint64_t key(std::int64_t c, std::int64_t r) const;
-    std::int64_t cellOf(std::int32_t v) const;
-    double cell_ = 1;
-    std::vector<Span> spans_;
-    std::vector<char> use_, big_;
-    std::vector<int> bigOnes_;
-    std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+    Span span(const TIntRect& r) const;
+
+    const std::vector<TIntRect>& rects_;
+    std::vector<std::vector<int>> cells_;
+    std::vector<int> big_;
+    std::vector<unsigned> stamps_;
+    unsigned stamp_ = 0;
+    std::int64_t left_ = 0, top_ = 0, cell_ = 1, columns_ = 0, rows_ = 0;
 };
 
 // The smallest rectangle holding both (both normalised).
