@@ -206,7 +206,13 @@ std::string TForm1::JoinCommandLine(const QStringList& arguments)
 void TForm1::FormShow()
 {
     SetZoom(-1, -1, 0.001);
-    OpenCommandLineDocument(JoinCommandLine(CommandLine));
+    // The panels take their stored sizes only on the first tick of the splash
+    // timer: a document given here is drawn once, at the view's final size,
+    // rather than now and again a moment later.
+    const std::string given = JoinCommandLine(CommandLine);
+    if (!splashDone_ && !given.empty())
+        View.HoldDrawing(true);
+    OpenCommandLineDocument(given);
 }
 
 void TForm1::OpenCommandLineDocument(const std::string& given)
@@ -281,6 +287,8 @@ void TForm1::SplashTimerTimer()
     SelectMacroFolderNode(PendingMacroNode);
     // The overview map follows here.
     FreeSplash();
+    // The panels have their sizes: the board is drawn (see FormShow).
+    View.HoldDrawing(false);
     // The callbacks of the photo view, autorouter and component list
     // follow here.
     if (AutoUpdate)

@@ -143,7 +143,7 @@ void TBoardView::InvalidateAll() { Invalidate(QRect(0, 0, clientW_, clientH_)); 
 
 void TBoardView::RenderInvalid()
 {
-    if (Invalid.isEmpty())
+    if (held_ || Invalid.isEmpty())
         return;
     const QRegion region = Invalid;
     Invalid = QRegion();
@@ -152,7 +152,7 @@ void TBoardView::RenderInvalid()
 
 void TBoardView::Update()
 {
-    if (Invalid.isEmpty())
+    if (held_ || Invalid.isEmpty())
         return;
     const QRegion region = Invalid;
     RenderInvalid();
@@ -163,6 +163,15 @@ void TBoardView::Repaint()
 {
     InvalidateAll();
     Update();
+}
+
+void TBoardView::HoldDrawing(bool hold)
+{
+    if (held_ == hold)
+        return;
+    held_ = hold;
+    if (!held_ && !Invalid.isEmpty())
+        call(Calls.Schedule, Invalid);
 }
 
 void TBoardView::ApplyBoardMapping(GdiCanvas& canvas) const

@@ -186,6 +186,10 @@ public:
     void RenderInvalid();
     // Everything anew, at once.
     void Repaint();
+    // While held, nothing is rendered: what becomes invalid is kept and the
+    // surface is shown as it is. Letting go has the kept region painted.
+    void HoldDrawing(bool hold);
+    bool DrawingHeld() const { return held_; }
     // Board mapping of the view on a canvas (isotropic, y up, viewport origin
     // at the negated scroll positions; mirrored in the plain bottom photo
     // view).
@@ -209,6 +213,7 @@ private:
     int clientW_ = 1, clientH_ = 1;
     int outerW_ = 1, outerH_ = 1;
     std::int64_t scrollX_ = 0, scrollY_ = 0;
+    bool held_ = false;
 };
 
 // The board view of the running program, nullptr while none exists.

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,45 @@ TEST_F(BoardViewWindowTest, DocumentAtTheEdgeOfTheRangeOpensPaintsAndSaves)
     }
     ASSERT_TRUE(WriteDocument(path));
     EXPECT_EQ(elements(), saved);
+}
+
+// A start with a document: the window is shown, then its panels take their
+// stored sizes. The document is drawn once, by the first paint after that and
+// over the whole view, not also before at a size about to change (on a big
+// board each such pass costs a noticeable part of the start).
+TEST_F(BoardViewWindowTest, DocumentGivenAtTheStartIsDrawnOnceAtTheFinalSize)
+{
+    BuildEveryKind();
+    const std::string path = dir_.path().toStdString() + "/start.bvl6";
+    ASSERT_TRUE(WriteDocument(path));
+    form_.reset();
+    ResetCommonState();
+    DocumentFileName.clear();
+    form_ = std::make_unique<TForm1>();
+    form_->CommandLine = QStringList{QString::fromStdString(path)};
+    // The passes drawn with the document's elements: the view's size then
+    // and the region drawn.
+    std::vector<std::pair<QSize, QRect>> passes;
+    const auto paint = form_->View.Calls.Paint;
+    form_->View.Calls.Paint = [&](const QRegion& region) {
+        if (!PaintingSuspended && ObjectList && ObjectList->Count() > 0)
+            passes.emplace_back(form_->View.Surface.size(), region.boundingRect());
+        paint(region);
+    };
+    form_->resize(1000, 700);
+    form_->show();
+    runEvents(400);
+    ASSERT_EQ(ObjectList->Count(), 8);
+    ASSERT_EQ(passes.size(), 1u);
+    const QRect view(0, 0, form_->View.ClientWidth(), form_->View.ClientHeight());
+    EXPECT_EQ(passes[0].first, view.size());
+    EXPECT_TRUE(passes[0].second.contains(view));
+    int padPixels = 0;
+    const QImage shot = Shot();
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            padPixels += ToColor(shot.pixel(x, y)) == CurrentColorScheme[SlotC1];
+    EXPECT_GT(padPixels, 0);
 }
 
 TEST_F(BoardViewWindowTest, ZoomCommandsAndPreviousZoom)
