@@ -33,8 +33,17 @@ bool PlaneJoins(const TObjekt& e)
     return e.Clearance == 0 || (e.IsPadOrSmdPad() && e.Thermal);
 }
 
+// Whether the copper contact test can ever reach e: it lies on a copper
+// layer and is no cut-out, bare hole or hidden label.
+bool MayBeReached(const TObjekt& e)
+{
+    return IsCopperLayer(e.Layer) && !e.Cutout && !e.IsBareHole() && !e.IsHiddenLabel();
+}
+
 // Buckets of element extents on a regular grid, so that the copper contact
-// test looks only at elements near the one being searched from.
+// test looks only at elements near the one being searched from. Only the
+// elements it may reach are in the buckets: the others (labels reaching
+// across the board among them) would only be passed over by every search.
 class ExtentIndex {
 public:
     explicit ExtentIndex(const TObjectList& list)
@@ -56,6 +65,8 @@ public:
         rows_ = std::max(1, int(std::ceil(h / cell_)));
         cells_.resize(static_cast<std::size_t>(cols_) * rows_);
         for (int i = 0; i < n; ++i) {
+            if (!MayBeReached(*list[i]))
+                continue;
             int c1, r1, c2, r2;
             span(extents_[static_cast<std::size_t>(i)], c1, r1, c2, r2);
             if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 64) {
@@ -71,7 +82,7 @@ public:
 
     const TIntRect& Extent(int i) const { return extents_[static_cast<std::size_t>(i)]; }
 
-    // Indices of the elements whose extent meets r, ascending.
+    // Indices of the elements in the buckets whose extent meets r, ascending.
     std::vector<int> Near(const TIntRect& r)
     {
         std::vector<int> out;
@@ -128,6 +139,7 @@ struct ConnectedCopperSession::State {
     std::array<std::unique_ptr<TConnectivityBitmap>, LayerCount + 1> bitmaps;
     std::array<bool, LayerCount + 1> scanned{};
     std::vector<int> work;
+    std::vector<int>* reached = nullptr;  // told every element selected, when set
 
     ~State()
     {
@@ -173,6 +185,8 @@ struct ConnectedCopperSession::State {
     {
         (*list)[i]->Selected = 1;
         work.push_back(i);
+        if (reached)
+            reached->push_back(i);
     }
 
     void throughPlane(TObjekt& p, std::uint8_t layer);
@@ -254,14 +268,33 @@ void ConnectedCopperSession::State::run(int start)
     }
 }
 
-void FloodConnected(int index)
+namespace {
+
+// Runs f within the running session, or within a session of its own.
+template <class F>
+void inSession(const F& f)
 {
     if (g_session) {
-        g_session->run(index);
+        f();
         return;
     }
     ConnectedCopperSession session;
-    g_session->run(index);
+    f();
+}
+
+}  // namespace
+
+void FloodConnected(int index)
+{
+    inSession([&] { g_session->run(index); });
+}
+
+void FloodConnected(int index, std::vector<int>& reached)
+{
+    inSession([&] {
+        ScopedValue<std::vector<int>*> told(g_session->reached, &reached);
+        g_session->run(index);
+    });
 }
 
 void SelectConnectedCopper(int index)
@@ -281,12 +314,7 @@ void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer)
         for (int i : reached)
             g_session->run(i);
     };
-    if (g_session) {
-        flood();
-        return;
-    }
-    ConnectedCopperSession session;
-    flood();
+    inSession(flood);
 }
 
 bool OutlinesTouchOnLayer(TObjekt& a, TObjekt& b, std::uint8_t layer)

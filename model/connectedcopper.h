@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TObjekt;
 
@@ -66,6 +67,9 @@ void SelectConnectedCopper(int index);
 // The flood from the element at index, within the running session (or a
 // session of its own when none runs).
 void FloodConnected(int index);
+// The same flood; the index of every element it selects is appended to
+// reached, in the order they are reached.
+void FloodConnected(int index, std::vector<int>& reached);
 // Continues the flood from p through the automatic ground plane of layer.
 void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer);
 // Whether the copper outlines of a and b touch on the layer.
