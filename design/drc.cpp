@@ -475,8 +475,9 @@ void TDrcRun::CheckCopperClearance()
     // element index are made once. An area filled by one net's flood only
     // holds elements of that net, which the later floods do not enter.
     // Each element's net is a number; its net list holds only itself, which
-    // is all the flood asks (that the net is known).
-    ConnectedCopperSession session;
+    // is all the flood asks (that the net is known). Traced nets stay
+    // selected until the check ends.
+    ConnectedCopperSession session(true);
     std::vector<int> netOf(static_cast<std::size_t>(n), -1);
     int nets = 0;
     ReportedCentres reported;

@@ -140,6 +140,18 @@ struct ConnectedCopperSession::State {
     std::array<bool, LayerCount + 1> scanned{};
     std::vector<int> work;
     std::vector<int>* reached = nullptr;  // told every element selected, when set
+    bool selectionOnlyGrows = false;
+
+    // Per copper layer, the elements its plane may join (on the layer, no
+    // cut-out, no clearance or a thermal pad) in list order, less those
+    // found selected since the list was made. It holds for one flood, or for
+    // the session when the selection only grows.
+    struct PlaneJoiners {
+        std::vector<int> open;
+        std::size_t first = 0;  // the ones before were found selected
+        bool known = false;
+    };
+    std::array<PlaneJoiners, LayerCount + 1> joiners;
 
     ~State()
     {
@@ -158,6 +170,7 @@ struct ConnectedCopperSession::State {
         list = ObjectList;
         count = list->Count();
         index = std::make_unique<ExtentIndex>(*list);
+        joiners = {};
         positions.clear();
         positions.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -181,6 +194,14 @@ struct ConnectedCopperSession::State {
         return b.get();
     }
 
+    // A flood begins: the selection may have been cleared since the last.
+    void begin()
+    {
+        if (!selectionOnlyGrows)
+            for (PlaneJoiners& j : joiners)
+                j.known = false;
+    }
+
     void reach(int i)
     {
         (*list)[i]->Selected = 1;
@@ -193,8 +214,10 @@ struct ConnectedCopperSession::State {
     void run(int start);
 };
 
-ConnectedCopperSession::ConnectedCopperSession() : state_(std::make_unique<State>()), outer_(g_session)
+ConnectedCopperSession::ConnectedCopperSession(bool selectionOnlyGrows)
+    : state_(std::make_unique<State>()), outer_(g_session)
 {
+    state_->selectionOnlyGrows = selectionOnlyGrows;
     g_session = state_.get();
 }
 
@@ -206,23 +229,40 @@ void ConnectedCopperSession::State::throughPlane(TObjekt& p, std::uint8_t layer)
     // area p fills. Areas filled before were already scanned in full, so a
     // fill that adds nothing finds nobody new (the first scan of a layer
     // always runs: it also takes points that were never conductive).
-    TConnectivityBitmap* picture = nullptr;
-    for (int i = 0; i < count; ++i) {
-        TObjekt& q = *(*list)[i];
-        if (q.Selected || q.Cutout || !LiesOnLayer(&q, layer) || !PlaneJoins(q))
-            continue;
-        if (!picture) {
-            picture = bitmap(layer);
-            if (!picture)
-                return;
-            const bool grew = picture->FillFrom(p);
-            if (!grew && scanned[layer])
-                return;
-            scanned[layer] = true;
+    PlaneJoiners& j = joiners[layer];
+    if (!j.known) {
+        j.open.clear();
+        j.first = 0;
+        for (int i = 0; i < count; ++i) {
+            const TObjekt& q = *(*list)[i];
+            if (!q.Cutout && LiesOnLayer(&q, layer) && PlaneJoins(q))
+                j.open.push_back(i);
         }
+        j.known = true;
+    }
+    while (j.first < j.open.size() && (*list)[j.open[j.first]]->Selected)
+        ++j.first;
+    if (j.first == j.open.size())
+        return;
+    TConnectivityBitmap* picture = bitmap(layer);
+    if (!picture)
+        return;
+    const bool grew = picture->FillFrom(p);
+    if (!grew && scanned[layer])
+        return;
+    scanned[layer] = true;
+    std::size_t kept = j.first;
+    for (std::size_t k = j.first; k < j.open.size(); ++k) {
+        const int i = j.open[k];
+        const TObjekt& q = *(*list)[i];
+        if (q.Selected)
+            continue;
         if (picture->IsFilled(q))
             reach(i);
+        else
+            j.open[kept++] = i;
     }
+    j.open.resize(kept);
 }
 
 void ConnectedCopperSession::State::run(int start)
@@ -270,11 +310,13 @@ void ConnectedCopperSession::State::run(int start)
 
 namespace {
 
-// Runs f within the running session, or within a session of its own.
+// Runs the flood f within the running session, or within a session of its
+// own.
 template <class F>
 void inSession(const F& f)
 {
     if (g_session) {
+        g_session->begin();
         f();
         return;
     }

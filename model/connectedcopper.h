@@ -50,7 +50,10 @@ extern std::function<std::unique_ptr<TConnectivityBitmap>(std::uint8_t layer)> M
 // ends. The test tool keeps one session around several floods.
 class ConnectedCopperSession {
 public:
-    ConnectedCopperSession();
+    // selectionOnlyGrows: the callers never clear the selection between the
+    // session's floods (the design-rule check traces one net after another),
+    // so elements found selected once are passed over for good.
+    explicit ConnectedCopperSession(bool selectionOnlyGrows = false);
     ~ConnectedCopperSession();
     ConnectedCopperSession(const ConnectedCopperSession&) = delete;
     ConnectedCopperSession& operator=(const ConnectedCopperSession&) = delete;
