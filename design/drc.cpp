@@ -1,7 +1,9 @@
 #include "design/drc.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 
@@ -110,6 +112,26 @@ TIntRect Widened(TIntRect r, std::int32_t by)
     r.Right += by;
     r.Bottom += by;
     return r;
+}
+
+// The bounds of an outline (fixed-point millimetres) widened beyond the
+// rounding of their comparison in floats, so that outlines that touch have
+// lookup rectangles that overlap.
+TIntRect outlineLookupRect(const TPolygon32& outline)
+{
+    constexpr std::int64_t margin = 1024;
+    const TFixedRect b = outline.BoundsFixed();
+    auto clamped = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+    };
+    return {clamped(std::int64_t(b.Left) - margin), clamped(std::int64_t(b.Top) - margin),
+            clamped(std::int64_t(b.Right) + margin), clamped(std::int64_t(b.Bottom) + margin)};
+}
+
+// The longer side of a normalised rectangle.
+std::int64_t rectSize(const TIntRect& r)
+{
+    return std::max(std::int64_t(r.Right) - r.Left, std::int64_t(r.Bottom) - r.Top);
 }
 
 // Centres of the clearance findings made so far, looked up by their
@@ -453,18 +475,21 @@ void TDrcRun::CheckCopperClearance()
     // element index are made once. An area filled by one net's flood only
     // holds elements of that net, which the later floods do not enter.
     // Each element's net is a number; its net list holds only itself, which
-    // is all the flood asks (that the net is known).
-    ConnectedCopperSession session;
+    // is all the flood asks (that the net is known). Traced nets stay
+    // selected until the check ends.
+    ConnectedCopperSession session(true);
     std::vector<int> netOf(static_cast<std::size_t>(n), -1);
     int nets = 0;
     ReportedCentres reported;
+    std::vector<int> reached;
     auto buildNetLists = [&](int i) {
         // Elements still selected belong to nets traced before, which the
-        // flood does not enter again.
-        FloodConnected(i);
-        for (int k = 0; k < n; ++k) {
+        // flood does not enter again; the ones it selects make this net.
+        reached.clear();
+        FloodConnected(i, reached);
+        for (const int k : reached) {
             TObjekt* e = list_[k];
-            if (e->Selected && netOf[static_cast<std::size_t>(k)] < 0) {
+            if (netOf[static_cast<std::size_t>(k)] < 0) {
                 netOf[static_cast<std::size_t>(k)] = nets;
                 e->DrcList.assign(1, e);
             }
@@ -556,17 +581,49 @@ void TDrcRun::CheckSilkOnPad()
     const int n = list_.Count();
     std::vector<TIntRect> rects(static_cast<std::size_t>(n));
     std::vector<char> isSilk(static_cast<std::size_t>(n), 0);
+    std::vector<std::int64_t> sizes;
     for (int k = 0; k < n; ++k) {
         const TObjekt* s = list_[k];
         if ((LiesOnLayer(s, LayerS1) || LiesOnLayer(s, LayerS2)) && !s->IsHiddenLabel()) {
             isSilk[static_cast<std::size_t>(k)] = 1;
             rects[static_cast<std::size_t>(k)] = elementRect(k);
+            sizes.push_back(rectSize(rects[static_cast<std::size_t>(k)]));
         }
     }
-    TRectGrid grid(rects, isSilk);
     // A silkscreen element's outline serves every pad it lies near.
     std::vector<std::unique_ptr<TPolygon32>> silkOutlines(static_cast<std::size_t>(n));
-    std::vector<int> silk;
+    auto silkOutline = [&](int k) -> const TPolygon32& {
+        auto& outline = silkOutlines[static_cast<std::size_t>(k)];
+        if (!outline)
+            outline = list_[k]->GetOutline(1);
+        return *outline;
+    };
+    // Elements whose extent is far larger than is usual (an old label's
+    // reaches to the board origin) are looked up by the bounds of their
+    // outlines instead, which touching outlines share; the others by their
+    // extent, so that only the outlines near pads are made.
+    std::vector<TIntRect> outlineRects(static_cast<std::size_t>(n));
+    std::vector<char> isOutsized(static_cast<std::size_t>(n), 0);
+    bool anyOutsized = false;
+    if (!sizes.empty()) {
+        auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
+        std::nth_element(sizes.begin(), middle, sizes.end());
+        const std::int64_t usual = std::max<std::int64_t>(*middle, 1);
+        for (int k = 0; k < n; ++k) {
+            const auto kk = static_cast<std::size_t>(k);
+            if (!isSilk[kk] || rectSize(rects[kk]) <= 16 * usual)
+                continue;
+            isSilk[kk] = 0;
+            const TPolygon32& outline = silkOutline(k);
+            if (!outline.Empty()) {
+                isOutsized[kk] = 1;
+                anyOutsized = true;
+                outlineRects[kk] = outlineLookupRect(outline);
+            }
+        }
+    }
+    TRectGrid grid(rects, isSilk), outsized(outlineRects, isOutsized);
+    std::vector<int> silk, far, candidates;
     for (int i = 0; i < n; ++i) {
         if (poll(i))
             return;
@@ -578,16 +635,22 @@ void TDrcRun::CheckSilkOnPad()
             continue;
         std::unique_ptr<TPolygon32> padOutline;
         grid.Query(elementRect(i), -1, silk);
-        for (int k : silk) {
+        far.clear();
+        if (anyOutsized) {
+            padOutline = p.GetOutline(1);
+            if (!padOutline->Empty())
+                outsized.Query(outlineLookupRect(*padOutline), -1, far);
+            std::erase_if(far, [&](int k) { return !DrcRectsMeet(elementRect(i), elementRect(k)); });
+        }
+        candidates.clear();
+        std::merge(silk.begin(), silk.end(), far.begin(), far.end(), std::back_inserter(candidates));
+        for (int k : candidates) {
             TObjekt& s = *list_[k];
             if (!((top && LiesOnLayer(&s, LayerS1)) || (bottom && LiesOnLayer(&s, LayerS2))))
                 continue;
             if (!padOutline)
                 padOutline = p.GetOutline(1);
-            auto& silkOutline = silkOutlines[static_cast<std::size_t>(k)];
-            if (!silkOutline)
-                silkOutline = s.GetOutline(1);
-            if (!PolygonsTouch(*padOutline, *silkOutline))
+            if (!PolygonsTouch(*padOutline, silkOutline(k)))
                 continue;
             const TIntRect m = DrcMarkerRect(DrcRectIntersection(elementRect(i), elementRect(k)));
             if (DrcRectsMeet(m, region_))

@@ -33,8 +33,17 @@ bool PlaneJoins(const TObjekt& e)
     return e.Clearance == 0 || (e.IsPadOrSmdPad() && e.Thermal);
 }
 
+// Whether the copper contact test can ever reach e: it lies on a copper
+// layer and is no cut-out, bare hole or hidden label.
+bool MayBeReached(const TObjekt& e)
+{
+    return IsCopperLayer(e.Layer) && !e.Cutout && !e.IsBareHole() && !e.IsHiddenLabel();
+}
+
 // Buckets of element extents on a regular grid, so that the copper contact
-// test looks only at elements near the one being searched from.
+// test looks only at elements near the one being searched from. Only the
+// elements it may reach are in the buckets: the others (labels reaching
+// across the board among them) would only be passed over by every search.
 class ExtentIndex {
 public:
     explicit ExtentIndex(const TObjectList& list)
@@ -56,6 +65,8 @@ public:
         rows_ = std::max(1, int(std::ceil(h / cell_)));
         cells_.resize(static_cast<std::size_t>(cols_) * rows_);
         for (int i = 0; i < n; ++i) {
+            if (!MayBeReached(*list[i]))
+                continue;
             int c1, r1, c2, r2;
             span(extents_[static_cast<std::size_t>(i)], c1, r1, c2, r2);
             if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 64) {
@@ -71,7 +82,7 @@ public:
 
     const TIntRect& Extent(int i) const { return extents_[static_cast<std::size_t>(i)]; }
 
-    // Indices of the elements whose extent meets r, ascending.
+    // Indices of the elements in the buckets whose extent meets r, ascending.
     std::vector<int> Near(const TIntRect& r)
     {
         std::vector<int> out;
@@ -128,6 +139,19 @@ struct ConnectedCopperSession::State {
     std::array<std::unique_ptr<TConnectivityBitmap>, LayerCount + 1> bitmaps;
     std::array<bool, LayerCount + 1> scanned{};
     std::vector<int> work;
+    std::vector<int>* reached = nullptr;  // told every element selected, when set
+    bool selectionOnlyGrows = false;
+
+    // Per copper layer, the elements its plane may join (on the layer, no
+    // cut-out, no clearance or a thermal pad) in list order, less those
+    // found selected since the list was made. It holds for one flood, or for
+    // the session when the selection only grows.
+    struct PlaneJoiners {
+        std::vector<int> open;
+        std::size_t first = 0;  // the ones before were found selected
+        bool known = false;
+    };
+    std::array<PlaneJoiners, LayerCount + 1> joiners;
 
     ~State()
     {
@@ -146,6 +170,7 @@ struct ConnectedCopperSession::State {
         list = ObjectList;
         count = list->Count();
         index = std::make_unique<ExtentIndex>(*list);
+        joiners = {};
         positions.clear();
         positions.reserve(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i)
@@ -169,18 +194,30 @@ struct ConnectedCopperSession::State {
         return b.get();
     }
 
+    // A flood begins: the selection may have been cleared since the last.
+    void begin()
+    {
+        if (!selectionOnlyGrows)
+            for (PlaneJoiners& j : joiners)
+                j.known = false;
+    }
+
     void reach(int i)
     {
         (*list)[i]->Selected = 1;
         work.push_back(i);
+        if (reached)
+            reached->push_back(i);
     }
 
     void throughPlane(TObjekt& p, std::uint8_t layer);
     void run(int start);
 };
 
-ConnectedCopperSession::ConnectedCopperSession() : state_(std::make_unique<State>()), outer_(g_session)
+ConnectedCopperSession::ConnectedCopperSession(bool selectionOnlyGrows)
+    : state_(std::make_unique<State>()), outer_(g_session)
 {
+    state_->selectionOnlyGrows = selectionOnlyGrows;
     g_session = state_.get();
 }
 
@@ -192,23 +229,40 @@ void ConnectedCopperSession::State::throughPlane(TObjekt& p, std::uint8_t layer)
     // area p fills. Areas filled before were already scanned in full, so a
     // fill that adds nothing finds nobody new (the first scan of a layer
     // always runs: it also takes points that were never conductive).
-    TConnectivityBitmap* picture = nullptr;
-    for (int i = 0; i < count; ++i) {
-        TObjekt& q = *(*list)[i];
-        if (q.Selected || q.Cutout || !LiesOnLayer(&q, layer) || !PlaneJoins(q))
-            continue;
-        if (!picture) {
-            picture = bitmap(layer);
-            if (!picture)
-                return;
-            const bool grew = picture->FillFrom(p);
-            if (!grew && scanned[layer])
-                return;
-            scanned[layer] = true;
+    PlaneJoiners& j = joiners[layer];
+    if (!j.known) {
+        j.open.clear();
+        j.first = 0;
+        for (int i = 0; i < count; ++i) {
+            const TObjekt& q = *(*list)[i];
+            if (!q.Cutout && LiesOnLayer(&q, layer) && PlaneJoins(q))
+                j.open.push_back(i);
         }
+        j.known = true;
+    }
+    while (j.first < j.open.size() && (*list)[j.open[j.first]]->Selected)
+        ++j.first;
+    if (j.first == j.open.size())
+        return;
+    TConnectivityBitmap* picture = bitmap(layer);
+    if (!picture)
+        return;
+    const bool grew = picture->FillFrom(p);
+    if (!grew && scanned[layer])
+        return;
+    scanned[layer] = true;
+    std::size_t kept = j.first;
+    for (std::size_t k = j.first; k < j.open.size(); ++k) {
+        const int i = j.open[k];
+        const TObjekt& q = *(*list)[i];
+        if (q.Selected)
+            continue;
         if (picture->IsFilled(q))
             reach(i);
+        else
+            j.open[kept++] = i;
     }
+    j.open.resize(kept);
 }
 
 void ConnectedCopperSession::State::run(int start)
@@ -254,14 +308,35 @@ void ConnectedCopperSession::State::run(int start)
     }
 }
 
-void FloodConnected(int index)
+namespace {
+
+// Runs the flood f within the running session, or within a session of its
+// own.
+template <class F>
+void inSession(const F& f)
 {
     if (g_session) {
-        g_session->run(index);
+        g_session->begin();
+        f();
         return;
     }
     ConnectedCopperSession session;
-    g_session->run(index);
+    f();
+}
+
+}  // namespace
+
+void FloodConnected(int index)
+{
+    inSession([&] { g_session->run(index); });
+}
+
+void FloodConnected(int index, std::vector<int>& reached)
+{
+    inSession([&] {
+        ScopedValue<std::vector<int>*> told(g_session->reached, &reached);
+        g_session->run(index);
+    });
 }
 
 void SelectConnectedCopper(int index)
@@ -281,12 +356,7 @@ void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer)
         for (int i : reached)
             g_session->run(i);
     };
-    if (g_session) {
-        flood();
-        return;
-    }
-    ConnectedCopperSession session;
-    flood();
+    inSession(flood);
 }
 
 bool OutlinesTouchOnLayer(TObjekt& a, TObjekt& b, std::uint8_t layer)

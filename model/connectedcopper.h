@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct TObjekt;
 
@@ -49,7 +50,10 @@ extern std::function<std::unique_ptr<TConnectivityBitmap>(std::uint8_t layer)> M
 // ends. The test tool keeps one session around several floods.
 class ConnectedCopperSession {
 public:
-    ConnectedCopperSession();
+    // selectionOnlyGrows: the callers never clear the selection between the
+    // session's floods (the design-rule check traces one net after another),
+    // so elements found selected once are passed over for good.
+    explicit ConnectedCopperSession(bool selectionOnlyGrows = false);
     ~ConnectedCopperSession();
     ConnectedCopperSession(const ConnectedCopperSession&) = delete;
     ConnectedCopperSession& operator=(const ConnectedCopperSession&) = delete;
@@ -66,6 +70,9 @@ void SelectConnectedCopper(int index);
 // The flood from the element at index, within the running session (or a
 // session of its own when none runs).
 void FloodConnected(int index);
+// The same flood; the index of every element it selects is appended to
+// reached, in the order they are reached.
+void FloodConnected(int index, std::vector<int>& reached);
 // Continues the flood from p through the automatic ground plane of layer.
 void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer);
 // Whether the copper outlines of a and b touch on the layer.

@@ -14,6 +14,7 @@
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
+#include "model/connectedcopper.h"
 #include "model/element.h"
 #include "design/drc.h"
 
@@ -139,6 +140,20 @@ TEST_F(DrcTest, RulesFindExactlyTheirViolations)
         {"silkscreen circle over a pad", [] { smd(100000, -100000); circle(100000, -100000, 8000, 6000, LayerS1, false); },
          [](TDrcRules& r) { r.SilkOnPad = true; }, {"Silkscreen on pad"}},
         {"silkscreen circle on the other side", [] { smd(100000, -100000); circle(100000, -100000, 8000, 6000, LayerS2, false); },
+         [](TDrcRules& r) { r.SilkOnPad = true; }, {}},
+        {"silkscreen track far longer than the others across a pad", [] {
+             for (int k = 0; k < 4; ++k)
+                 circle(600000 + k * 20000, -600000, 5000, 4000, LayerS1, false);
+             smd(100000, -100000);
+             track({{0, -100000}, {1500000, -100000}}, 2000, LayerS1);
+         },
+         [](TDrcRules& r) { r.SilkOnPad = true; }, {"Silkscreen on pad"}},
+        {"silkscreen track far longer than the others around a pad", [] {
+             for (int k = 0; k < 4; ++k)
+                 circle(600000 + k * 20000, -600000, 5000, 4000, LayerS1, false);
+             smd(100000, -100000);
+             track({{0, -50000}, {1500000, -50000}, {1500000, -900000}}, 2000, LayerS1);
+         },
          [](TDrcRules& r) { r.SilkOnPad = true; }, {}},
         {"drill in an SMD pad", [] { smd(100000, -100000); pad(105000, -100000); },
          [](TDrcRules& r) { r.HoleOnSmd = true; }, {"Drilling on SMD pad"}},
@@ -539,6 +554,65 @@ TEST_F(DrcTest, TextsFollowTheLanguage)
         LanguageState = c.language;
         EXPECT_EQ(DrcFindingText(c.kind, c.variant), c.text);
     }
+}
+
+// Two plane areas, [0, 100000] and [200000, 300000] wide and 100000 deep
+// from the top edge: a fill from an element spreads over the area its
+// reference point lies in.
+class TwoPlaneAreas : public TConnectivityBitmap {
+public:
+    bool FillFrom(const TObjekt& a) override
+    {
+        const int k = area(a);
+        if (k < 0 || filled_[k])
+            return false;
+        filled_[k] = true;
+        return true;
+    }
+    bool IsFilled(const TObjekt& b) const override
+    {
+        const int k = area(b);
+        return k >= 0 && filled_[k];
+    }
+
+private:
+    static int area(const TObjekt& e)
+    {
+        TPoint p;
+        if (!e.ReferencePoint(p) || p.Y > 0 || p.Y < -100000)
+            return -1;
+        return p.X >= 0 && p.X <= 100000 ? 0 : p.X >= 200000 && p.X <= 300000 ? 1 : -1;
+    }
+    bool filled_[2] = {false, false};
+};
+
+// Elements without clearance are one net with everything the plane area
+// under them joins, also when that area is reached by a later net's trace
+// than the first area.
+TEST_F(DrcTest, ElementsJoinedThroughTheGroundPlaneAreOneNet)
+{
+    MakeConnectivityBitmap = [](std::uint8_t) -> std::unique_ptr<TConnectivityBitmap> {
+        return std::make_unique<TwoPlaneAreas>();
+    };
+    struct Restore {
+        ~Restore() { MakeConnectivityBitmap = nullptr; }
+    } restore;
+    // Pairs 0.14 mm apart: two without clearance in each area, then two
+    // with a clearance in the second area.
+    for (const float x : {10000.0f, 210000.0f}) {
+        track({{x, -50000}, {x + 30000, -50000}});
+        track({{x, -54400}, {x + 30000, -54400}});
+    }
+    track({{210000, -80000}, {240000, -80000}}, 3000, LayerC1, DefaultClearance);
+    track({{210000, -84400}, {240000, -84400}}, 3000, LayerC1, DefaultClearance);
+    TDrcRules rules = noRules();
+    rules.Copper = true;
+    EXPECT_EQ(texts(run(rules)), std::vector<std::string>(3, "Distance"));
+    AutoGroundPlane[LayerC1] = 1;
+    const auto errors = run(rules);
+    ASSERT_EQ(texts(errors), std::vector<std::string>{"Distance"});
+    EXPECT_LT(errors[0].Rect.Top, -80000);
+    EXPECT_EQ(scratchLeft(), std::vector<std::string>{});
 }
 
 }  // namespace

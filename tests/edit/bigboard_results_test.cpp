@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "cam/excellon.h"
+#include "design/connectivity.h"
+#include "design/drc.h"
 #include "edit/boardcontroller.h"
 #include "edit/clipboard.h"
 #include "edit/editcommands.h"
@@ -177,6 +179,53 @@ TEST_F(BigBoardResultsTest, DrillFileKeepsItsHoleOrder)
     // The holes in the order of the old nearest-neighbour walk; the header
     // states the zero mode ("INCH,LZ").
     EXPECT_EQ(Fnv1a(ReadAll(file)), 0xab96cc41db9bc626ull);
+}
+
+// The design-rule check finds on the board what it always found, in the
+// same order, with the same texts, layers, markers and track outlines: on
+// the 25 000-element board as it is, and on a smaller one with ground
+// planes on both outer layers that vias, every third copper track and half
+// the pads join.
+TEST_F(BigBoardResultsTest, DesignRuleCheckFindsWhatItAlwaysFound)
+{
+    ScopedValue<decltype(MakeConnectivityBitmap)> keep(MakeConnectivityBitmap);
+    InstallConnectivityBitmaps();
+    struct Case {
+        int n;
+        bool planes;
+        std::size_t findings;
+        std::uint64_t hash;
+    };
+    for (const Case& c : {Case{N, false, 4053, 0xad5157c6477bb969ull}, Case{6000, true, 864, 0xc6205d602203da09ull}}) {
+        FreshBoard(c.n);
+        if (c.planes) {
+            int k = 0;
+            for (TObjekt* e : *ObjectList) {
+                ++k;
+                if (e->Kind == KindPad && e->Via)
+                    e->Clearance = 0;
+                else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
+                    e->Clearance = 0;
+                else if (e->Kind == KindPad && k % 2 == 0)
+                    e->Thermal = 1;
+            }
+            AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
+        }
+        TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
+        const std::vector<TDrcError>& errors = run.Run();
+        std::string text;
+        for (const TDrcError& e : errors) {
+            text += std::to_string(e.Kind) + " " + std::to_string(e.Layer) + " " + std::to_string(e.Shown) + " " +
+                    std::to_string(e.Rect.Left) + " " + std::to_string(e.Rect.Top) + " " +
+                    std::to_string(e.Rect.Right) + " " + std::to_string(e.Rect.Bottom) + " " + e.Text;
+            for (const auto& outline : e.Outlines)
+                for (const TPoint& p : outline)
+                    text += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
+            text += "\n";
+        }
+        EXPECT_EQ(errors.size(), c.findings) << c.n;
+        EXPECT_EQ(Fnv1a(std::vector<char>(text.begin(), text.end())), c.hash) << c.n;
+    }
 }
 
 }  // namespace

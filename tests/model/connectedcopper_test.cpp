@@ -202,6 +202,29 @@ TEST_F(ConnectedCopperTest, ASessionKeepsItsPicturesUntilItEnds)
     EXPECT_EQ(ConnectivityBitmapsAlive(), 0);
 }
 
+// The floods of a session in which the selection only grows (one net after
+// another) each tell exactly the elements they newly selected, the ones
+// reached through the plane among them.
+TEST_F(ConnectedCopperTest, EachFloodTellsTheElementsItSelected)
+{
+    AutoGroundPlane[LayerC1] = 1;
+    addTrack(list(), {{1000, -1000}, {2000, -1000}})->Clearance = 0;      // 0 on the plane
+    addTrack(list(), {{2000, -1000}, {3000, -1000}});                     // 1 touches 0
+    addTrack(list(), {{300000, -1000}, {310000, -1000}});                 // 2 apart
+    addTrack(list(), {{50000, -50000}, {60000, -50000}})->Clearance = 0;  // 3 joined by the plane
+    addTrack(list(), {{310000, -1000}, {320000, -1000}});                 // 4 touches 2
+    ConnectedCopperSession session(true);
+    std::vector<int> reached;
+    FloodConnected(2, reached);
+    EXPECT_EQ(std::set<int>(reached.begin(), reached.end()), (std::set<int>{2, 4}));
+    reached.clear();
+    FloodConnected(1, reached);
+    EXPECT_EQ(reached.size(), 3u);
+    EXPECT_EQ(std::set<int>(reached.begin(), reached.end()), (std::set<int>{0, 1, 3}));
+    EXPECT_EQ(reached.front(), 1);
+    EXPECT_EQ(selected(), (std::set<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(ConnectedCopperTest, ALongChainIsFloodedWithoutDeepRecursion)
 {
     constexpr int n = 20000;
