@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian binary reading and writing over a byte buffer.
+// Little-endian binary reading and writing over a byte buffer; a reader can
+// also read a file forward through a window of it.
 //
 // Every read is bounds-checked: reading past the end throws StreamError and
 // leaves the position where it was, so a damaged file can never make the
@@ -171,7 +172,7 @@ private:
 // FileReadError with the cause; anything but a regular file (or a folder,
 // which fails as one) throws NotRegularFileError without waiting for a pipe's
 // writer.
-class InputFile : public ByteSource {
+class InputFile final : public ByteSource {
 public:
     explicit InputFile(const std::string& path);
     ~InputFile();
