@@ -1,9 +1,13 @@
 // Layout file: encoding and decoding a synthetic one-board document.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include "model/layoutfile.h"
 #include "model/element.h"
@@ -110,8 +114,29 @@ void BM_ReadLayout(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
+// Opening the document from a file, as File > Open reads it: the file's
+// bytes and the decoding together.
+void BM_LoadLayoutFile(benchmark::State& state)
+{
+    TObjectList l;
+    buildBoard(l, static_cast<int>(state.range(0)));
+    const auto bytes = encode(l);
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("bv_bench_load_" + std::to_string(::getpid()) + ".bvl6")).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    { auto warm = LoadLayoutFile(path); }
+    for (auto _ : state) {
+        auto doc = LoadLayoutFile(path);
+        benchmark::DoNotOptimize(doc->Boards.front().Objects.Count());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+    std::filesystem::remove(path);
+}
+
 } // namespace
 
 BENCHMARK(BM_WriteLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLayoutFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

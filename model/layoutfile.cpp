@@ -348,58 +348,42 @@ bool checkHeader(const std::string& fileName, InputFile& file, std::vector<std::
     return ok;
 }
 
-std::optional<LayoutFileData> decodeOrRefuse(const std::string& fileName, const std::vector<std::uint8_t>& bytes)
+// Larger files are not read at all.
+constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
+
+// Decodes an open document whose first bytes, head, are already read. The
+// rest is read through a window as the decoding goes, so the file's bytes
+// are never held whole beside the elements. Counts and lengths are judged
+// against the size of the whole file when they are read, so a large file
+// that announces more than it can hold is damaged (StreamError) before the
+// rest is read.
+LayoutFileData readDocument(InputFile& file, const std::vector<std::uint8_t>& head)
 {
-    try {
-        return DecodeLayoutFile(bytes);
-    } catch (const StreamError&) {
-        showDamagedMessage(fileName);
-        return std::nullopt;
-    }
+    if (file.size() > MaxDocumentBytes)
+        throw StreamError("file too large");
+    BinaryReader in(file, static_cast<std::size_t>(file.size()), head.data(), head.size());
+    return DecodeLayoutFile(in);
 }
 
-// Reads the rest of an open document into bytes, which hold its first
-// bytes. The numbers at its start (boards, elements, lengths) are first
-// judged against the size of the whole file on the first 64 KiB alone, so a
-// large file that announces more than it can hold is damaged (StreamError)
-// before the rest is read and held.
-void readDocumentRest(InputFile& file, std::vector<std::uint8_t>& bytes)
+// Opens and decodes a document, after a header check on its first bytes
+// where asked for. Shows the message of whatever fails.
+std::optional<LayoutFileData> loadDocument(const std::string& fileName, bool headerFirst)
 {
-    constexpr std::size_t kStart = 64 * 1024;
-    const std::uint64_t total = file.size();
-    if (total > kStart && bytes.size() < kStart) {
-        const std::size_t had = bytes.size();
-        bytes.resize(kStart);
-        bytes.resize(had + file.read(bytes.data() + had, kStart - had));
-        try {
-            BinaryReader start(bytes.data(), bytes.size(), static_cast<std::size_t>(total));
-            (void)DecodeLayoutFile(start);
-        } catch (const StreamNeedsMore&) {
-            // Everything up to there fits the file.
-        }
-    }
-    file.readRest(bytes, 512u * 1024u * 1024u);
-}
-
-// Opens the file once: header check on its first bytes, then the rest is
-// read and decoded. Shows the message of whatever fails.
-std::optional<LayoutFileData> checkAndLoad(const std::string& fileName)
-{
-    std::vector<std::uint8_t> bytes;
     try {
         InputFile file(fileName);
-        if (!checkHeader(fileName, file, &bytes))
+        std::vector<std::uint8_t> head;
+        if (headerFirst && !checkHeader(fileName, file, &head))
             return std::nullopt;
-        readDocumentRest(file, bytes);
+        return readDocument(file, head);
     } catch (const FileReadError& e) {
         ShowCannotReadMessage(fileName, ReadFailureCause(e));
-        afterHeaderCheck();
+        if (headerFirst)
+            afterHeaderCheck();
         return std::nullopt;
     } catch (const StreamError&) {
         showDamagedMessage(fileName);
         return std::nullopt;
     }
-    return decodeOrRefuse(fileName, bytes);
 }
 
 } // namespace
@@ -547,18 +531,7 @@ bool WriteDocument(const std::string& fileName)
 
 std::optional<LayoutFileData> LoadLayoutFile(const std::string& fileName)
 {
-    std::vector<std::uint8_t> bytes;
-    try {
-        InputFile file(fileName);
-        readDocumentRest(file, bytes);
-    } catch (const FileReadError& e) {
-        ShowCannotReadMessage(fileName, ReadFailureCause(e));
-        return std::nullopt;
-    } catch (const StreamError&) {
-        showDamagedMessage(fileName);
-        return std::nullopt;
-    }
-    return decodeOrRefuse(fileName, bytes);
+    return loadDocument(fileName, false);
 }
 
 bool ReadDocument(const std::string& fileName)
@@ -759,7 +732,7 @@ bool AskSaveAndCloseDocument()
 bool OpenDocumentFile(const std::string& fileName)
 {
     // Decode first, so that a damaged file leaves the open document alone.
-    auto doc = checkAndLoad(fileName);
+    auto doc = loadDocument(fileName, true);
     if (!doc)
         return false;
     if (AppendBoards) {

@@ -108,9 +108,10 @@ bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObje
     return true;
 }
 
-MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
+namespace {
+
+MacroFileData decodeMacro(BinaryReader& in)
 {
-    BinaryReader in(data, size);
     MacroFileData m;
     const std::uint32_t header = in.u32();
     if ((header & ~0xFFu) != FileMagicBase)
@@ -138,10 +139,32 @@ MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
     return m;
 }
 
+// Larger files are not read at all.
+constexpr std::uint64_t MaxMacroBytes = 64u * 1024u * 1024u;
+
+// Reads and decodes a macro file through a window, never holding its bytes
+// whole.
+MacroFileData loadMacro(const std::string& fileName)
+{
+    InputFile file(fileName);
+    if (file.size() > MaxMacroBytes)
+        throw StreamError("file too large");
+    BinaryReader in(file, static_cast<std::size_t>(file.size()));
+    return decodeMacro(in);
+}
+
+} // namespace
+
+MacroFileData DecodeMacroFile(const std::uint8_t* data, std::size_t size)
+{
+    BinaryReader in(data, size);
+    return decodeMacro(in);
+}
+
 bool ReadMacroFile(const std::string& fileName, TObjectList& target, std::string& line1, std::string& line2)
 {
     try {
-        MacroFileData m = DecodeMacroFile(readFileBytes(fileName, 64u * 1024u * 1024u));
+        MacroFileData m = loadMacro(fileName);
         ConvertLegacyTexts(m.Objects);
         SanitizeObjectList(m.Objects);
         target = std::move(m.Objects);

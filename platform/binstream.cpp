@@ -1,5 +1,6 @@
 #include "platform/binstream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,27 +9,84 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-void BinaryReader::require(std::size_t n) const
+BinaryReader::BinaryReader(ByteSource& source, std::size_t total, const std::uint8_t* head, std::size_t headSize,
+                           std::size_t windowBytes)
+    : total_(total < headSize ? headSize : total), source_(&source), windowBytes_(windowBytes ? windowBytes : 1)
+{
+    capacity_ = std::max(headSize, std::min(windowBytes_, total_));
+    window_.reset(new std::uint8_t[capacity_]);
+    if (headSize)
+        std::memcpy(window_.get(), head, headSize);
+    data_ = window_.get();
+    size_ = headSize;
+}
+
+void BinaryReader::more(std::size_t n)
 {
     if (n > total_ - pos_)
-        throw StreamError("unexpected end of data at offset " + std::to_string(pos_) + " (need " +
+        throw StreamError("unexpected end of data at offset " + std::to_string(position()) + " (need " +
                           std::to_string(n) + " bytes, " + std::to_string(total_ - pos_) + " left)");
-    if (n > size_ - pos_)
-        throw StreamNeedsMore("more data needed at offset " + std::to_string(pos_));
+    if (!source_)
+        throw StreamNeedsMore("more data needed at offset " + std::to_string(position()));
+    refill(n);
+}
+
+void BinaryReader::refill(std::size_t n)
+{
+    // The unread tail moves to the front, and the window fills up to its
+    // size (more when this read needs more) or to the end of the whole.
+    const std::size_t keep = size_ - pos_;
+    const std::size_t want = std::min(std::max(n, windowBytes_), total_ - pos_);
+    if (want > capacity_) {
+        std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[want]);
+        std::memcpy(bigger.get(), data_ + pos_, keep);
+        window_ = std::move(bigger);
+        capacity_ = want;
+    } else if (keep) {
+        std::memmove(window_.get(), data_ + pos_, keep);
+    }
+    data_ = window_.get();
+    base_ += pos_;
+    total_ -= pos_;
+    pos_ = 0;
+    size_ = keep;
+    size_ += source_->read(window_.get() + keep, want - keep);
+    if (size_ < want) {
+        // The source ended before the size it was said to have: the whole
+        // ends here.
+        total_ = size_;
+        if (n > size_)
+            throw StreamError("data ends at offset " + std::to_string(base_ + size_) + " before its size");
+    }
 }
 
 void BinaryReader::seek(std::size_t pos)
 {
-    if (pos > total_)
+    if (pos > size())
         throw StreamError("seek past end of data");
-    if (pos > size_)
-        throw StreamNeedsMore("more data needed at offset " + std::to_string(pos));
-    pos_ = pos;
+    if (pos < base_)
+        throw StreamError("seek back before the window at offset " + std::to_string(base_));
+    if (pos - base_ > size_) {
+        if (!source_)
+            throw StreamNeedsMore("more data needed at offset " + std::to_string(pos));
+        skip(pos - position());
+        return;
+    }
+    pos_ = pos - base_;
 }
 
 void BinaryReader::skip(std::size_t n)
 {
-    require(n);
+    if (n > size_ - pos_) [[unlikely]] {
+        if (n > total_ - pos_ || !source_)
+            more(n);
+        // Across windows: what lies between is read and dropped.
+        while (n > size_ - pos_) {
+            n -= size_ - pos_;
+            pos_ = size_;
+            refill(std::min(n, windowBytes_));
+        }
+    }
     pos_ += n;
 }
 
@@ -217,11 +275,18 @@ std::size_t InputFile::read(void* out, std::size_t n)
             break;
         got += static_cast<std::size_t>(r);
     }
+    done_ += got;
     return got;
 }
 
 void InputFile::readRest(std::vector<std::uint8_t>& buf, std::size_t maxBytes)
 {
+    // Room for the rest as large as the file was when it was opened; only a
+    // file that grew since makes buf grow on.
+    const std::uint64_t left = size_ > done_ ? size_ - done_ : 0;
+    if (left > maxBytes - std::min(buf.size(), maxBytes))
+        throw StreamError("file too large: " + path_);
+    buf.reserve(buf.size() + static_cast<std::size_t>(left));
     std::uint8_t chunk[65536];
     for (;;) {
         const std::size_t n = read(chunk, sizeof chunk);

@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian binary reading and writing over a byte buffer.
+// Little-endian binary reading and writing over a byte buffer; a reader can
+// also read a file forward through a window of it.
 //
 // Every read is bounds-checked: reading past the end throws StreamError and
 // leaves the position where it was, so a damaged file can never make the
@@ -7,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,8 +48,23 @@ public:
     using StreamError::StreamError;
 };
 
+// Where a reader takes the next bytes of its whole from when the bytes at
+// hand run out: read(out, n) reads up to n bytes, fewer only at the end, and
+// throws FileReadError when the bytes cannot be read.
+class ByteSource {
+public:
+    virtual std::size_t read(void* out, std::size_t n) = 0;
+
+protected:
+    ~ByteSource() = default;
+};
+
 class BinaryReader {
 public:
+    // What a reader from a source holds at once, unless a single read needs
+    // more.
+    static constexpr std::size_t WindowBytes = 256 * 1024;
+
     BinaryReader() = default;
     BinaryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), total_(size) {}
     explicit BinaryReader(const std::vector<std::uint8_t>& buf)
@@ -61,9 +78,18 @@ public:
         : data_(data), size_(size), total_(total < size ? size : total)
     {
     }
+    // A reader over a whole of `total` bytes that starts with the `headSize`
+    // bytes at head (copied) and goes on with what source gives, read forward
+    // through a window: only the unread tail of the window and the next chunk
+    // are held, never the whole. Positions, sizes and the errors for reads
+    // past the end are those of a reader over the whole; a source that ends
+    // before total is a damaged whole (StreamError), and the source's own
+    // errors pass through. seek() cannot go back before the window.
+    BinaryReader(ByteSource& source, std::size_t total, const std::uint8_t* head = nullptr, std::size_t headSize = 0,
+                 std::size_t windowBytes = WindowBytes);
 
-    std::size_t size() const { return total_; }
-    std::size_t position() const { return pos_; }
+    std::size_t size() const { return base_ + total_; }
+    std::size_t position() const { return base_ + pos_; }
     std::size_t remaining() const { return total_ - pos_; }
     bool atEnd() const { return pos_ >= total_; }
     void seek(std::size_t pos);
@@ -85,14 +111,32 @@ public:
     // Reads n raw bytes as a string (no conversion).
     std::string raw(std::size_t n);
 
-    // Throws unless at least n bytes remain.
-    void require(std::size_t n) const;
+    // Throws unless at least n bytes remain. They are then at hand: a
+    // reader from a source reads them in, a reader over the start of a
+    // longer whole throws StreamNeedsMore when they lie beyond it.
+    void require(std::size_t n)
+    {
+        if (n > size_ - pos_) [[unlikely]]
+            more(n);
+    }
 
 private:
+    // The slow half of require(): the whole's end, or the next window.
+    void more(std::size_t n);
+    // Slides the window so that at least n bytes from the position are at
+    // hand.
+    void refill(std::size_t n);
+
+    // Window-relative: data_[0] is the byte at base_ of the whole.
     const std::uint8_t* data_ = nullptr;
     std::size_t size_ = 0;   // bytes at hand
-    std::size_t total_ = 0;  // bytes of the whole
+    std::size_t total_ = 0;  // bytes from data_ to the end of the whole
     std::size_t pos_ = 0;
+    std::size_t base_ = 0;   // where the window starts in the whole
+    ByteSource* source_ = nullptr;
+    std::unique_ptr<std::uint8_t[]> window_;
+    std::size_t capacity_ = 0;
+    std::size_t windowBytes_ = 0;
 };
 
 class BinaryWriter {
@@ -128,7 +172,7 @@ private:
 // FileReadError with the cause; anything but a regular file (or a folder,
 // which fails as one) throws NotRegularFileError without waiting for a pipe's
 // writer.
-class InputFile {
+class InputFile final : public ByteSource {
 public:
     explicit InputFile(const std::string& path);
     ~InputFile();
@@ -136,7 +180,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // Reads up to n bytes; fewer only at the end of the file.
-    std::size_t read(void* out, std::size_t n);
+    std::size_t read(void* out, std::size_t n) override;
     // The file's size when it was opened.
     std::uint64_t size() const { return size_; }
     // Appends the rest of the file to buf; throws StreamError when buf would
@@ -146,6 +190,7 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::uint64_t done_ = 0;  // bytes read so far
     std::string path_;
 };
 

@@ -304,6 +304,82 @@ TEST_F(LayoutFile, TruncatedFilesNeverChangeTheDocument)
     EXPECT_EQ(documentImage(), before);
 }
 
+// The bytes a decoded document is saved as.
+Bytes savedBytes(const LayoutFileData& doc)
+{
+    std::vector<LayoutBoardRef> refs;
+    for (const LayoutBoardData& b : doc.Boards)
+        refs.push_back({b.Name, &b.Record, &b.Objects});
+    return EncodeLayoutFile(refs, doc.ActiveBoard, doc.Info);
+}
+
+// A document decoded from its file through a window, of any size and with
+// or without its header read first, equals the one decoded from the whole
+// buffer: the same boards and elements, saved to the same bytes. The
+// program's own open reads it through its window too (the document is
+// several windows long).
+TEST_F(LayoutFile, WindowedReadingEqualsTheWholeBuffer)
+{
+    AddBoard("First", 1600000, 1000000);
+    for (int i = 0; i < 1200; ++i)
+        fillBoard(*ObjectList, static_cast<float>(i));
+    AddBoard("Second", 500000, 500000);
+    fillBoard(*ObjectList, 0);
+    ProjectInfo = {"T", "A", "C", std::string(2000, 'c')};
+    ASSERT_TRUE(WriteDocument(path("a.bvl6")));
+    const Bytes bytes = fileBytes(path("a.bvl6"));
+    ASSERT_GT(bytes.size(), 2 * BinaryReader::WindowBytes);
+    const LayoutFileData whole = DecodeLayoutFile(bytes);
+    ASSERT_EQ(savedBytes(whole), bytes);
+
+    auto expectSame = [&](const LayoutFileData& d) {
+        ASSERT_EQ(d.Boards.size(), whole.Boards.size());
+        for (std::size_t b = 0; b < d.Boards.size(); ++b) {
+            const TObjectList& l = d.Boards[b].Objects;
+            ASSERT_EQ(l.Count(), whole.Boards[b].Objects.Count());
+            // Links between elements point into their own list.
+            EXPECT_EQ(l[0]->Connections, (std::vector<TObjekt*>{l[1], l[2]}));
+            EXPECT_EQ(l[3]->RoutePad2, l[1]);
+        }
+        EXPECT_EQ(d.ActiveBoard, whole.ActiveBoard);
+        EXPECT_EQ(d.Info, whole.Info);
+        EXPECT_EQ(savedBytes(d), bytes);
+    };
+    for (std::size_t window : {std::size_t(61), std::size_t(4099), BinaryReader::WindowBytes})
+        for (std::size_t head : {0, 4}) {
+            SCOPED_TRACE("window " + std::to_string(window) + ", head " + std::to_string(head));
+            InputFile file(path("a.bvl6"));
+            std::uint8_t first[4];
+            ASSERT_EQ(file.read(first, head), head);
+            BinaryReader in(file, static_cast<std::size_t>(file.size()), first, head, window);
+            expectSame(DecodeLayoutFile(in));
+            EXPECT_TRUE(in.atEnd());
+        }
+    const std::optional<LayoutFileData> loaded = LoadLayoutFile(path("a.bvl6"));
+    ASSERT_TRUE(loaded);
+    expectSame(*loaded);
+}
+
+// A file larger than any document may be is damaged before anything of it
+// is decoded, and the open document stays as it was.
+TEST_F(LayoutFile, FileBeyondTheSizeLimitIsRefusedUnread)
+{
+    AddBoard("B", 300000, 300000);
+    fillBoard(*ObjectList, 0);
+    ASSERT_TRUE(WriteDocument(path("huge.bvl6")));
+    fs::resize_file(path("huge.bvl6"), 512u * 1024u * 1024u + 1u);  // sparse: a valid document, then zeros
+    const Bytes before = documentImage();
+    LanguageState = 1;
+    for (auto open : {+[](const std::string& f) { return OpenDocumentFile(f); },
+                      +[](const std::string& f) { return ReadDocument(f); }}) {
+        ScopedMessageBoxHook hook(IDOK);
+        EXPECT_FALSE(open(path("huge.bvl6")));
+        ASSERT_EQ(hook.requests().size(), 1u);
+        EXPECT_EQ(hook.requests()[0].text, "The file \"huge.bvl6\" is damaged and can not be opened.");
+        EXPECT_EQ(documentImage(), before);
+    }
+}
+
 TEST_F(LayoutFile, DamagedCountsAndIndicesAreRefused)
 {
     AddBoard("B", 300000, 300000);

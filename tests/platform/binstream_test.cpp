@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -197,4 +199,230 @@ TEST(BinaryStream, AtomicWriteThroughSymbolicLinks)
     EXPECT_FALSE(writeFileAtomically((dir / "desk" / "loop1").string(), fresh, &cause));
     EXPECT_EQ(cause, "Too many levels of symbolic links");
     fs::remove_all(dir);
+}
+
+namespace {
+
+// Bytes in memory handed out as a file would: fewer only at the end (which
+// can come before the size a reader was told), a read error from failAt on.
+// It remembers the largest single read asked of it.
+class MemorySource : public ByteSource {
+public:
+    MemorySource(const std::vector<std::uint8_t>& bytes, std::size_t from, std::size_t failAt = SIZE_MAX)
+        : bytes_(bytes), pos_(from), failAt_(failAt)
+    {
+    }
+    std::size_t read(void* out, std::size_t n) override
+    {
+        largest = std::max(largest, n);
+        const std::size_t got = std::min(n, bytes_.size() - pos_);
+        if (pos_ + got > failAt_)
+            throw FileReadError("Input/output error");
+        std::memcpy(out, bytes_.data() + pos_, got);
+        pos_ += got;
+        return got;
+    }
+    std::size_t position() const { return pos_; }
+    std::size_t largest = 0;
+
+private:
+    const std::vector<std::uint8_t>& bytes_;
+    std::size_t pos_;
+    std::size_t failAt_;
+};
+
+// One step of a reading script: b u8, w u16, d u32, q u64, f f64, r raw(n),
+// y bytes(n), k skip(n), s seek(n), R require(n).
+struct Step {
+    char op;
+    std::size_t n = 0;
+};
+
+std::string hex(std::uint64_t v)
+{
+    char s[24];
+    std::snprintf(s, sizeof s, "%llx", static_cast<unsigned long long>(v));
+    return s;
+}
+
+// What each step gave (its value or its error) and where the reader stood
+// after it.
+std::vector<std::string> transcript(BinaryReader& r, const std::vector<Step>& script)
+{
+    std::vector<std::string> out;
+    for (const Step& s : script) {
+        std::string got;
+        try {
+            switch (s.op) {
+            case 'b': got = hex(r.u8()); break;
+            case 'w': got = hex(r.u16()); break;
+            case 'd': got = hex(r.u32()); break;
+            case 'q': got = hex(r.u64()); break;
+            case 'f': got = std::to_string(r.f64()); break;
+            case 'r': got = r.raw(s.n); break;
+            case 'y': { const auto v = r.bytes(s.n); got.assign(v.begin(), v.end()); break; }
+            case 'k': r.skip(s.n); break;
+            case 's': r.seek(s.n); break;
+            case 'R': r.require(s.n); break;
+            default: ADD_FAILURE() << s.op;
+            }
+        } catch (const StreamNeedsMore& e) {
+            got = std::string("needs more: ") + e.what();
+        } catch (const FileReadError& e) {
+            got = std::string("read error: ") + e.what();
+        } catch (const StreamError& e) {
+            got = std::string("error: ") + e.what();
+        }
+        out.push_back(std::string(1, s.op) + std::to_string(s.n) + " -> " + got + " @" +
+                      std::to_string(r.position()) + " left " + std::to_string(r.remaining()) + " of " +
+                      std::to_string(r.size()) + (r.atEnd() ? " end" : ""));
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> pattern(std::size_t n)
+{
+    std::vector<std::uint8_t> b(n);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    return b;
+}
+
+} // namespace
+
+// A reader that reads its whole from a source through a small window gives
+// the values, positions and errors of a reader over the whole buffer, for
+// every window size and every number of bytes handed in up front.
+TEST(BinaryStream, WindowedReaderMatchesTheWholeBuffer)
+{
+    const std::vector<std::uint8_t> data = pattern(48);
+    const struct {
+        const char* what;
+        std::vector<Step> script;
+    } cases[] = {
+        {"reads straddling the window's edge to the end",
+         {{'b'}, {'d'}, {'w'}, {'q'}, {'b'}, {'f'}, {'d'}, {'w'}, {'q'}, {'d'}, {'w'}, {'w'}, {'b'}, {'b'}}},
+        {"a read larger than the window", {{'b'}, {'r', 30}, {'d'}, {'y', 10}, {'r', 10}, {'w'}, {'b'}}},
+        {"the end of the whole keeps the position",
+         {{'k', 44}, {'q'}, {'w'}, {'d'}, {'w'}, {'b'}, {'k', 1}, {'k', 0}, {'r', 0}}},
+        {"skips across the window", {{'k', 20}, {'d'}, {'k', 17}, {'k', 8}, {'w'}, {'k', 5}, {'k', 4}, {'b'}}},
+        {"seeks forward and within the window",
+         {{'s', 30}, {'d'}, {'s', 34}, {'s', 34}, {'b'}, {'s', 49}, {'s', 48}, {'b'}}},
+        {"require over the whole", {{'R', 48}, {'R', 49}, {'q'}, {'R', 40}, {'R', 41}, {'r', 40}, {'R', 1}}},
+        {"lengths that would overflow a check",
+         {{'b'}, {'r', SIZE_MAX}, {'y', SIZE_MAX - 1}, {'k', SIZE_MAX}, {'R', SIZE_MAX - 2}, {'d'}}},
+    };
+    for (const auto& c : cases) {
+        BinaryReader whole(data);
+        const std::vector<std::string> expected = transcript(whole, c.script);
+        for (std::size_t window : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(8),
+                                   std::size_t(13), std::size_t(64), BinaryReader::WindowBytes})
+            for (std::size_t head : {0, 3, 4}) {
+                SCOPED_TRACE(std::string(c.what) + ", window " + std::to_string(window) + ", head " +
+                             std::to_string(head));
+                MemorySource source(data, head);
+                BinaryReader r(source, data.size(), data.data(), head, window);
+                EXPECT_EQ(transcript(r, c.script), expected);
+            }
+    }
+}
+
+// The window stays small: no single read from the source asks for more than
+// the window or the largest single read, the source is never read past the
+// size the reader was given (a file that grew since), and a seek back out
+// of the window is refused while one within it works.
+TEST(BinaryStream, WindowedReaderHoldsOnlyItsWindow)
+{
+    const std::vector<std::uint8_t> data = pattern(4000);
+    MemorySource source(data, 0);
+    BinaryReader r(source, 1000, nullptr, 0, 16);
+    for (int i = 0; i < 50; ++i)
+        r.u64();
+    EXPECT_EQ(source.largest, 16u);
+    EXPECT_EQ(r.raw(100), std::string(data.begin() + 400, data.begin() + 500));
+    EXPECT_EQ(source.largest, 100u);
+    r.skip(400);
+    EXPECT_EQ(source.largest, 100u);
+    r.seek(r.position() - 2);
+    EXPECT_EQ(r.u16(), data[898] | data[899] << 8);
+    EXPECT_THROW(r.seek(10), StreamError);
+    EXPECT_EQ(r.position(), 900u);
+    EXPECT_THROW(r.raw(101), StreamError);
+    r.skip(100);
+    EXPECT_TRUE(r.atEnd());
+    EXPECT_LE(source.position(), 1000u);
+}
+
+// A source that ends before the size it was said to have is a damaged
+// whole: the read that needs the missing bytes throws StreamError (never
+// StreamNeedsMore), while every value before it is read as usual. A read
+// error of the source passes through as itself, so it is told apart from
+// damaged contents.
+TEST(BinaryStream, WindowedReaderShortOrFailingSource)
+{
+    const std::vector<std::uint8_t> data = pattern(48);
+    const std::vector<std::uint8_t> shorter(data.begin(), data.begin() + 30);
+    for (std::size_t window : {std::size_t(4), std::size_t(8), std::size_t(64)}) {
+        SCOPED_TRACE(window);
+        {
+            MemorySource source(shorter, 0);
+            BinaryReader r(source, 48, nullptr, 0, window);
+            BinaryReader whole(data);
+            EXPECT_EQ(r.remaining(), 48u);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(r.u64(), whole.u64());
+            try {
+                r.u64();
+                ADD_FAILURE() << "read past the source's end";
+            } catch (const StreamNeedsMore&) {
+                ADD_FAILURE() << "asked for more instead of calling the data damaged";
+            } catch (const FileReadError&) {
+                ADD_FAILURE() << "a short source is no read error";
+            } catch (const StreamError&) {
+            }
+        }
+        {
+            MemorySource source(shorter, 0);
+            BinaryReader r(source, 48, nullptr, 0, window);
+            EXPECT_THROW(r.skip(31), StreamError);
+        }
+        {
+            MemorySource source(data, 0, 20);
+            BinaryReader r(source, 48, nullptr, 0, window);
+            try {
+                for (int i = 0; i < 6; ++i)
+                    r.u64();
+                ADD_FAILURE() << "read past the failure";
+            } catch (const FileReadError& e) {
+                EXPECT_STREQ(e.what(), "Input/output error");
+                EXPECT_LE(r.position(), 20u);
+            }
+        }
+    }
+}
+
+// A reader over the start of a longer whole reads what it has, judges
+// lengths against the whole, and asks for more beyond its bytes.
+TEST(BinaryStream, StartOfALongerWholeAsksForMore)
+{
+    const std::vector<std::uint8_t> data = pattern(48);
+    BinaryReader whole(data);
+    BinaryReader start(data.data(), 20, 48);
+    EXPECT_EQ(start.size(), 48u);
+    EXPECT_EQ(start.u64(), whole.u64());
+    EXPECT_EQ(start.u64(), whole.u64());
+    EXPECT_EQ(start.remaining(), 32u);
+    EXPECT_THROW(start.u64(), StreamNeedsMore);
+    EXPECT_EQ(start.position(), 16u);
+    EXPECT_THROW(start.skip(5), StreamNeedsMore);
+    EXPECT_THROW(start.seek(21), StreamNeedsMore);
+    try {
+        start.raw(33);
+        ADD_FAILURE() << "read past the whole";
+    } catch (const StreamNeedsMore&) {
+        ADD_FAILURE() << "a read past the whole is an error, not a wish for more";
+    } catch (const StreamError&) {
+    }
+    EXPECT_EQ(start.u32(), whole.u32());
+    EXPECT_EQ(start.position(), 20u);
 }
