@@ -1,6 +1,8 @@
 #include "model/undo.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/boards.h"
@@ -8,57 +10,47 @@
 
 namespace {
 
-std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
-{
-    auto entry = std::make_unique<TUndoEntry>();
-    entry->OriginX = Origin.X;
-    entry->OriginY = Origin.Y;
-    entry->Width = BoardWidth;
-    entry->Height = BoardHeight;
-    entry->InnerLayers = InnerLayersEnabled;
-    if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
-        entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
-    CopyObjectList(entry->Objects, *ObjectList);
-    return entry;
-}
-
-// Maps the copied source elements that copies refer to onto their copies
-// by the mark-and-count rule: the k-th copied source element of src is
-// dest[start + k]. Only the elements referred to are looked up, in a small
-// table of their own, so that one pass over src finds them all.
-class CopyMap {
+// Finds the copies' targets by the mark-and-count rule: a source element of
+// src has the place k among the copied elements when k elements marked
+// Copied come before it. Only the elements referred to are looked up, in a
+// small table of their own, so that one pass over src finds them all.
+// When every element of src is known to be copied, the place is the index
+// in src and the marks are not read.
+class CopiedIndex {
 public:
-    CopyMap(const TObjectList& src, const TObjectList& dest, int start) : src_(src), dest_(dest), start_(start) {}
+    explicit CopiedIndex(const TObjectList& src, bool everyCopied = false) : src_(src), everyCopied_(everyCopied) {}
 
-    // Every source element a copy may be mapped from; before the first copyOf.
+    // Every source element that may be looked up; before the first placeOf.
     void refer(const TObjekt* source)
     {
         if (source)
             referred_.push_back(source);
     }
 
-    TObjekt* copyOf(const TObjekt* source)
+    // The place of a copied source element, -1 for none or one not copied.
+    int placeOf(const TObjekt* source)
     {
         if (!source)
-            return nullptr;
+            return -1;
         if (!built_)
             build();
         const Slot* slot = find(source);
-        return slot->key ? slot->copy : nullptr;
+        return slot->key ? slot->place : -1;
     }
 
 private:
     struct Slot {
         const TObjekt* key = nullptr;
-        TObjekt* copy = nullptr;
+        int place = -1;
     };
 
-    const Slot* find(const TObjekt* source) const
+    const Slot* find(const TObjekt* source) const { return &slots_[slotOf(source)]; }
+    std::size_t slotOf(const TObjekt* source) const
     {
         std::size_t i = hash(source);
         while (slots_[i].key && slots_[i].key != source)
             i = (i + 1) & mask_;
-        return &slots_[i];
+        return i;
     }
     std::size_t hash(const TObjekt* p) const
     {
@@ -76,35 +68,384 @@ private:
         slots_.assign(size, Slot{});
         std::vector<char> wanted(size, 0);  // a referred element may hash here
         for (const TObjekt* r : referred_) {
-            std::size_t i = hash(r);
-            while (slots_[i].key && slots_[i].key != r)
-                i = (i + 1) & mask_;
-            slots_[i].key = r;
+            slots_[slotOf(r)].key = r;
             wanted[hash(r)] = 1;
         }
-        int k = start_;
-        for (TObjekt* s : src_) {
-            if (!s->Copied)
+        int k = 0;
+        for (const TObjekt* s : src_) {
+            if (!everyCopied_ && !s->Copied)
                 continue;
-            if (k < dest_.Count() && wanted[hash(s)]) {
-                std::size_t i = hash(s);
-                while (slots_[i].key && slots_[i].key != s)
-                    i = (i + 1) & mask_;
-                if (slots_[i].key == s)
-                    slots_[i].copy = dest_[k];
+            if (wanted[hash(s)]) {
+                Slot& slot = slots_[slotOf(s)];
+                if (slot.key == s)
+                    slot.place = k;
             }
             ++k;
         }
     }
 
     const TObjectList& src_;
-    const TObjectList& dest_;
-    int start_;
+    const bool everyCopied_;
     bool built_ = false;
     std::vector<const TObjekt*> referred_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
+
+// The place of a track's pad among the copied elements, -1 when the pad was
+// not copied. A source pad is taken only when it still is the pad the track
+// was linked to (same serial); its address alone may belong to another.
+int routePadPlace(CopiedIndex& index, const TObjekt* pad, std::uint64_t serial)
+{
+    const int k = index.placeOf(pad);
+    return k >= 0 && serial != 0 && pad->Serial != serial ? -1 : k;
+}
+
+bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
+
+// The slots of the stored head, handed to f as (destination, source) pairs
+// for any two records that name them alike.
+template <class Dest, class Src, class F>
+void forEachHeadSlot(Dest& d, const Src& s, F f)
+{
+    f(d.Kind, s.Kind);
+    f(d.Pos, s.Pos);
+    f(d.Size, s.Size);
+    f(d.Width, s.Width);
+    f(d.Selected, s.Selected);
+    f(d.Layer, s.Layer);
+    f(d.Form, s.Form);
+    f(d.ComponentId, s.ComponentId);
+    f(d.Mark, s.Mark);
+    f(d.Spokes, s.Spokes);
+    f(d.SpokesIndividual, s.SpokesIndividual);
+    f(d.Clearance, s.Clearance);
+    f(d.Autorouted, s.Autorouted);
+    f(d.Thermal, s.Thermal);
+    f(d.HatchAuto, s.HatchAuto);
+    f(d.Cutout, s.Cutout);
+    f(d.SpokeWidth, s.SpokeWidth);
+    f(d.Via, s.Via);
+    f(d.SolderMask, s.SolderMask);
+    f(d.ThermalMarker, s.ThermalMarker);
+}
+const auto assignSlot = [](auto& dest, const auto& src) { dest = src; };
+
+// ---------------------------------------------------------------------------
+// Packed element lists. An element is its head, its points, then the parts
+// its head names, in this order: groups, text, name, pick-and-place data,
+// connections and route pads (as places in the list; elements of the list
+// only), the serials of route pads that are gone, and the strokes, each
+// packed the same way.
+
+struct PackedHead {
+    TFloatPoint Pos;
+    TFloatPoint Size;
+    std::int32_t Width;
+    std::int32_t Spokes;
+    std::int32_t Clearance;
+    std::int32_t SpokeWidth;
+    std::int32_t ThermalMarker;
+    std::uint32_t PointCount;
+    std::int16_t ComponentId;
+    std::uint8_t Kind;
+    std::uint8_t Selected;
+    std::uint8_t Layer;
+    std::uint8_t Form;
+    std::uint8_t Mark;
+    std::uint8_t SpokesIndividual;
+    std::uint8_t Autorouted;
+    std::uint8_t Thermal;
+    std::uint8_t HatchAuto;
+    std::uint8_t Cutout;
+    std::uint8_t Via;
+    std::uint8_t SolderMask;
+    std::uint8_t Parts;
+};
+
+enum PackedPart : std::uint8_t {
+    PartGroups = 1,
+    PartText = 2,
+    PartName = 4,
+    PartPlace = 8,
+    PartConnections = 16,
+    PartRoutePads = 32,
+    PartStrokes = 64,
+    PartRouteSerials = 128,  // serials left on a track whose pad links are gone
+};
+
+// Packs an element with its strokes (depth 0 for an element of the list) into
+// a sink, which either counts the bytes and notes the elements referred to,
+// or writes them. Marks the element as copied.
+template <class Sink>
+void packElement(TObjekt& e, Sink& sink, int depth)
+{
+    PackedHead head;
+    forEachHeadSlot(head, e, assignSlot);
+    if (depth < 2)
+        head.Selected = 0;  // the copies and their strokes are deselected
+    head.PointCount = static_cast<std::uint32_t>(e.Points.size());
+    const bool listed = depth == 0;
+    const bool text = e.Kind == KindText;
+    head.Parts = static_cast<std::uint8_t>(
+        (e.Groups.empty() ? 0 : PartGroups) | (e.Text.empty() ? 0 : PartText) | (e.Name.empty() ? 0 : PartName) |
+        (text && e.IsNameLabel() ? PartPlace : 0) | (listed && hasConnections(&e) ? PartConnections : 0) |
+        (listed && (e.RoutePad1 || e.RoutePad2) ? PartRoutePads : 0) |
+        (listed && !e.RoutePad1 && !e.RoutePad2 && (e.RoutePad1Serial || e.RoutePad2Serial) ? PartRouteSerials : 0) |
+        (text && !e.Strokes.Empty() ? PartStrokes : 0));
+    sink.put(&head, sizeof head);
+    sink.put(e.Points.data(), e.Points.size() * sizeof(TFloatPoint));
+    if (head.Parts & PartGroups) {
+        sink.count(e.Groups.size());
+        sink.put(e.Groups.data(), e.Groups.size() * sizeof(std::int32_t));
+    }
+    if (head.Parts & PartText)
+        sink.string(e.Text);
+    if (head.Parts & PartName)
+        sink.string(e.Name);
+    if (head.Parts & PartPlace) {
+        sink.put(&e.PlaceOffset, sizeof e.PlaceOffset);
+        sink.put(&e.PlaceRotation, sizeof e.PlaceRotation);
+        sink.put(&e.PlaceCentre, 1);
+        sink.put(&e.PlaceData, 1);
+        sink.string(e.Package);
+        sink.string(e.Comment);
+    }
+    if (head.Parts & PartConnections)
+        sink.connections(e.Connections);
+    if (head.Parts & PartRoutePads)
+        sink.routePads(e);
+    if (head.Parts & PartRouteSerials) {
+        sink.put(&e.RoutePad1Serial, sizeof e.RoutePad1Serial);
+        sink.put(&e.RoutePad2Serial, sizeof e.RoutePad2Serial);
+    }
+    if (head.Parts & PartStrokes) {
+        sink.count(static_cast<std::size_t>(e.Strokes.Count()));
+        for (TObjekt* stroke : e.Strokes)
+            packElement(*stroke, sink, depth + 1);
+    }
+    e.Copied = 1;
+}
+
+// The first pass: the bytes a list needs at most (connections to elements
+// outside the list are left out when written) and the elements referred to.
+struct MeasuringSink {
+    CopiedIndex& index;
+    std::size_t size = 0;
+
+    void put(const void*, std::size_t n) { size += n; }
+    void count(std::size_t) { size += sizeof(std::uint32_t); }
+    void string(const std::string& s) { size += sizeof(std::uint32_t) + s.size(); }
+    void connections(const std::vector<TObjekt*>& links)
+    {
+        size += sizeof(std::uint32_t) * (1 + links.size());
+        for (const TObjekt* target : links)
+            index.refer(target);
+    }
+    void routePads(const TObjekt& e)
+    {
+        size += 2 * sizeof(std::int32_t);
+        index.refer(e.RoutePad1);
+        index.refer(e.RoutePad2);
+    }
+};
+
+// The second pass: references become places in the list.
+struct WritingSink {
+    CopiedIndex& index;
+    std::byte* at;
+
+    void put(const void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(at, p, n);
+        at += n;
+    }
+    void count(std::size_t n)
+    {
+        const auto v = static_cast<std::uint32_t>(n);
+        put(&v, sizeof v);
+    }
+    void string(const std::string& s)
+    {
+        count(s.size());
+        put(s.data(), s.size());
+    }
+    void connections(const std::vector<TObjekt*>& links)
+    {
+        std::byte* countAt = at;
+        at += sizeof(std::uint32_t);
+        std::uint32_t kept = 0;
+        for (const TObjekt* target : links) {
+            const std::int32_t place = index.placeOf(target);
+            if (place >= 0) {
+                put(&place, sizeof place);
+                ++kept;
+            }
+        }
+        std::memcpy(countAt, &kept, sizeof kept);
+    }
+    void routePads(const TObjekt& e)
+    {
+        const std::int32_t places[2] = {routePadPlace(index, e.RoutePad1, e.RoutePad1Serial),
+                                        routePadPlace(index, e.RoutePad2, e.RoutePad2Serial)};
+        put(places, sizeof places);
+    }
+};
+
+// Packs the list as a deselected deep copy of it would be. Does nothing
+// while UndoSuspended is set.
+void packObjectList(const TObjectList& list, TPackedObjectList& packed)
+{
+    if (UndoSuspended)
+        return;
+    CopiedIndex index(list, true);
+    MeasuringSink measure{index};
+    for (TObjekt* e : list)
+        packElement(*e, measure, 0);
+    packed.Bytes = std::make_unique_for_overwrite<std::byte[]>(measure.size);
+    WritingSink write{index, packed.Bytes.get()};
+    for (TObjekt* e : list)
+        packElement(*e, write, 0);
+    packed.Size = static_cast<std::size_t>(write.at - packed.Bytes.get());
+    packed.Count = list.Count();
+}
+
+class PackedReader {
+public:
+    explicit PackedReader(const std::byte* at) : at_(at) {}
+    const std::byte* at() const { return at_; }
+    void get(void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(p, at_, n);
+        at_ += n;
+    }
+    template <class T>
+    T get()
+    {
+        T v;
+        get(&v, sizeof v);
+        return v;
+    }
+    std::uint32_t count() { return get<std::uint32_t>(); }
+    void string(std::string& s)
+    {
+        s.resize(count());
+        get(s.data(), s.size());
+    }
+    template <class T>
+    void array(std::vector<T>& v, std::size_t n)
+    {
+        v.resize(n);
+        get(v.data(), n * sizeof(T));
+    }
+    void skip(std::size_t n) { at_ += n; }
+
+private:
+    const std::byte* at_;
+};
+
+// An unpacked element of the list whose references are resolved once the
+// whole list exists, and where they were packed.
+struct LinksToRead {
+    TObjekt* element;
+    const std::byte* connections;  // null: none
+    const std::byte* routePads;    // null: none
+};
+
+void unpackElement(PackedReader& in, TObjekt& e, std::vector<LinksToRead>& links)
+{
+    const auto head = in.get<PackedHead>();
+    forEachHeadSlot(e, head, assignSlot);
+    if (e.Kind == KindZone)
+        e.Closed = 1;  // a zone still being drawn comes back finished
+    in.array(e.Points, head.PointCount);
+    if (head.Parts & PartGroups)
+        in.array(e.Groups, in.count());
+    if (head.Parts & PartText)
+        in.string(e.Text);
+    if (head.Parts & PartName)
+        in.string(e.Name);
+    if (head.Parts & PartPlace) {
+        in.get(&e.PlaceOffset, sizeof e.PlaceOffset);
+        in.get(&e.PlaceRotation, sizeof e.PlaceRotation);
+        in.get(&e.PlaceCentre, 1);
+        in.get(&e.PlaceData, 1);
+        in.string(e.Package);
+        in.string(e.Comment);
+    }
+    if (head.Parts & (PartConnections | PartRoutePads)) {
+        LinksToRead open{&e, nullptr, nullptr};
+        if (head.Parts & PartConnections) {
+            open.connections = in.at();
+            in.skip(sizeof(std::int32_t) * in.count());
+        }
+        if (head.Parts & PartRoutePads) {
+            open.routePads = in.at();
+            in.skip(2 * sizeof(std::int32_t));
+        }
+        links.push_back(open);
+    }
+    if (head.Parts & PartRouteSerials) {
+        in.get(&e.RoutePad1Serial, sizeof e.RoutePad1Serial);
+        in.get(&e.RoutePad2Serial, sizeof e.RoutePad2Serial);
+    }
+    if (head.Parts & PartStrokes) {
+        const std::uint32_t n = in.count();
+        e.Strokes.Reserve(static_cast<int>(n));
+        for (std::uint32_t i = 0; i < n; ++i)
+            unpackElement(in, *e.Strokes.Add(), links);
+    }
+}
+
+// Replaces the list's content by new elements made from the packed ones,
+// linked among themselves. Does nothing while UndoSuspended is set.
+void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
+{
+    if (UndoSuspended)
+        return;
+    list.Clear();
+    list.Reserve(packed.Count);
+    std::vector<LinksToRead> links;
+    PackedReader in(packed.Bytes.get());
+    for (int i = 0; i < packed.Count; ++i)
+        unpackElement(in, *list.Add(), links);
+    const auto element = [&](std::int32_t place) {
+        return place >= 0 && place < list.Count() ? list[place] : nullptr;
+    };
+    for (const LinksToRead& open : links) {
+        TObjekt& e = *open.element;
+        if (open.connections) {
+            PackedReader in(open.connections);
+            const std::uint32_t n = in.count();
+            e.Connections.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (TObjekt* target = element(in.get<std::int32_t>()))
+                    e.Connections.push_back(target);
+        }
+        if (open.routePads) {
+            PackedReader in(open.routePads);
+            TObjekt* pad1 = element(in.get<std::int32_t>());
+            TObjekt* pad2 = element(in.get<std::int32_t>());
+            e.SetRoutePads(pad1, pad2);
+        }
+    }
+}
+
+std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
+{
+    auto entry = std::make_unique<TUndoEntry>();
+    entry->OriginX = Origin.X;
+    entry->OriginY = Origin.Y;
+    entry->Width = BoardWidth;
+    entry->Height = BoardHeight;
+    entry->InnerLayers = InnerLayersEnabled;
+    if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
+        entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
+    packObjectList(*ObjectList, entry->Objects);
+    return entry;
+}
 
 // The inner-layer flag with the visibility of I1 and I2, and the tab text.
 void restoreBoardSettings(const TUndoEntry& entry)
@@ -125,8 +466,6 @@ void restoreBoardSettings(const TUndoEntry& entry)
     CallHook(BoardView.RefreshLayerButton, int{LayerI2});
     UpdateInnerLayerControls();
 }
-
-bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
 
 }  // namespace
 
@@ -158,34 +497,14 @@ bool StepUndoHistory(TUndoList& from, TUndoList& to)
     Origin = TPoint{entry->OriginX, entry->OriginY};
     BoardWidth = entry->Width;
     BoardHeight = entry->Height;
-    CopyObjectList(*ObjectList, entry->Objects);
+    unpackObjectList(entry->Objects, *ObjectList);
     restoreBoardSettings(*entry);
     return true;
 }
 
 void CopyObject(TObjekt& src, TObjekt& dest)
 {
-    // The stored head.
-    dest.Kind = src.Kind;
-    dest.Pos = src.Pos;
-    dest.Size = src.Size;
-    dest.Width = src.Width;
-    dest.Selected = src.Selected;
-    dest.Layer = src.Layer;
-    dest.Form = src.Form;
-    dest.ComponentId = src.ComponentId;
-    dest.Mark = src.Mark;
-    dest.Spokes = src.Spokes;
-    dest.SpokesIndividual = src.SpokesIndividual;
-    dest.Clearance = src.Clearance;
-    dest.Autorouted = src.Autorouted;
-    dest.Thermal = src.Thermal;
-    dest.HatchAuto = src.HatchAuto;
-    dest.Cutout = src.Cutout;
-    dest.SpokeWidth = src.SpokeWidth;
-    dest.Via = src.Via;
-    dest.SolderMask = src.SolderMask;
-    dest.ThermalMarker = src.ThermalMarker;
+    forEachHeadSlot(dest, src, assignSlot);
     dest.Text = src.Text;
     dest.Name = src.Name;
 
@@ -237,13 +556,25 @@ void CopyObjectList(TObjectList& dest, const TObjectList& src)
     RelinkAutoroutePads(src, dest, 0);
 }
 
+namespace {
+
+// The copy of the source element at a place among the copied ones, null
+// when there is none.
+TObjekt* copyAt(const TObjectList& dest, int start, int place)
+{
+    const int i = start + place;
+    return place >= 0 && i >= 0 && i < dest.Count() ? dest[i] : nullptr;
+}
+
+}  // namespace
+
 void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 {
-    CopyMap map(src, dest, start);
+    CopiedIndex index(src);
     for (int i = std::max(start, 0); i < dest.Count(); ++i)
         if (hasConnections(dest[i]))
             for (const TObjekt* target : dest[i]->Connections)
-                map.refer(target);
+                index.refer(target);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         TObjekt* e = dest[i];
         if (!hasConnections(e))
@@ -251,7 +582,7 @@ void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
         std::vector<TObjekt*>& links = e->Connections;
         std::size_t kept = 0;
         for (TObjekt* target : links) {
-            if (TObjekt* copy = map.copyOf(target))
+            if (TObjekt* copy = copyAt(dest, start, index.placeOf(target)))
                 links[kept++] = copy;
         }
         links.resize(kept);
@@ -260,10 +591,10 @@ void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 
 void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
 {
-    CopyMap map(src, dest, start);
+    CopiedIndex index(src);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
-        map.refer(dest[i]->RoutePad1);
-        map.refer(dest[i]->RoutePad2);
+        index.refer(dest[i]->RoutePad1);
+        index.refer(dest[i]->RoutePad2);
     }
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         // Autorouted tracks are the owners of these links; a stale link left
@@ -272,12 +603,8 @@ void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
         TObjekt* e = dest[i];
         if (!e->RoutePad1 && !e->RoutePad2)
             continue;
-        // A source pad is taken only when it still is the pad the track was
-        // linked to (same serial); its address alone may belong to another.
         auto relink = [&](TObjekt*& pad, std::uint64_t& serial) {
-            TObjekt* copy = map.copyOf(pad);
-            if (copy && serial != 0 && pad->Serial != serial)
-                copy = nullptr;
+            TObjekt* copy = copyAt(dest, start, routePadPlace(index, pad, serial));
             pad = copy;
             serial = copy ? copy->Serial : 0;
         };
