@@ -1,6 +1,7 @@
 #include "model/undo.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -132,10 +133,10 @@ void forEachHeadSlot(Dest& d, const Src& s, F f)
 const auto assignSlot = [](auto& dest, const auto& src) { dest = src; };
 
 // ---------------------------------------------------------------------------
-// Packed element lists. An element is its head, its points, then the parts
-// its head names, in this order: groups, text, name, pick-and-place data,
-// connections and route pads (as places in the list; elements of the list
-// only), the serials of route pads that are gone, and the strokes, each
+// Packed element lists. An element is its head, then its points and the
+// parts its head names, in this order: groups, text, name, pick-and-place
+// data, the serials of route pads that are gone, connections and route pads
+// (as places in the list; elements of the list only), and the strokes, each
 // packed the same way.
 
 struct PackedHead {
@@ -146,7 +147,6 @@ struct PackedHead {
     std::int32_t Clearance;
     std::int32_t SpokeWidth;
     std::int32_t ThermalMarker;
-    std::uint32_t PointCount;
     std::int16_t ComponentId;
     std::uint8_t Kind;
     std::uint8_t Selected;
@@ -168,11 +168,37 @@ enum PackedPart : std::uint8_t {
     PartText = 2,
     PartName = 4,
     PartPlace = 8,
-    PartConnections = 16,
-    PartRoutePads = 32,
-    PartStrokes = 64,
-    PartRouteSerials = 128,  // serials left on a track whose pad links are gone
+    PartRouteSerials = 16,  // serials left on a track whose pad links are gone
+    PartConnections = 32,
+    PartRoutePads = 64,
+    PartStrokes = 128,
 };
+
+// The parts packed as they are, from the points to the serials; io measures,
+// writes or reads them.
+template <class Io>
+void transferPlainParts(Io& io, TObjekt& e, std::uint8_t parts)
+{
+    io.array(e.Points);
+    if (parts & PartGroups)
+        io.array(e.Groups);
+    if (parts & PartText)
+        io.string(e.Text);
+    if (parts & PartName)
+        io.string(e.Name);
+    if (parts & PartPlace) {
+        io.value(e.PlaceOffset);
+        io.value(e.PlaceRotation);
+        io.value(e.PlaceCentre);
+        io.value(e.PlaceData);
+        io.string(e.Package);
+        io.string(e.Comment);
+    }
+    if (parts & PartRouteSerials) {
+        io.value(e.RoutePad1Serial);
+        io.value(e.RoutePad2Serial);
+    }
+}
 
 // Packs an element with its strokes (depth 0 for an element of the list) into
 // a sink, which either counts the bytes and notes the elements referred to,
@@ -184,41 +210,21 @@ void packElement(TObjekt& e, Sink& sink, int depth)
     forEachHeadSlot(head, e, assignSlot);
     if (depth < 2)
         head.Selected = 0;  // the copies and their strokes are deselected
-    head.PointCount = static_cast<std::uint32_t>(e.Points.size());
     const bool listed = depth == 0;
     const bool text = e.Kind == KindText;
     head.Parts = static_cast<std::uint8_t>(
         (e.Groups.empty() ? 0 : PartGroups) | (e.Text.empty() ? 0 : PartText) | (e.Name.empty() ? 0 : PartName) |
-        (text && e.IsNameLabel() ? PartPlace : 0) | (listed && hasConnections(&e) ? PartConnections : 0) |
-        (listed && (e.RoutePad1 || e.RoutePad2) ? PartRoutePads : 0) |
+        (text && e.IsNameLabel() ? PartPlace : 0) |
         (listed && !e.RoutePad1 && !e.RoutePad2 && (e.RoutePad1Serial || e.RoutePad2Serial) ? PartRouteSerials : 0) |
+        (listed && hasConnections(&e) ? PartConnections : 0) |
+        (listed && (e.RoutePad1 || e.RoutePad2) ? PartRoutePads : 0) |
         (text && !e.Strokes.Empty() ? PartStrokes : 0));
-    sink.put(&head, sizeof head);
-    sink.put(e.Points.data(), e.Points.size() * sizeof(TFloatPoint));
-    if (head.Parts & PartGroups) {
-        sink.count(e.Groups.size());
-        sink.put(e.Groups.data(), e.Groups.size() * sizeof(std::int32_t));
-    }
-    if (head.Parts & PartText)
-        sink.string(e.Text);
-    if (head.Parts & PartName)
-        sink.string(e.Name);
-    if (head.Parts & PartPlace) {
-        sink.put(&e.PlaceOffset, sizeof e.PlaceOffset);
-        sink.put(&e.PlaceRotation, sizeof e.PlaceRotation);
-        sink.put(&e.PlaceCentre, 1);
-        sink.put(&e.PlaceData, 1);
-        sink.string(e.Package);
-        sink.string(e.Comment);
-    }
+    sink.value(head);
+    transferPlainParts(sink, e, head.Parts);
     if (head.Parts & PartConnections)
         sink.connections(e.Connections);
     if (head.Parts & PartRoutePads)
         sink.routePads(e);
-    if (head.Parts & PartRouteSerials) {
-        sink.put(&e.RoutePad1Serial, sizeof e.RoutePad1Serial);
-        sink.put(&e.RoutePad2Serial, sizeof e.RoutePad2Serial);
-    }
     if (head.Parts & PartStrokes) {
         sink.count(static_cast<std::size_t>(e.Strokes.Count()));
         for (TObjekt* stroke : e.Strokes)
@@ -233,8 +239,11 @@ struct MeasuringSink {
     CopiedIndex& index;
     std::size_t size = 0;
 
-    void put(const void*, std::size_t n) { size += n; }
+    template <class T>
+    void value(const T&) { size += sizeof(T); }
     void count(std::size_t) { size += sizeof(std::uint32_t); }
+    template <class T>
+    void array(const std::vector<T>& v) { size += sizeof(std::uint32_t) + v.size() * sizeof(T); }
     void string(const std::string& s) { size += sizeof(std::uint32_t) + s.size(); }
     void connections(const std::vector<TObjekt*>& links)
     {
@@ -261,10 +270,14 @@ struct WritingSink {
             std::memcpy(at, p, n);
         at += n;
     }
-    void count(std::size_t n)
+    template <class T>
+    void value(const T& v) { put(&v, sizeof v); }
+    void count(std::size_t n) { value(static_cast<std::uint32_t>(n)); }
+    template <class T>
+    void array(const std::vector<T>& v)
     {
-        const auto v = static_cast<std::uint32_t>(n);
-        put(&v, sizeof v);
+        count(v.size());
+        put(v.data(), v.size() * sizeof(T));
     }
     void string(const std::string& s)
     {
@@ -279,7 +292,7 @@ struct WritingSink {
         for (const TObjekt* target : links) {
             const std::int32_t place = index.placeOf(target);
             if (place >= 0) {
-                put(&place, sizeof place);
+                value(place);
                 ++kept;
             }
         }
@@ -287,11 +300,32 @@ struct WritingSink {
     }
     void routePads(const TObjekt& e)
     {
-        const std::int32_t places[2] = {routePadPlace(index, e.RoutePad1, e.RoutePad1Serial),
-                                        routePadPlace(index, e.RoutePad2, e.RoutePad2Serial)};
-        put(places, sizeof places);
+        value(std::int32_t{routePadPlace(index, e.RoutePad1, e.RoutePad1Serial)});
+        value(std::int32_t{routePadPlace(index, e.RoutePad2, e.RoutePad2Serial)});
     }
 };
+
+// The elements of a list lie scattered in memory: a walk over them waits for
+// each in turn unless it asks for the next ones ahead.
+constexpr int PrefetchAhead = 16;
+
+// The element's slots up to its name.
+void prefetchElement(const TObjekt* e)
+{
+    const char* p = reinterpret_cast<const char*>(e);
+    for (std::size_t offset = 0; offset < offsetof(TObjekt, PlaceOffset); offset += 64)
+        __builtin_prefetch(p + offset);
+}
+
+// Its points, groups and strokes (the element itself should be at hand).
+void prefetchLists(const TObjekt* e)
+{
+    __builtin_prefetch(e->Points.data());
+    __builtin_prefetch(e->Groups.data());
+    if (e->Kind == KindText)
+        for (const TObjekt* stroke : e->Strokes)
+            prefetchElement(stroke);
+}
 
 // Packs the list as a deselected deep copy of it would be. Does nothing
 // while UndoSuspended is set.
@@ -301,12 +335,21 @@ void packObjectList(const TObjectList& list, TPackedObjectList& packed)
         return;
     CopiedIndex index(list, true);
     MeasuringSink measure{index};
-    for (TObjekt* e : list)
-        packElement(*e, measure, 0);
+    const int n = list.Count();
+    for (int i = 0; i < n; ++i) {
+        if (i + PrefetchAhead < n)
+            prefetchElement(list[i + PrefetchAhead]);
+        packElement(*list[i], measure, 0);
+    }
     packed.Bytes = std::make_unique_for_overwrite<std::byte[]>(measure.size);
     WritingSink write{index, packed.Bytes.get()};
-    for (TObjekt* e : list)
-        packElement(*e, write, 0);
+    for (int i = 0; i < n; ++i) {
+        if (i + PrefetchAhead < n)
+            prefetchElement(list[i + PrefetchAhead]);
+        if (i + PrefetchAhead / 2 < n)
+            prefetchLists(list[i + PrefetchAhead / 2]);
+        packElement(*list[i], write, 0);
+    }
     packed.Size = static_cast<std::size_t>(write.at - packed.Bytes.get());
     packed.Count = list.Count();
 }
@@ -315,34 +358,37 @@ class PackedReader {
 public:
     explicit PackedReader(const std::byte* at) : at_(at) {}
     const std::byte* at() const { return at_; }
+    void skip(std::size_t n) { at_ += n; }
+    template <class T>
+    void value(T& v) { get(&v, sizeof v); }
+    template <class T>
+    T value()
+    {
+        T v;
+        value(v);
+        return v;
+    }
+    std::uint32_t count() { return value<std::uint32_t>(); }
+    template <class T>
+    void array(std::vector<T>& v)
+    {
+        v.resize(count());
+        get(v.data(), v.size() * sizeof(T));
+    }
+    void string(std::string& s)
+    {
+        s.resize(count());
+        get(s.data(), s.size());
+    }
+
+private:
     void get(void* p, std::size_t n)
     {
         if (n)
             std::memcpy(p, at_, n);
         at_ += n;
     }
-    template <class T>
-    T get()
-    {
-        T v;
-        get(&v, sizeof v);
-        return v;
-    }
-    std::uint32_t count() { return get<std::uint32_t>(); }
-    void string(std::string& s)
-    {
-        s.resize(count());
-        get(s.data(), s.size());
-    }
-    template <class T>
-    void array(std::vector<T>& v, std::size_t n)
-    {
-        v.resize(n);
-        get(v.data(), n * sizeof(T));
-    }
-    void skip(std::size_t n) { at_ += n; }
 
-private:
     const std::byte* at_;
 };
 
@@ -356,25 +402,11 @@ struct LinksToRead {
 
 void unpackElement(PackedReader& in, TObjekt& e, std::vector<LinksToRead>& links)
 {
-    const auto head = in.get<PackedHead>();
+    const auto head = in.value<PackedHead>();
     forEachHeadSlot(e, head, assignSlot);
     if (e.Kind == KindZone)
         e.Closed = 1;  // a zone still being drawn comes back finished
-    in.array(e.Points, head.PointCount);
-    if (head.Parts & PartGroups)
-        in.array(e.Groups, in.count());
-    if (head.Parts & PartText)
-        in.string(e.Text);
-    if (head.Parts & PartName)
-        in.string(e.Name);
-    if (head.Parts & PartPlace) {
-        in.get(&e.PlaceOffset, sizeof e.PlaceOffset);
-        in.get(&e.PlaceRotation, sizeof e.PlaceRotation);
-        in.get(&e.PlaceCentre, 1);
-        in.get(&e.PlaceData, 1);
-        in.string(e.Package);
-        in.string(e.Comment);
-    }
+    transferPlainParts(in, e, head.Parts);
     if (head.Parts & (PartConnections | PartRoutePads)) {
         LinksToRead open{&e, nullptr, nullptr};
         if (head.Parts & PartConnections) {
@@ -386,10 +418,6 @@ void unpackElement(PackedReader& in, TObjekt& e, std::vector<LinksToRead>& links
             in.skip(2 * sizeof(std::int32_t));
         }
         links.push_back(open);
-    }
-    if (head.Parts & PartRouteSerials) {
-        in.get(&e.RoutePad1Serial, sizeof e.RoutePad1Serial);
-        in.get(&e.RoutePad2Serial, sizeof e.RoutePad2Serial);
     }
     if (head.Parts & PartStrokes) {
         const std::uint32_t n = in.count();
@@ -421,13 +449,13 @@ void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
             const std::uint32_t n = in.count();
             e.Connections.reserve(n);
             for (std::uint32_t i = 0; i < n; ++i)
-                if (TObjekt* target = element(in.get<std::int32_t>()))
+                if (TObjekt* target = element(in.value<std::int32_t>()))
                     e.Connections.push_back(target);
         }
         if (open.routePads) {
             PackedReader in(open.routePads);
-            TObjekt* pad1 = element(in.get<std::int32_t>());
-            TObjekt* pad2 = element(in.get<std::int32_t>());
+            TObjekt* pad1 = element(in.value<std::int32_t>());
+            TObjekt* pad2 = element(in.value<std::int32_t>());
             e.SetRoutePads(pad1, pad2);
         }
     }
