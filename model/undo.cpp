@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/boards.h"
@@ -222,7 +223,7 @@ void packElement(TObjekt& e, Sink& sink, int depth)
     sink.value(head);
     transferPlainParts(sink, e, head.Parts);
     if (head.Parts & PartConnections)
-        sink.connections(e.Connections);
+        sink.connections(e);
     if (head.Parts & PartRoutePads)
         sink.routePads(e);
     if (head.Parts & PartStrokes) {
@@ -233,10 +234,8 @@ void packElement(TObjekt& e, Sink& sink, int depth)
     e.Copied = 1;
 }
 
-// The first pass: the bytes a list needs at most (connections to elements
-// outside the list are left out when written) and the elements referred to.
+// The bytes an element needs.
 struct MeasuringSink {
-    CopiedIndex& index;
     std::size_t size = 0;
 
     template <class T>
@@ -245,30 +244,39 @@ struct MeasuringSink {
     template <class T>
     void array(const std::vector<T>& v) { size += sizeof(std::uint32_t) + v.size() * sizeof(T); }
     void string(const std::string& s) { size += sizeof(std::uint32_t) + s.size(); }
-    void connections(const std::vector<TObjekt*>& links)
-    {
-        size += sizeof(std::uint32_t) * (1 + links.size());
-        for (const TObjekt* target : links)
-            index.refer(target);
-    }
-    void routePads(const TObjekt& e)
-    {
-        size += 2 * sizeof(std::int32_t);
-        index.refer(e.RoutePad1);
-        index.refer(e.RoutePad2);
-    }
+    void connections(const TObjekt& e) { size += sizeof(std::uint32_t) * (1 + e.Connections.size()); }
+    void routePads(const TObjekt&) { size += 2 * sizeof(std::int32_t); }
 };
 
-// The second pass: references become places in the list.
-struct WritingSink {
-    CopiedIndex& index;
-    std::byte* at;
+// The fewest bytes any element takes.
+constexpr std::size_t LeastPackedSize = sizeof(PackedHead) + sizeof(std::uint32_t);
 
-    void put(const void* p, std::size_t n)
+// An element of the list whose references are written once the places of
+// all elements are known, and where in its block they go.
+struct LinksToWrite {
+    const TObjekt* element;
+    std::byte* at;
+    bool routePads;  // else its connections
+};
+
+// Writes elements into blocks, each as large as the rest of the list needs
+// at least; an element never spans two blocks. The places of references are
+// left open and noted.
+class WritingSink {
+public:
+    explicit WritingSink(TPackedObjectList& packed) : packed_(packed) {}
+    ~WritingSink() { closeBlock(); }
+
+    // Room for the next element of n bytes, followed by more elements.
+    void reserve(std::size_t n, std::size_t more)
     {
-        if (n)
-            std::memcpy(at, p, n);
-        at += n;
+        if (static_cast<std::size_t>(end_ - at_) >= n)
+            return;
+        closeBlock();
+        const std::size_t size = std::max(n + more * LeastPackedSize, SmallestBlock);
+        packed_.Blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), 0});
+        at_ = packed_.Blocks.back().Bytes.get();
+        end_ = at_ + size;
     }
     template <class T>
     void value(const T& v) { put(&v, sizeof v); }
@@ -284,26 +292,58 @@ struct WritingSink {
         count(s.size());
         put(s.data(), s.size());
     }
-    void connections(const std::vector<TObjekt*>& links)
+    void connections(const TObjekt& e)
     {
-        std::byte* countAt = at;
-        at += sizeof(std::uint32_t);
-        std::uint32_t kept = 0;
-        for (const TObjekt* target : links) {
-            const std::int32_t place = index.placeOf(target);
-            if (place >= 0) {
-                value(place);
-                ++kept;
-            }
-        }
-        std::memcpy(countAt, &kept, sizeof kept);
+        count(e.Connections.size());
+        links_.push_back({&e, at_, false});
+        at_ += e.Connections.size() * sizeof(std::int32_t);
     }
     void routePads(const TObjekt& e)
     {
-        value(std::int32_t{routePadPlace(index, e.RoutePad1, e.RoutePad1Serial)});
-        value(std::int32_t{routePadPlace(index, e.RoutePad2, e.RoutePad2Serial)});
+        links_.push_back({&e, at_, true});
+        at_ += 2 * sizeof(std::int32_t);
     }
+    std::vector<LinksToWrite> takeOpenLinks() { return std::move(links_); }
+
+private:
+    static constexpr std::size_t SmallestBlock = 4096;
+
+    void put(const void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(at_, p, n);
+        at_ += n;
+    }
+    void closeBlock()
+    {
+        if (!packed_.Blocks.empty())
+            packed_.Blocks.back().Size = static_cast<std::size_t>(at_ - packed_.Blocks.back().Bytes.get());
+    }
+
+    TPackedObjectList& packed_;
+    std::byte* at_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::vector<LinksToWrite> links_;
 };
+
+// The places of an element's connections (-1 for a target outside the list)
+// or route pads, where packElement left them open.
+void writeLinks(const LinksToWrite& open, CopiedIndex& index)
+{
+    const TObjekt& e = *open.element;
+    std::byte* at = open.at;
+    const auto write = [&](std::int32_t place) {
+        std::memcpy(at, &place, sizeof place);
+        at += sizeof place;
+    };
+    if (open.routePads) {
+        write(routePadPlace(index, e.RoutePad1, e.RoutePad1Serial));
+        write(routePadPlace(index, e.RoutePad2, e.RoutePad2Serial));
+    } else {
+        for (const TObjekt* target : e.Connections)
+            write(index.placeOf(target));
+    }
+}
 
 // The elements of a list lie scattered in memory: a walk over them waits for
 // each in turn unless it asks for the next ones ahead.
@@ -327,31 +367,43 @@ void prefetchLists(const TObjekt* e)
             prefetchElement(stroke);
 }
 
-// Packs the list as a deselected deep copy of it would be. Does nothing
-// while UndoSuspended is set.
+// Packs the list as a deselected deep copy of it would be, in one pass over
+// its elements. Does nothing while UndoSuspended is set.
 void packObjectList(const TObjectList& list, TPackedObjectList& packed)
 {
     if (UndoSuspended)
         return;
-    CopiedIndex index(list, true);
-    MeasuringSink measure{index};
     const int n = list.Count();
-    for (int i = 0; i < n; ++i) {
-        if (i + PrefetchAhead < n)
-            prefetchElement(list[i + PrefetchAhead]);
-        packElement(*list[i], measure, 0);
+    packed.Count = n;
+    std::vector<LinksToWrite> open;
+    {
+        WritingSink write(packed);
+        for (int i = 0; i < n; ++i) {
+            if (i + PrefetchAhead < n)
+                prefetchElement(list[i + PrefetchAhead]);
+            if (i + PrefetchAhead / 2 < n)
+                prefetchLists(list[i + PrefetchAhead / 2]);
+            TObjekt& e = *list[i];
+            MeasuringSink measure;
+            packElement(e, measure, 0);
+            write.reserve(measure.size, static_cast<std::size_t>(n - i - 1));
+            packElement(e, write, 0);
+        }
+        open = write.takeOpenLinks();
     }
-    packed.Bytes = std::make_unique_for_overwrite<std::byte[]>(measure.size);
-    WritingSink write{index, packed.Bytes.get()};
-    for (int i = 0; i < n; ++i) {
-        if (i + PrefetchAhead < n)
-            prefetchElement(list[i + PrefetchAhead]);
-        if (i + PrefetchAhead / 2 < n)
-            prefetchLists(list[i + PrefetchAhead / 2]);
-        packElement(*list[i], write, 0);
+    CopiedIndex index(list, true);
+    for (const LinksToWrite& links : open) {
+        const TObjekt& e = *links.element;
+        if (links.routePads) {
+            index.refer(e.RoutePad1);
+            index.refer(e.RoutePad2);
+        } else {
+            for (const TObjekt* target : e.Connections)
+                index.refer(target);
+        }
     }
-    packed.Size = static_cast<std::size_t>(write.at - packed.Bytes.get());
-    packed.Count = list.Count();
+    for (const LinksToWrite& links : open)
+        writeLinks(links, index);
 }
 
 class PackedReader {
@@ -436,9 +488,12 @@ void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
     list.Clear();
     list.Reserve(packed.Count);
     std::vector<LinksToRead> links;
-    PackedReader in(packed.Bytes.get());
-    for (int i = 0; i < packed.Count; ++i)
-        unpackElement(in, *list.Add(), links);
+    for (const TPackedObjectList::Block& block : packed.Blocks) {
+        PackedReader in(block.Bytes.get());
+        const std::byte* end = block.Bytes.get() + block.Size;
+        while (in.at() < end)
+            unpackElement(in, *list.Add(), links);
+    }
     const auto element = [&](std::int32_t place) {
         return place >= 0 && place < list.Count() ? list[place] : nullptr;
     };

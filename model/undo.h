@@ -6,17 +6,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/document.h"
 
-// A board's element list packed into one block of bytes: every element's
-// slots as a deselected deep copy takes them, with the references between
-// the elements stored as their positions in the list. Restoring it makes new
-// elements and links them again.
+// A board's element list packed into a few large blocks of bytes: every
+// element's slots as a deselected deep copy takes them, with the references
+// between the elements stored as their positions in the list. Restoring it
+// makes new elements and links them again.
 struct TPackedObjectList {
-    std::unique_ptr<std::byte[]> Bytes;
-    std::size_t Size = 0;  // bytes in use
-    int Count = 0;         // elements of the list
+    struct Block {
+        std::unique_ptr<std::byte[]> Bytes;
+        std::size_t Size = 0;  // bytes in use
+    };
+    std::vector<Block> Blocks;  // the elements in list order
+    int Count = 0;              // elements of the list
 };
 
 // One undo or redo snapshot: the board's element list packed, the user

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <utility>
 #include <sstream>
 
@@ -439,6 +440,39 @@ TEST_F(UndoEveryKindTest, UndoAndRedoBringBackEverySlot)
             step();
         expectBoardRestored(c.how);
     }
+}
+
+TEST_F(UndoTest, ABoardOfManyElementsComesBackWholeWithLinksAcrossIt)
+{
+    // Large enough that its snapshot is not one piece of memory; the links
+    // join elements far apart in the list.
+    constexpr int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i);
+        switch (i % 4) {
+        case 0: addPad(*ObjectList, x, 0)->Groups = {i}; break;
+        case 1: addSmd(*ObjectList, x, 1); break;
+        case 2: addTrack(*ObjectList, {{x, 0}, {x, 5}, {x + 5, 5}})->Autorouted = 1; break;
+        default: addText(*ObjectList, "T" + std::to_string(i))->Selected = 1; break;
+        }
+    }
+    TObjectList& b = *ObjectList;
+    for (int i = 0; i < n / 2; i += 4)
+        connect(b[i], b[n - 3 - i]);
+    for (int i = 2; i < n; i += 40)
+        b[i]->SetRoutePads(b[n - 4 - i + 2], b[i - 1]);
+    TObjectList copy;
+    CopyObjectList(copy, b);
+    const auto expected = slotsOf(copy);
+
+    PushUndo();
+    b.Clear();
+    ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList));
+    EXPECT_EQ(slotsOf(*ObjectList), expected);
+    ASSERT_TRUE(StepUndoHistory(*RedoList, *UndoList));
+    EXPECT_EQ(ObjectList->Count(), 0);
+    ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList));
+    EXPECT_EQ(slotsOf(*ObjectList), expected);
 }
 
 TEST_F(UndoTest, UndoBringsBackInnerLayersWithTheirElementsAndTheBoardName)
