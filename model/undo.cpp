@@ -137,8 +137,9 @@ const auto assignSlot = [](auto& dest, const auto& src) { dest = src; };
 // Packed element lists. An element is its head, then its points and the
 // parts its head names, in this order: groups, text, name, pick-and-place
 // data, the serials of route pads that are gone, connections and route pads
-// (as places in the list; elements of the list only), and the strokes, each
-// packed the same way.
+// (as places in the list, -1 for an element outside it), and the strokes,
+// each packed the same way. Only the list's own elements keep connections
+// and route pads; strokes, which never have any, come back without.
 
 struct PackedHead {
     TFloatPoint Pos;
@@ -202,8 +203,8 @@ void transferPlainParts(Io& io, TObjekt& e, std::uint8_t parts)
 }
 
 // Packs an element with its strokes (depth 0 for an element of the list) into
-// a sink, which either counts the bytes and notes the elements referred to,
-// or writes them. Marks the element as copied.
+// a sink, which either counts the bytes or writes them. Marks the element as
+// copied.
 template <class Sink>
 void packElement(TObjekt& e, Sink& sink, int depth)
 {
