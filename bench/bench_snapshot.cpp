@@ -1,5 +1,5 @@
-// Time and memory of one undo snapshot (a deep copy of the board's element
-// list with its references re-linked) on synthetic boards.
+// Time and memory of one undo snapshot (the board's element list packed,
+// with its references as positions in the list) on synthetic boards.
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,10 @@
 #include "model/undo.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 #include "model/boards.h"
@@ -8,57 +12,47 @@
 
 namespace {
 
-std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
-{
-    auto entry = std::make_unique<TUndoEntry>();
-    entry->OriginX = Origin.X;
-    entry->OriginY = Origin.Y;
-    entry->Width = BoardWidth;
-    entry->Height = BoardHeight;
-    entry->InnerLayers = InnerLayersEnabled;
-    if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
-        entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
-    CopyObjectList(entry->Objects, *ObjectList);
-    return entry;
-}
-
-// Maps the copied source elements that copies refer to onto their copies
-// by the mark-and-count rule: the k-th copied source element of src is
-// dest[start + k]. Only the elements referred to are looked up, in a small
-// table of their own, so that one pass over src finds them all.
-class CopyMap {
+// Finds the copies' targets by the mark-and-count rule: a source element of
+// src has the place k among the copied elements when k elements marked
+// Copied come before it. Only the elements referred to are looked up, in a
+// small table of their own, so that one pass over src finds them all.
+// When every element of src is known to be copied, the place is the index
+// in src and the marks are not read.
+class CopiedIndex {
 public:
-    CopyMap(const TObjectList& src, const TObjectList& dest, int start) : src_(src), dest_(dest), start_(start) {}
+    explicit CopiedIndex(const TObjectList& src, bool everyCopied = false) : src_(src), everyCopied_(everyCopied) {}
 
-    // Every source element a copy may be mapped from; before the first copyOf.
+    // Every source element that may be looked up; before the first placeOf.
     void refer(const TObjekt* source)
     {
         if (source)
             referred_.push_back(source);
     }
 
-    TObjekt* copyOf(const TObjekt* source)
+    // The place of a copied source element, -1 for none or one not copied.
+    int placeOf(const TObjekt* source)
     {
         if (!source)
-            return nullptr;
+            return -1;
         if (!built_)
             build();
         const Slot* slot = find(source);
-        return slot->key ? slot->copy : nullptr;
+        return slot->key ? slot->place : -1;
     }
 
 private:
     struct Slot {
         const TObjekt* key = nullptr;
-        TObjekt* copy = nullptr;
+        int place = -1;
     };
 
-    const Slot* find(const TObjekt* source) const
+    const Slot* find(const TObjekt* source) const { return &slots_[slotOf(source)]; }
+    std::size_t slotOf(const TObjekt* source) const
     {
         std::size_t i = hash(source);
         while (slots_[i].key && slots_[i].key != source)
             i = (i + 1) & mask_;
-        return &slots_[i];
+        return i;
     }
     std::size_t hash(const TObjekt* p) const
     {
@@ -76,35 +70,466 @@ private:
         slots_.assign(size, Slot{});
         std::vector<char> wanted(size, 0);  // a referred element may hash here
         for (const TObjekt* r : referred_) {
-            std::size_t i = hash(r);
-            while (slots_[i].key && slots_[i].key != r)
-                i = (i + 1) & mask_;
-            slots_[i].key = r;
+            slots_[slotOf(r)].key = r;
             wanted[hash(r)] = 1;
         }
-        int k = start_;
-        for (TObjekt* s : src_) {
-            if (!s->Copied)
+        int k = 0;
+        for (const TObjekt* s : src_) {
+            if (!everyCopied_ && !s->Copied)
                 continue;
-            if (k < dest_.Count() && wanted[hash(s)]) {
-                std::size_t i = hash(s);
-                while (slots_[i].key && slots_[i].key != s)
-                    i = (i + 1) & mask_;
-                if (slots_[i].key == s)
-                    slots_[i].copy = dest_[k];
+            if (wanted[hash(s)]) {
+                Slot& slot = slots_[slotOf(s)];
+                if (slot.key == s)
+                    slot.place = k;
             }
             ++k;
         }
     }
 
     const TObjectList& src_;
-    const TObjectList& dest_;
-    int start_;
+    const bool everyCopied_;
     bool built_ = false;
     std::vector<const TObjekt*> referred_;
     std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
+
+// The place of a track's pad among the copied elements, -1 when the pad was
+// not copied. A source pad is taken only when it still is the pad the track
+// was linked to (same serial); its address alone may belong to another.
+int routePadPlace(CopiedIndex& index, const TObjekt* pad, std::uint64_t serial)
+{
+    const int k = index.placeOf(pad);
+    return k >= 0 && serial != 0 && pad->Serial != serial ? -1 : k;
+}
+
+bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
+
+// The slots of the stored head, handed to f as (destination, source) pairs
+// for any two records that name them alike.
+template <class Dest, class Src, class F>
+void forEachHeadSlot(Dest& d, const Src& s, F f)
+{
+    f(d.Kind, s.Kind);
+    f(d.Pos, s.Pos);
+    f(d.Size, s.Size);
+    f(d.Width, s.Width);
+    f(d.Selected, s.Selected);
+    f(d.Layer, s.Layer);
+    f(d.Form, s.Form);
+    f(d.ComponentId, s.ComponentId);
+    f(d.Mark, s.Mark);
+    f(d.Spokes, s.Spokes);
+    f(d.SpokesIndividual, s.SpokesIndividual);
+    f(d.Clearance, s.Clearance);
+    f(d.Autorouted, s.Autorouted);
+    f(d.Thermal, s.Thermal);
+    f(d.HatchAuto, s.HatchAuto);
+    f(d.Cutout, s.Cutout);
+    f(d.SpokeWidth, s.SpokeWidth);
+    f(d.Via, s.Via);
+    f(d.SolderMask, s.SolderMask);
+    f(d.ThermalMarker, s.ThermalMarker);
+}
+const auto assignSlot = [](auto& dest, const auto& src) { dest = src; };
+
+// ---------------------------------------------------------------------------
+// Packed element lists. An element is its head, then its points and the
+// parts its head names, in this order: groups, text, name, pick-and-place
+// data, the serials of route pads that are gone, connections and route pads
+// (as places in the list, -1 for an element outside it), and the strokes,
+// each packed the same way. Only the list's own elements keep connections
+// and route pads; strokes, which never have any, come back without.
+
+struct PackedHead {
+    TFloatPoint Pos;
+    TFloatPoint Size;
+    std::int32_t Width;
+    std::int32_t Spokes;
+    std::int32_t Clearance;
+    std::int32_t SpokeWidth;
+    std::int32_t ThermalMarker;
+    std::int16_t ComponentId;
+    std::uint8_t Kind;
+    std::uint8_t Selected;
+    std::uint8_t Layer;
+    std::uint8_t Form;
+    std::uint8_t Mark;
+    std::uint8_t SpokesIndividual;
+    std::uint8_t Autorouted;
+    std::uint8_t Thermal;
+    std::uint8_t HatchAuto;
+    std::uint8_t Cutout;
+    std::uint8_t Via;
+    std::uint8_t SolderMask;
+    std::uint8_t Parts;
+};
+
+enum PackedPart : std::uint8_t {
+    PartGroups = 1,
+    PartText = 2,
+    PartName = 4,
+    PartPlace = 8,
+    PartRouteSerials = 16,  // serials left on a track whose pad links are gone
+    PartConnections = 32,
+    PartRoutePads = 64,
+    PartStrokes = 128,
+};
+
+// The parts packed as they are, from the points to the serials; io measures,
+// writes or reads them.
+template <class Io>
+void transferPlainParts(Io& io, TObjekt& e, std::uint8_t parts)
+{
+    io.array(e.Points);
+    if (parts & PartGroups)
+        io.array(e.Groups);
+    if (parts & PartText)
+        io.string(e.Text);
+    if (parts & PartName)
+        io.string(e.Name);
+    if (parts & PartPlace) {
+        io.value(e.PlaceOffset);
+        io.value(e.PlaceRotation);
+        io.value(e.PlaceCentre);
+        io.value(e.PlaceData);
+        io.string(e.Package);
+        io.string(e.Comment);
+    }
+    if (parts & PartRouteSerials) {
+        io.value(e.RoutePad1Serial);
+        io.value(e.RoutePad2Serial);
+    }
+}
+
+// Packs an element with its strokes (depth 0 for an element of the list) into
+// a sink, which either counts the bytes or writes them. Marks the element as
+// copied.
+template <class Sink>
+void packElement(TObjekt& e, Sink& sink, int depth)
+{
+    PackedHead head;
+    forEachHeadSlot(head, e, assignSlot);
+    if (depth < 2)
+        head.Selected = 0;  // the copies and their strokes are deselected
+    const bool listed = depth == 0;
+    const bool text = e.Kind == KindText;
+    head.Parts = static_cast<std::uint8_t>(
+        (e.Groups.empty() ? 0 : PartGroups) | (e.Text.empty() ? 0 : PartText) | (e.Name.empty() ? 0 : PartName) |
+        (text && e.IsNameLabel() ? PartPlace : 0) |
+        (listed && !e.RoutePad1 && !e.RoutePad2 && (e.RoutePad1Serial || e.RoutePad2Serial) ? PartRouteSerials : 0) |
+        (listed && hasConnections(&e) ? PartConnections : 0) |
+        (listed && (e.RoutePad1 || e.RoutePad2) ? PartRoutePads : 0) |
+        (text && !e.Strokes.Empty() ? PartStrokes : 0));
+    sink.value(head);
+    transferPlainParts(sink, e, head.Parts);
+    if (head.Parts & PartConnections)
+        sink.connections(e);
+    if (head.Parts & PartRoutePads)
+        sink.routePads(e);
+    if (head.Parts & PartStrokes) {
+        sink.count(static_cast<std::size_t>(e.Strokes.Count()));
+        for (TObjekt* stroke : e.Strokes)
+            packElement(*stroke, sink, depth + 1);
+    }
+    e.Copied = 1;
+}
+
+// The bytes an element needs.
+struct MeasuringSink {
+    std::size_t size = 0;
+
+    template <class T>
+    void value(const T&) { size += sizeof(T); }
+    void count(std::size_t) { size += sizeof(std::uint32_t); }
+    template <class T>
+    void array(const std::vector<T>& v) { size += sizeof(std::uint32_t) + v.size() * sizeof(T); }
+    void string(const std::string& s) { size += sizeof(std::uint32_t) + s.size(); }
+    void connections(const TObjekt& e) { size += sizeof(std::uint32_t) * (1 + e.Connections.size()); }
+    void routePads(const TObjekt&) { size += 2 * sizeof(std::int32_t); }
+};
+
+// The fewest bytes any element takes.
+constexpr std::size_t LeastPackedSize = sizeof(PackedHead) + sizeof(std::uint32_t);
+
+// An element of the list whose references are written once the places of
+// all elements are known, and where in its block they go.
+struct LinksToWrite {
+    const TObjekt* element;
+    std::byte* at;
+    bool routePads;  // else its connections
+};
+
+// Writes elements into blocks, each as large as the rest of the list needs
+// at least; an element never spans two blocks. The places of references are
+// left open and noted.
+class WritingSink {
+public:
+    explicit WritingSink(TPackedObjectList& packed) : packed_(packed) {}
+    ~WritingSink() { closeBlock(); }
+
+    // Room for the next element of n bytes, followed by more elements.
+    void reserve(std::size_t n, std::size_t more)
+    {
+        if (static_cast<std::size_t>(end_ - at_) >= n)
+            return;
+        closeBlock();
+        const std::size_t size = std::max(n + more * LeastPackedSize, SmallestBlock);
+        packed_.Blocks.push_back({std::make_unique_for_overwrite<std::byte[]>(size), 0});
+        at_ = packed_.Blocks.back().Bytes.get();
+        end_ = at_ + size;
+    }
+    template <class T>
+    void value(const T& v) { put(&v, sizeof v); }
+    void count(std::size_t n) { value(static_cast<std::uint32_t>(n)); }
+    template <class T>
+    void array(const std::vector<T>& v)
+    {
+        count(v.size());
+        put(v.data(), v.size() * sizeof(T));
+    }
+    void string(const std::string& s)
+    {
+        count(s.size());
+        put(s.data(), s.size());
+    }
+    void connections(const TObjekt& e)
+    {
+        count(e.Connections.size());
+        links_.push_back({&e, at_, false});
+        at_ += e.Connections.size() * sizeof(std::int32_t);
+    }
+    void routePads(const TObjekt& e)
+    {
+        links_.push_back({&e, at_, true});
+        at_ += 2 * sizeof(std::int32_t);
+    }
+    std::vector<LinksToWrite> takeOpenLinks() { return std::move(links_); }
+
+private:
+    static constexpr std::size_t SmallestBlock = 4096;
+
+    void put(const void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(at_, p, n);
+        at_ += n;
+    }
+    void closeBlock()
+    {
+        if (!packed_.Blocks.empty())
+            packed_.Blocks.back().Size = static_cast<std::size_t>(at_ - packed_.Blocks.back().Bytes.get());
+    }
+
+    TPackedObjectList& packed_;
+    std::byte* at_ = nullptr;
+    std::byte* end_ = nullptr;
+    std::vector<LinksToWrite> links_;
+};
+
+// The places of an element's connections (-1 for a target outside the list)
+// or route pads, where packElement left them open.
+void writeLinks(const LinksToWrite& open, CopiedIndex& index)
+{
+    const TObjekt& e = *open.element;
+    std::byte* at = open.at;
+    const auto write = [&](std::int32_t place) {
+        std::memcpy(at, &place, sizeof place);
+        at += sizeof place;
+    };
+    if (open.routePads) {
+        write(routePadPlace(index, e.RoutePad1, e.RoutePad1Serial));
+        write(routePadPlace(index, e.RoutePad2, e.RoutePad2Serial));
+    } else {
+        for (const TObjekt* target : e.Connections)
+            write(index.placeOf(target));
+    }
+}
+
+// The elements of a list lie scattered in memory: a walk over them waits for
+// each in turn unless it asks for the next ones ahead.
+constexpr int PrefetchAhead = 16;
+
+// The element's slots up to its name.
+void prefetchElement(const TObjekt* e)
+{
+    const char* p = reinterpret_cast<const char*>(e);
+    for (std::size_t offset = 0; offset < offsetof(TObjekt, PlaceOffset); offset += 64)
+        __builtin_prefetch(p + offset);
+}
+
+// Its points, groups and strokes (the element itself should be at hand).
+void prefetchLists(const TObjekt* e)
+{
+    __builtin_prefetch(e->Points.data());
+    __builtin_prefetch(e->Groups.data());
+    if (e->Kind == KindText)
+        for (const TObjekt* stroke : e->Strokes)
+            prefetchElement(stroke);
+}
+
+// Packs the list as a deselected deep copy of it would be, in one pass over
+// its elements. Does nothing while UndoSuspended is set.
+void packObjectList(const TObjectList& list, TPackedObjectList& packed)
+{
+    if (UndoSuspended)
+        return;
+    const int n = list.Count();
+    packed.Count = n;
+    std::vector<LinksToWrite> open;
+    {
+        WritingSink write(packed);
+        for (int i = 0; i < n; ++i) {
+            if (i + PrefetchAhead < n)
+                prefetchElement(list[i + PrefetchAhead]);
+            if (i + PrefetchAhead / 2 < n)
+                prefetchLists(list[i + PrefetchAhead / 2]);
+            TObjekt& e = *list[i];
+            MeasuringSink measure;
+            packElement(e, measure, 0);
+            write.reserve(measure.size, static_cast<std::size_t>(n - i - 1));
+            packElement(e, write, 0);
+        }
+        open = write.takeOpenLinks();
+    }
+    CopiedIndex index(list, true);
+    for (const LinksToWrite& links : open) {
+        const TObjekt& e = *links.element;
+        if (links.routePads) {
+            index.refer(e.RoutePad1);
+            index.refer(e.RoutePad2);
+        } else {
+            for (const TObjekt* target : e.Connections)
+                index.refer(target);
+        }
+    }
+    for (const LinksToWrite& links : open)
+        writeLinks(links, index);
+}
+
+class PackedReader {
+public:
+    explicit PackedReader(const std::byte* at) : at_(at) {}
+    const std::byte* at() const { return at_; }
+    void skip(std::size_t n) { at_ += n; }
+    template <class T>
+    void value(T& v) { get(&v, sizeof v); }
+    template <class T>
+    T value()
+    {
+        T v;
+        value(v);
+        return v;
+    }
+    std::uint32_t count() { return value<std::uint32_t>(); }
+    template <class T>
+    void array(std::vector<T>& v)
+    {
+        v.resize(count());
+        get(v.data(), v.size() * sizeof(T));
+    }
+    void string(std::string& s)
+    {
+        s.resize(count());
+        get(s.data(), s.size());
+    }
+
+private:
+    void get(void* p, std::size_t n)
+    {
+        if (n)
+            std::memcpy(p, at_, n);
+        at_ += n;
+    }
+
+    const std::byte* at_;
+};
+
+// An unpacked element of the list whose references are resolved once the
+// whole list exists, and where they were packed.
+struct LinksToRead {
+    TObjekt* element;
+    const std::byte* connections;  // null: none
+    const std::byte* routePads;    // null: none
+};
+
+void unpackElement(PackedReader& in, TObjekt& e, std::vector<LinksToRead>& links)
+{
+    const auto head = in.value<PackedHead>();
+    forEachHeadSlot(e, head, assignSlot);
+    if (e.Kind == KindZone)
+        e.Closed = 1;  // a zone still being drawn comes back finished
+    transferPlainParts(in, e, head.Parts);
+    if (head.Parts & (PartConnections | PartRoutePads)) {
+        LinksToRead open{&e, nullptr, nullptr};
+        if (head.Parts & PartConnections) {
+            open.connections = in.at();
+            in.skip(sizeof(std::int32_t) * in.count());
+        }
+        if (head.Parts & PartRoutePads) {
+            open.routePads = in.at();
+            in.skip(2 * sizeof(std::int32_t));
+        }
+        links.push_back(open);
+    }
+    if (head.Parts & PartStrokes) {
+        const std::uint32_t n = in.count();
+        e.Strokes.Reserve(static_cast<int>(n));
+        for (std::uint32_t i = 0; i < n; ++i)
+            unpackElement(in, *e.Strokes.Add(), links);
+    }
+}
+
+// Replaces the list's content by new elements made from the packed ones,
+// linked among themselves. Does nothing while UndoSuspended is set.
+void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
+{
+    if (UndoSuspended)
+        return;
+    list.Clear();
+    list.Reserve(packed.Count);
+    std::vector<LinksToRead> links;
+    for (const TPackedObjectList::Block& block : packed.Blocks) {
+        PackedReader in(block.Bytes.get());
+        const std::byte* end = block.Bytes.get() + block.Size;
+        while (in.at() < end)
+            unpackElement(in, *list.Add(), links);
+    }
+    const auto element = [&](std::int32_t place) {
+        return place >= 0 && place < list.Count() ? list[place] : nullptr;
+    };
+    for (const LinksToRead& open : links) {
+        TObjekt& e = *open.element;
+        if (open.connections) {
+            PackedReader in(open.connections);
+            const std::uint32_t n = in.count();
+            e.Connections.reserve(n);
+            for (std::uint32_t i = 0; i < n; ++i)
+                if (TObjekt* target = element(in.value<std::int32_t>()))
+                    e.Connections.push_back(target);
+        }
+        if (open.routePads) {
+            PackedReader in(open.routePads);
+            TObjekt* pad1 = element(in.value<std::int32_t>());
+            TObjekt* pad2 = element(in.value<std::int32_t>());
+            e.SetRoutePads(pad1, pad2);
+        }
+    }
+}
+
+std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
+{
+    auto entry = std::make_unique<TUndoEntry>();
+    entry->OriginX = Origin.X;
+    entry->OriginY = Origin.Y;
+    entry->Width = BoardWidth;
+    entry->Height = BoardHeight;
+    entry->InnerLayers = InnerLayersEnabled;
+    if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
+        entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
+    packObjectList(*ObjectList, entry->Objects);
+    return entry;
+}
 
 // The inner-layer flag with the visibility of I1 and I2, and the tab text.
 void restoreBoardSettings(const TUndoEntry& entry)
@@ -125,8 +550,6 @@ void restoreBoardSettings(const TUndoEntry& entry)
     CallHook(BoardView.RefreshLayerButton, int{LayerI2});
     UpdateInnerLayerControls();
 }
-
-bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }
 
 }  // namespace
 
@@ -158,34 +581,14 @@ bool StepUndoHistory(TUndoList& from, TUndoList& to)
     Origin = TPoint{entry->OriginX, entry->OriginY};
     BoardWidth = entry->Width;
     BoardHeight = entry->Height;
-    CopyObjectList(*ObjectList, entry->Objects);
+    unpackObjectList(entry->Objects, *ObjectList);
     restoreBoardSettings(*entry);
     return true;
 }
 
 void CopyObject(TObjekt& src, TObjekt& dest)
 {
-    // The stored head.
-    dest.Kind = src.Kind;
-    dest.Pos = src.Pos;
-    dest.Size = src.Size;
-    dest.Width = src.Width;
-    dest.Selected = src.Selected;
-    dest.Layer = src.Layer;
-    dest.Form = src.Form;
-    dest.ComponentId = src.ComponentId;
-    dest.Mark = src.Mark;
-    dest.Spokes = src.Spokes;
-    dest.SpokesIndividual = src.SpokesIndividual;
-    dest.Clearance = src.Clearance;
-    dest.Autorouted = src.Autorouted;
-    dest.Thermal = src.Thermal;
-    dest.HatchAuto = src.HatchAuto;
-    dest.Cutout = src.Cutout;
-    dest.SpokeWidth = src.SpokeWidth;
-    dest.Via = src.Via;
-    dest.SolderMask = src.SolderMask;
-    dest.ThermalMarker = src.ThermalMarker;
+    forEachHeadSlot(dest, src, assignSlot);
     dest.Text = src.Text;
     dest.Name = src.Name;
 
@@ -237,13 +640,25 @@ void CopyObjectList(TObjectList& dest, const TObjectList& src)
     RelinkAutoroutePads(src, dest, 0);
 }
 
+namespace {
+
+// The copy of the source element at a place among the copied ones, null
+// when there is none.
+TObjekt* copyAt(const TObjectList& dest, int start, int place)
+{
+    const int i = start + place;
+    return place >= 0 && i >= 0 && i < dest.Count() ? dest[i] : nullptr;
+}
+
+}  // namespace
+
 void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 {
-    CopyMap map(src, dest, start);
+    CopiedIndex index(src);
     for (int i = std::max(start, 0); i < dest.Count(); ++i)
         if (hasConnections(dest[i]))
             for (const TObjekt* target : dest[i]->Connections)
-                map.refer(target);
+                index.refer(target);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         TObjekt* e = dest[i];
         if (!hasConnections(e))
@@ -251,7 +666,7 @@ void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
         std::vector<TObjekt*>& links = e->Connections;
         std::size_t kept = 0;
         for (TObjekt* target : links) {
-            if (TObjekt* copy = map.copyOf(target))
+            if (TObjekt* copy = copyAt(dest, start, index.placeOf(target)))
                 links[kept++] = copy;
         }
         links.resize(kept);
@@ -260,10 +675,10 @@ void RelinkConnections(const TObjectList& src, TObjectList& dest, int start)
 
 void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
 {
-    CopyMap map(src, dest, start);
+    CopiedIndex index(src);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
-        map.refer(dest[i]->RoutePad1);
-        map.refer(dest[i]->RoutePad2);
+        index.refer(dest[i]->RoutePad1);
+        index.refer(dest[i]->RoutePad2);
     }
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         // Autorouted tracks are the owners of these links; a stale link left
@@ -272,12 +687,8 @@ void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
         TObjekt* e = dest[i];
         if (!e->RoutePad1 && !e->RoutePad2)
             continue;
-        // A source pad is taken only when it still is the pad the track was
-        // linked to (same serial); its address alone may belong to another.
         auto relink = [&](TObjekt*& pad, std::uint64_t& serial) {
-            TObjekt* copy = map.copyOf(pad);
-            if (copy && serial != 0 && pad->Serial != serial)
-                copy = nullptr;
+            TObjekt* copy = copyAt(dest, start, routePadPlace(index, pad, serial));
             pad = copy;
             serial = copy ? copy->Serial : 0;
         };

@@ -2,17 +2,33 @@
 // Undo snapshots of the current board and the deep copy of elements and
 // element lists, with the re-linking of the references between elements.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "model/document.h"
 
-// One undo or redo snapshot: a deselected deep copy of the board's element
-// list, the user origin, the board size, whether the board has inner layers
-// and its tab text (so that undoing the inner layers' removal or a rename
-// brings the board back as it was).
+// A board's element list packed into a few large blocks of bytes: every
+// element's slots as a deselected deep copy takes them, with the references
+// between the elements stored as their positions in the list. Restoring it
+// makes new elements and links them again.
+struct TPackedObjectList {
+    struct Block {
+        std::unique_ptr<std::byte[]> Bytes;
+        std::size_t Size = 0;  // bytes in use
+    };
+    std::vector<Block> Blocks;  // the elements in list order
+    int Count = 0;              // elements of the list
+};
+
+// One undo or redo snapshot: the board's element list packed, the user
+// origin, the board size, whether the board has inner layers and its tab
+// text (so that undoing the inner layers' removal or a rename brings the
+// board back as it was).
 struct TUndoEntry {
-    TObjectList Objects;
+    TPackedObjectList Objects;
     std::int32_t OriginX = 0;
     std::int32_t OriginY = 0;
     std::int32_t Width = 0;

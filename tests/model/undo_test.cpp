@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <sstream>
+
 #include "board_fixture.h"
 #include "model/designhooks.h"
 
@@ -184,6 +190,289 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     UndoSuspended = 1;  // copies do nothing while undo is suspended
     CopyObjectList(copy, src);
     EXPECT_EQ(copy.Count(), 3);
+}
+
+// Every slot of every element and of its strokes, references as indices into
+// the list (-1 outside it, -2 none), a route pad's serial as "pad" when it is
+// the serial of the element linked.
+std::string slotsOf(const TObjekt& e, const TObjectList& list)
+{
+    std::ostringstream s;
+    const auto ref = [&](const TObjekt* t) { return t ? list.IndexOf(t) : -2; };
+    const auto routeSerial = [](const TObjekt* pad, std::uint64_t serial) {
+        return pad && serial == pad->Serial ? std::string("pad") : std::to_string(serial);
+    };
+    s << "kind " << int(e.Kind) << " pos " << e.Pos.X << "/" << e.Pos.Y << " size " << e.Size.X << "/" << e.Size.Y
+      << " w " << e.Width << " sel " << int(e.Selected) << " layer " << int(e.Layer) << " form " << int(e.Form)
+      << " comp " << e.ComponentId << " mark " << int(e.Mark) << " spokes " << e.Spokes << "/"
+      << int(e.SpokesIndividual) << "/" << e.SpokeWidth << " clear " << e.Clearance << " auto "
+      << int(e.Autorouted) << " thermal " << int(e.Thermal) << "/" << int(e.HatchAuto) << "/" << e.ThermalMarker
+      << " cut " << int(e.Cutout) << " via " << int(e.Via) << " mask " << int(e.SolderMask) << " closed "
+      << int(e.Closed) << " forced " << int(e.Forced) << " copied " << int(e.Copied) << " pts";
+    for (const TFloatPoint& p : e.Points)
+        s << " " << p.X << "/" << p.Y;
+    s << " groups";
+    for (std::int32_t g : e.Groups)
+        s << " " << g;
+    s << " conn";
+    for (const TObjekt* t : e.Connections)
+        s << " " << ref(t);
+    s << " route " << ref(e.RoutePad1) << ":" << routeSerial(e.RoutePad1, e.RoutePad1Serial) << " "
+      << ref(e.RoutePad2) << ":" << routeSerial(e.RoutePad2, e.RoutePad2Serial) << " text '" << e.Text
+      << "' name '" << e.Name << "' place " << e.PlaceOffset.X << "/" << e.PlaceOffset.Y << " "
+      << int(e.PlaceCentre) << " " << e.PlaceRotation << " '" << e.Package << "' '" << e.Comment << "' "
+      << int(e.PlaceData) << " work " << e.DrcList.size() << bool(e.Outline) << bool(e.DrcOutline) << e.InView
+      << int(e.WasVia) << int(e.Shown) << " strokes {";
+    for (const TObjekt* stroke : e.Strokes)
+        s << " {" << slotsOf(*stroke, list) << "}";
+    s << " }";
+    return s.str();
+}
+
+std::vector<std::string> slotsOf(const TObjectList& list)
+{
+    std::vector<std::string> out;
+    for (const TObjekt* e : list)
+        out.push_back(slotsOf(*e, list));
+    return out;
+}
+
+void collectSerials(const TObjectList& list, std::set<std::uint64_t>& serials)
+{
+    for (const TObjekt* e : list) {
+        serials.insert(e->Serial);
+        collectSerials(e->Strokes, serials);
+    }
+}
+
+// Elements and strokes marked copied, and how many there are.
+std::pair<int, int> copiedMarks(const TObjectList& list, bool clear = false)
+{
+    std::pair<int, int> marks{0, 0};
+    for (TObjekt* e : list) {
+        marks.first += e->Copied;
+        ++marks.second;
+        if (clear)
+            e->Copied = 0;
+        const auto strokes = copiedMarks(e->Strokes, clear);
+        marks.first += strokes.first;
+        marks.second += strokes.second;
+    }
+    return marks;
+}
+
+// A board with every kind of element and every slot a snapshot keeps: pad
+// connections (one to a pad of another list), autorouted tracks whose pads
+// are live, gone from the list or replaced at the same address, groups,
+// pick-and-place data, an open zone, selected elements and strokes, and the
+// marks and work data a copy does not take.
+class UndoEveryKindTest : public UndoTest {
+protected:
+    // Places in the board built.
+    enum { Pad, Smd, Routed, Stale, Cleared, Zone, Circle, NameLabel, ValueLabel, Line, OldLabel, Count };
+
+    // The board as it is (restored false) or as it must come back from a
+    // snapshot: deselected, the zone closed, the marks and work data of new
+    // elements, no references to elements outside the list or to a pad that
+    // is no longer the one linked, pick-and-place data on name labels only.
+    void buildBoard(bool restored)
+    {
+        const auto as = [restored](auto before, auto after) { return restored ? after : before; };
+        TObjectList& b = *ObjectList;
+        TObjekt* pad = addPad(b, 1000, 2000);
+        pad->Groups = {2, 5};
+        pad->Selected = as(1, 0);
+        pad->Forced = as(1, 0);
+        pad->Shown = as(0, 1);
+        pad->InView = as(1, 0);
+        pad->WasVia = as(1, 0);
+        pad->Via = 1;
+        pad->Mark = 3;
+        pad->ComponentId = 7;
+        pad->Name = "1";
+        pad->PlaceData = as(1, 0);  // meaningless on a pad
+        TObjekt* smd = addSmd(b, 50000, 2000);
+        smd->Thermal = 1;
+        smd->Spokes = 5;
+        smd->SpokesIndividual = 1;
+        smd->ThermalMarker = 42;
+        connect(pad, smd);
+        TObjekt* outsider = addPad(elsewhere_, 9000, 9000);
+        if (!restored)
+            connect(pad, outsider);
+        TObjekt* gone = addPad(elsewhere_, 8000, 8000);
+
+        TObjekt* routed = addTrack(b, {{1000, 2000}, {25000.5f, 2000}, {50000, 2000}});
+        routed->Autorouted = 1;
+        routed->SetRoutePads(pad, smd);
+        routed->Groups = {5};
+        TObjekt* stale = addTrack(b, {{0, 0}, {1, 1}}, LayerC2);
+        stale->Autorouted = 1;
+        if (!restored) {
+            stale->SetRoutePads(gone, smd);
+            stale->RoutePad2Serial = smd->Serial + 1000;  // smd took the address of the pad it was linked to
+        }
+        TObjekt* cleared = addTrack(b, {{5, 5}, {6, 6}}, LayerC1, 300);
+        cleared->RoutePad1Serial = 77;  // its pad went; the serial stays behind
+        cleared->Form = 2;
+
+        TObjekt* zone = b.Add();
+        zone->InitZone(500, LayerC1);
+        zone->Points = {{0, 0}, {10, 0}, {10, 10}};
+        zone->Closed = as(0, 1);  // still being drawn
+        zone->Selected = as(1, 0);
+        zone->Cutout = 1;
+        zone->HatchWidth() = 321;
+        TObjekt* circle = b.Add();
+        circle->InitCircle({300, 400}, 6000, 5000, LayerS1);
+        circle->Filled() = 1;
+        circle->StartAngle() = 90;
+        circle->Clearance = 1234;
+
+        TObjekt* name = addText(b, "IC1");
+        name->LabelBits() = 1;
+        name->PlaceOffset = {1.5f, -2.5f};
+        name->PlaceCentre = 2;
+        name->PlaceRotation = 90.0;
+        name->Package = "DIP8";
+        name->Comment = "socket";
+        name->PlaceData = 1;
+        name->Selected = as(1, 0);
+        name->ComponentId = 7;
+        name->Strokes[0]->Selected = as(1, 0);
+        name->Strokes[0]->Groups = {9};
+        name->Strokes[1]->Forced = as(1, 0);
+        TObjekt* value = addText(b, "74HC00");
+        value->LabelBits() = 2;
+        value->Package = as("not kept", "");
+        value->Name = "V";
+
+        TObjekt* line = b.Add();
+        line->Kind = KindLine;
+        line->Pos = {1, 2};
+        line->Size = {3, 4};
+        line->Width = 100;
+        TObjekt* label = b.Add();
+        label->Kind = KindLabel;
+        label->Text = "Old label";
+        label->Pos = {-5, -6};
+        ASSERT_EQ(b.Count(), Count);
+    }
+
+    // The board as it must come back, then the board itself.
+    void buildBoards()
+    {
+        buildBoard(true);
+        expected_ = slotsOf(*ObjectList);
+        ObjectList->Clear();
+        elsewhere_.Clear();
+        buildBoard(false);
+        collectSerials(*ObjectList, oldSerials_);
+        TObjectList copy;
+        CopyObjectList(copy, *ObjectList);
+        EXPECT_EQ(slotsOf(copy), expected_) << "a deep copy follows the same rules";
+        copiedMarks(*ObjectList, true);
+    }
+
+    // Slot by slot as it must be, and the rules spelt out.
+    void expectBoardRestored(const char* how)
+    {
+        SCOPED_TRACE(how);
+        const TObjectList& b = *ObjectList;
+        ASSERT_EQ(slotsOf(b), expected_);
+        EXPECT_EQ(b[Pad]->Connections, std::vector<TObjekt*>{b[Smd]}) << "the pad outside the list is dropped";
+        EXPECT_EQ(b[Routed]->RoutePad1, b[Pad]);
+        EXPECT_EQ(b[Routed]->RoutePad2Serial, b[Smd]->Serial);
+        EXPECT_EQ(b[Stale]->RoutePad1, nullptr);
+        EXPECT_EQ(b[Stale]->RoutePad2, nullptr) << "a pad at the address of the one linked is not it";
+        EXPECT_EQ(b[Stale]->RoutePad2Serial, 0u);
+        EXPECT_EQ(b[Zone]->Closed, 1);
+        EXPECT_EQ(b[Pad]->Selected + b[Zone]->Selected + b[NameLabel]->Selected + b[NameLabel]->Strokes[0]->Selected,
+                  0);
+        EXPECT_EQ(b[NameLabel]->Package, "DIP8");
+        EXPECT_EQ(b[ValueLabel]->Package, "");
+        std::set<std::uint64_t> serials;
+        collectSerials(b, serials);
+        for (std::uint64_t serial : serials)
+            EXPECT_EQ(oldSerials_.count(serial), 0u) << "restored elements are new ones";
+    }
+
+    TObjectList elsewhere_;
+    std::set<std::uint64_t> oldSerials_;
+    std::vector<std::string> expected_;
+};
+
+TEST_F(UndoEveryKindTest, UndoAndRedoBringBackEverySlot)
+{
+    const auto undo = [] { ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList)); };
+    const auto redo = [] { ASSERT_TRUE(StepUndoHistory(*RedoList, *UndoList)); };
+    const auto change = [] {
+        ObjectList->Clear();
+        addPad(*ObjectList, 1, 1);
+    };
+    struct Case {
+        const char* how;
+        bool snapshotFirst;  // the board is built after a snapshot of the empty board
+        std::vector<std::function<void()>> steps;
+    };
+    const Case cases[] = {
+        {"undo", false, {change, undo}},
+        {"redo", true, {undo, redo}},
+        {"undo of a board brought back before", false, {change, undo, redo, undo}},
+        {"redo of a board brought back before", true, {undo, redo, undo, redo}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        ObjectList->Clear();
+        UndoList->clear();
+        RedoList->clear();
+        elsewhere_.Clear();
+        oldSerials_.clear();
+        if (c.snapshotFirst)
+            PushUndo();
+        buildBoards();
+        if (!c.snapshotFirst) {
+            PushUndo();
+            const auto [marked, all] = copiedMarks(*ObjectList);
+            EXPECT_EQ(marked, all) << "the snapshot marks what it copied";
+        }
+        for (const auto& step : c.steps)
+            step();
+        expectBoardRestored(c.how);
+    }
+}
+
+TEST_F(UndoTest, ABoardOfManyElementsComesBackWholeWithLinksAcrossIt)
+{
+    // Large enough that its snapshot is not one piece of memory; the links
+    // join elements far apart in the list.
+    constexpr int n = 2000;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i);
+        switch (i % 4) {
+        case 0: addPad(*ObjectList, x, 0)->Groups = {i}; break;
+        case 1: addSmd(*ObjectList, x, 1); break;
+        case 2: addTrack(*ObjectList, {{x, 0}, {x, 5}, {x + 5, 5}})->Autorouted = 1; break;
+        default: addText(*ObjectList, "T" + std::to_string(i))->Selected = 1; break;
+        }
+    }
+    TObjectList& b = *ObjectList;
+    for (int i = 0; i < n / 2; i += 4)
+        connect(b[i], b[n - 3 - i]);
+    for (int i = 2; i < n; i += 40)
+        b[i]->SetRoutePads(b[n - 4 - i + 2], b[i - 1]);
+    TObjectList copy;
+    CopyObjectList(copy, b);
+    const auto expected = slotsOf(copy);
+
+    PushUndo();
+    b.Clear();
+    ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList));
+    EXPECT_EQ(slotsOf(*ObjectList), expected);
+    ASSERT_TRUE(StepUndoHistory(*RedoList, *UndoList));
+    EXPECT_EQ(ObjectList->Count(), 0);
+    ASSERT_TRUE(StepUndoHistory(*UndoList, *RedoList));
+    EXPECT_EQ(slotsOf(*ObjectList), expected);
 }
 
 TEST_F(UndoTest, UndoBringsBackInnerLayersWithTheirElementsAndTheBoardName)
