@@ -122,34 +122,15 @@ struct PadParams {
 };
 
 struct TObjekt {
-    // ---- stored head, in file order ----
-    std::uint8_t Kind = 0;       // TObjektType
-    TFloatPoint Pos;             // centre / anchor / first corner / first end
-    TFloatPoint Size;            // radii / edge lengths / height+thickness / second corner
-    std::int32_t Width = 0;      // aliases: StopAngle, Style, FontHeight
-    std::uint8_t Selected = 0;
-    std::uint8_t Layer = 0;      // TLayerCode
-    std::uint8_t Form = 0;       // TPadForm; aliases: EndFlags, LabelBits
+    // The slots go widest first, so that the record carries no padding.
+    // Nothing depends on their order: the file is written and read slot by
+    // slot (model/elementstream.cpp), and copies go slot by slot too.
+
+    // ---- stored head: the slots of 8-byte alignment ----
     std::vector<TFloatPoint> Points;
-    std::int16_t ComponentId = 0;
-    std::uint8_t Mark = 0;
-    std::int32_t Spokes = 0;     // TSpokeMask; aliases: StartAngle, Angle
     std::vector<std::int32_t> Groups;  // group ids, oldest first
-    std::uint8_t SpokesIndividual = 0;  // aliases: Filled, LabelVisible
-    std::int32_t Clearance = 0;
     std::vector<TObjekt*> Connections;  // rats-nest targets, not owned
-    std::uint8_t Autorouted = 0;
-    std::uint8_t Thermal = 0;    // aliases: Hatch, MirrorH
-    std::uint8_t HatchAuto = 0;  // alias: MirrorV
-    std::uint8_t Cutout = 0;
-    std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
-    std::uint8_t Via = 0;
-    std::uint8_t SolderMask = 0;
-    std::int32_t ThermalMarker = 0;
     // ---- not stored as such ----
-    std::uint8_t Closed = 0;
-    std::uint8_t Forced = 0;
-    std::uint8_t Copied = 0;
     TObjekt* RoutePad1 = nullptr;  // autorouted tracks: the pads they join, not owned
     TObjekt* RoutePad2 = nullptr;
     // Serials of the two pads when they were linked (0 unknown): a link whose
@@ -162,17 +143,48 @@ struct TObjekt {
     std::string Text;
     std::string Name;
     // pick-and-place data of component-name labels
-    TFloatPoint PlaceOffset;
-    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
     double PlaceRotation = 0.0;
     std::string Package;
     std::string Comment;
-    std::uint8_t PlaceData = 0;
     // work data of single operations
     std::vector<TObjekt*> DrcList;           // net list of the design-rule check
     std::shared_ptr<TPolygon32> Outline;     // cached outline at scale 1
     std::shared_ptr<TPolygon32> DrcOutline;  // grown outline of the design-rule check
-    std::int32_t InView = 0;                 // paint cache: -1 unknown, 0 outside, 1 inside
+
+    // ---- stored head: the slots of 4-byte alignment ----
+    TFloatPoint Pos;             // centre / anchor / first corner / first end
+    TFloatPoint Size;            // radii / edge lengths / height+thickness / second corner
+    std::int32_t Width = 0;      // aliases: StopAngle, Style, FontHeight
+    std::int32_t Spokes = 0;     // TSpokeMask; aliases: StartAngle, Angle
+    std::int32_t Clearance = 0;
+    std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
+    std::int32_t ThermalMarker = 0;
+    // ---- not stored as such ----
+    TFloatPoint PlaceOffset;     // pick-and-place data of component-name labels
+    std::int32_t InView = 0;     // paint cache: -1 unknown, 0 outside, 1 inside
+
+    // ---- stored head: the slots of 2- and 1-byte alignment ----
+    std::int16_t ComponentId = 0;
+    std::uint8_t Kind = 0;       // TObjektType
+    std::uint8_t Selected = 0;
+    std::uint8_t Layer = 0;      // TLayerCode
+    std::uint8_t Form = 0;       // TPadForm; aliases: EndFlags, LabelBits
+    std::uint8_t Mark = 0;
+    std::uint8_t SpokesIndividual = 0;  // aliases: Filled, LabelVisible
+    std::uint8_t Autorouted = 0;
+    std::uint8_t Thermal = 0;    // aliases: Hatch, MirrorH
+    std::uint8_t HatchAuto = 0;  // alias: MirrorV
+    std::uint8_t Cutout = 0;
+    std::uint8_t Via = 0;
+    std::uint8_t SolderMask = 0;
+    // ---- not stored as such ----
+    std::uint8_t Closed = 0;
+    std::uint8_t Forced = 0;
+    std::uint8_t Copied = 0;
+    // pick-and-place data of component-name labels
+    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
+    std::uint8_t PlaceData = 0;
+    // work data of single operations
     std::uint8_t WasVia = 0;
     std::uint8_t Shown = 1;
 
