@@ -48,11 +48,11 @@ void TurnPasteList(TFloatPoint pivot)
     for (TObjekt* e : PasteList) {
         e->Rotate(pivot);
         if (e->IsNameLabel()) {
-            double a = e->PlaceRotation + (topSide ? -RotationAngle : RotationAngle);
+            double a = e->PlaceRotation() + (topSide ? -RotationAngle : RotationAngle);
             a = std::fmod(a, 360.0);
             if (a < 0)
                 a += 360.0;
-            e->PlaceRotation = a;
+            e->EnsureRare().PlaceRotation = a;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "model/element.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -141,18 +142,41 @@ TObjekt::~TObjekt() = default;
 void TObjekt::Init()
 {
     Outline.reset();
-    DrcOutline.reset();
+    rare_.reset();
     Shown = 1;
     ComponentId = 0;
     Points.clear();
     Connections.clear();
     Groups.clear();
-    PlaceOffset = {};
-    PlaceCentre = 0;
-    PlaceRotation = 0.0;
-    Package.clear();
-    Comment.clear();
-    PlaceData = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The rare record
+
+constinit const TObjektRare TObjekt::NoRare{};
+
+bool TObjektRare::PlaceDataIsDefault() const
+{
+    return std::bit_cast<std::uint32_t>(PlaceOffset.X) == 0 && std::bit_cast<std::uint32_t>(PlaceOffset.Y) == 0 &&
+           PlaceCentre == 0 && std::bit_cast<std::uint64_t>(PlaceRotation) == 0 && Package.empty() &&
+           Comment.empty() && PlaceData == 0;
+}
+
+TObjektRare& TObjekt::EnsureRare()
+{
+    if (!rare_)
+        rare_ = std::make_unique<TObjektRare>();
+    return *rare_;
+}
+
+void TObjekt::ClearDrcData()
+{
+    if (!rare_)
+        return;
+    rare_->DrcOutline.reset();
+    std::vector<TObjekt*>().swap(rare_->DrcList);
+    if (rare_->PlaceDataIsDefault())
+        rare_.reset();
 }
 
 namespace {

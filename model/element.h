@@ -121,6 +121,27 @@ struct PadParams {
     std::uint8_t Via = 0;
 };
 
+// Slots that few elements use: the pick-and-place data of component-name
+// labels and the design-rule check's work data. An element holds them in a
+// record of their own that exists only once one of them was written; the
+// element reads them through accessors of the same names.
+struct TObjektRare {
+    // pick-and-place data of component-name labels
+    double PlaceRotation = 0.0;
+    std::string Package;
+    std::string Comment;
+    TFloatPoint PlaceOffset;
+    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
+    std::uint8_t PlaceData = 0;
+    // work data of the design-rule check
+    std::vector<TObjekt*> DrcList;           // net list
+    std::shared_ptr<TPolygon32> DrcOutline;  // grown outline
+
+    // True while the pick-and-place slots hold their defaults (bit for bit,
+    // so that a -0 offset counts as set).
+    bool PlaceDataIsDefault() const;
+};
+
 struct TObjekt {
     // The slots go widest first, so that the record carries no padding.
     // Nothing depends on their order: the file is written and read slot by
@@ -142,14 +163,8 @@ struct TObjekt {
     TObjectList Strokes;           // stroke texts: the tracks that draw the text
     std::string Text;
     std::string Name;
-    // pick-and-place data of component-name labels
-    double PlaceRotation = 0.0;
-    std::string Package;
-    std::string Comment;
     // work data of single operations
-    std::vector<TObjekt*> DrcList;           // net list of the design-rule check
     std::shared_ptr<TPolygon32> Outline;     // cached outline at scale 1
-    std::shared_ptr<TPolygon32> DrcOutline;  // grown outline of the design-rule check
 
     // ---- stored head: the slots of 4-byte alignment ----
     TFloatPoint Pos;             // centre / anchor / first corner / first end
@@ -160,7 +175,6 @@ struct TObjekt {
     std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
     std::int32_t ThermalMarker = 0;
     // ---- not stored as such ----
-    TFloatPoint PlaceOffset;     // pick-and-place data of component-name labels
     std::int32_t InView = 0;     // paint cache: -1 unknown, 0 outside, 1 inside
 
     // ---- stored head: the slots of 2- and 1-byte alignment ----
@@ -181,9 +195,6 @@ struct TObjekt {
     std::uint8_t Closed = 0;
     std::uint8_t Forced = 0;
     std::uint8_t Copied = 0;
-    // pick-and-place data of component-name labels
-    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
-    std::uint8_t PlaceData = 0;
     // work data of single operations
     std::uint8_t WasVia = 0;
     std::uint8_t Shown = 1;
@@ -226,8 +237,28 @@ struct TObjekt {
     std::int32_t& Rotation() { return SpokeWidth; }
     std::int32_t Rotation() const { return SpokeWidth; }
 
+    // ---- the slots of the rare record (TObjektRare) ----
+    // Reading never creates the record: an element without one reads the
+    // defaults (0, empty). Writing goes through EnsureRare().
+    TFloatPoint PlaceOffset() const { return RareOrDefaults().PlaceOffset; }
+    std::uint8_t PlaceCentre() const { return RareOrDefaults().PlaceCentre; }
+    double PlaceRotation() const { return RareOrDefaults().PlaceRotation; }
+    const std::string& Package() const { return RareOrDefaults().Package; }
+    const std::string& Comment() const { return RareOrDefaults().Comment; }
+    std::uint8_t PlaceData() const { return RareOrDefaults().PlaceData; }
+    const std::vector<TObjekt*>& DrcList() const { return RareOrDefaults().DrcList; }
+    const std::shared_ptr<TPolygon32>& DrcOutline() const { return RareOrDefaults().DrcOutline; }
+    // The record for writing, created (with defaults) when the element has none.
+    TObjektRare& EnsureRare();
+    // The record when the element has one, else null.
+    const TObjektRare* RareIfAny() const { return rare_.get(); }
+    // Clears the design-rule check's work data and drops the record when
+    // nothing else is in it.
+    void ClearDrcData();
+
     // ---- initialisers ----
-    // Clears the lists, outlines and pick-and-place data and sets Shown.
+    // Clears the lists and outlines, drops the rare record (pick-and-place
+    // data, design-rule check data) and sets Shown.
     void Init();
     void InitTrack(std::int32_t width, std::uint8_t layer);
     void InitZone(std::int32_t width, std::uint8_t layer);
@@ -340,6 +371,13 @@ struct TObjekt {
     // width (at least 1 unit, at least 1 / scale), 18 points in length units.
     std::array<TPoint, 18> SegmentOutline(TFloatPoint a, TFloatPoint b, double scale) const;
     // End of outlines and contours
+
+private:
+    // What an element without a record reads.
+    static const TObjektRare NoRare;
+    const TObjektRare& RareOrDefaults() const { return rare_ ? *rare_ : NoRare; }
+
+    std::unique_ptr<TObjektRare> rare_;
 };
 
 template <class Pick>

@@ -545,13 +545,13 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
             writePoints(*st);
         }
         if (e.Form & 1) {
-            out.f32(e.PlaceOffset.X);
-            out.f32(e.PlaceOffset.Y);
-            out.u8(e.PlaceCentre);
-            out.f64(e.PlaceRotation);
-            WriteStreamString(out, e.Package);
-            WriteStreamString(out, e.Comment);
-            out.u8(e.PlaceData);
+            out.f32(e.PlaceOffset().X);
+            out.f32(e.PlaceOffset().Y);
+            out.u8(e.PlaceCentre());
+            out.f64(e.PlaceRotation());
+            WriteStreamString(out, e.Package());
+            WriteStreamString(out, e.Comment());
+            out.u8(e.PlaceData());
         }
         break;
     default:
@@ -626,13 +626,14 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
                 e->Strokes.Add(std::move(st));
             }
             if (e->Form & 1) {
-                e->PlaceOffset.X = in.f32();
-                e->PlaceOffset.Y = in.f32();
-                e->PlaceCentre = in.u8();
-                e->PlaceRotation = in.f64();
-                e->Package = ReadStreamString(in);
-                e->Comment = ReadStreamString(in);
-                e->PlaceData = in.u8();
+                TObjektRare& place = e->EnsureRare();
+                place.PlaceOffset.X = in.f32();
+                place.PlaceOffset.Y = in.f32();
+                place.PlaceCentre = in.u8();
+                place.PlaceRotation = in.f64();
+                place.Package = ReadStreamString(in);
+                place.Comment = ReadStreamString(in);
+                place.PlaceData = in.u8();
             }
             break;
         }
@@ -864,8 +865,8 @@ bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
 
 void checkElement(const TObjekt& e)
 {
-    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset) && inRange(e.Width) &&
-              inRange(e.Clearance) && std::isfinite(e.PlaceRotation);
+    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset()) && inRange(e.Width) &&
+              inRange(e.Clearance) && std::isfinite(e.PlaceRotation());
     // Angles share their slots with the spoke mask of pads.
     if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
         ok = ok && inRange(e.Spokes);

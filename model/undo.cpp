@@ -200,13 +200,14 @@ void CopyObject(TObjekt& src, TObjekt& dest)
         for (TObjekt* stroke : src.Strokes)
             CopyObject(*stroke, *dest.Strokes.Add());
     }
-    if (src.IsNameLabel()) {
-        dest.PlaceOffset = src.PlaceOffset;
-        dest.PlaceCentre = src.PlaceCentre;
-        dest.PlaceRotation = src.PlaceRotation;
-        dest.Package = src.Package;
-        dest.Comment = src.Comment;
-        dest.PlaceData = src.PlaceData;
+    if (src.IsNameLabel() && (src.RareIfAny() || dest.RareIfAny())) {
+        TObjektRare& place = dest.EnsureRare();
+        place.PlaceOffset = src.PlaceOffset();
+        place.PlaceCentre = src.PlaceCentre();
+        place.PlaceRotation = src.PlaceRotation();
+        place.Package = src.Package();
+        place.Comment = src.Comment();
+        place.PlaceData = src.PlaceData();
     }
     if (src.Kind == KindPad || src.Kind == KindSmdPad)
         dest.Connections = src.Connections;

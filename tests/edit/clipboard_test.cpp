@@ -339,7 +339,7 @@ protected:
     {
         ObjectList->Clear();
         std::vector<TObjekt*> comp = AddComponent(21300, -20700);
-        comp[2]->PlaceRotation = 10;
+        comp[2]->EnsureRare().PlaceRotation = 10;
         TObjekt* a = AddPad(50300, -50200);
         TObjekt* b = AddSmd(70000, -50000, LayerC2);
         Link(a, b);

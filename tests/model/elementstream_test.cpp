@@ -65,12 +65,13 @@ void buildAllKinds(TObjectList& l)
     TObjekt* txt = l.Add();
     txt->InitText({1000, 2000}, "R12", 90, 20000, 1, 1, 2, 1, 0);
     txt->LabelBits() = 1;
-    txt->PlaceOffset = {1.5f, -2.25f};
-    txt->PlaceCentre = 2;
-    txt->PlaceRotation = 12.5;
-    txt->Package = "0805";
-    txt->Comment = "note";
-    txt->PlaceData = 1;
+    TObjektRare& place = txt->EnsureRare();
+    place.PlaceOffset = {1.5f, -2.25f};
+    place.PlaceCentre = 2;
+    place.PlaceRotation = 12.5;
+    place.Package = "0805";
+    place.Comment = "note";
+    place.PlaceData = 1;
     TObjekt* st = txt->Strokes.Add();
     st->InitTrack(1500, 2);
     st->AddPoint({1, 2});
@@ -115,8 +116,8 @@ TEST(ElementStream, VersionSixRoundTripIsByteIdentical)
     EXPECT_EQ(back[0]->Groups, (std::vector<std::int32_t>{3, 7}));
     EXPECT_EQ(back[2]->ComponentId, -2);
     EXPECT_EQ(back[4]->Closed, 1);
-    EXPECT_EQ(back[6]->Package, "0805");
-    EXPECT_EQ(back[6]->PlaceRotation, 12.5);
+    EXPECT_EQ(back[6]->Package(), "0805");
+    EXPECT_EQ(back[6]->PlaceRotation(), 12.5);
     ASSERT_EQ(back[6]->Strokes.Count(), 1);
     EXPECT_EQ(back[6]->Strokes[0]->Points.size(), 2u);
 }

@@ -69,7 +69,7 @@ void fillBoard(TObjectList& l, float shift)
     TObjekt* txt = l.Add();
     txt->InitText({1000, 2000}, "IC1", 0, 20000, 1, 1, 2, 0, 0);
     txt->LabelBits() = 1;
-    txt->Package = "DIP8";
+    txt->EnsureRare().Package = "DIP8";
     txt->ComponentId = 1;
     TObjekt* st = txt->Strokes.Add();
     st->InitTrack(1500, 2);

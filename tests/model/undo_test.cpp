@@ -137,16 +137,17 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     TObjectList src;
     TObjekt* text = addText(src, "IC1");
     text->LabelBits() = 1;  // name label with pick-and-place data
-    text->PlaceOffset = {1.5f, -2.5f};
-    text->PlaceCentre = 2;
-    text->PlaceRotation = 90.0;
-    text->Package = "DIP8";
-    text->Comment = "socket";
-    text->PlaceData = 1;
+    TObjektRare& place = text->EnsureRare();
+    place.PlaceOffset = {1.5f, -2.5f};
+    place.PlaceCentre = 2;
+    place.PlaceRotation = 90.0;
+    place.Package = "DIP8";
+    place.Comment = "socket";
+    place.PlaceData = 1;
     text->Groups = {3};
     text->Selected = 1;
     TObjekt* pad = addPad(src, 0, 0);
-    pad->PlaceData = 1;  // meaningless on a pad: not copied
+    pad->EnsureRare().PlaceData = 1;  // meaningless on a pad: not copied
     pad->Forced = 1;
     pad->Shown = 0;
     TObjekt* zone = src.Add();
@@ -159,13 +160,13 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     ASSERT_EQ(copy.Count(), 3);
     TObjekt* ct = copy[0];
     EXPECT_EQ(ct->Selected, 0);
-    EXPECT_EQ(ct->Package, "DIP8");
-    EXPECT_EQ(ct->Comment, "socket");
-    EXPECT_EQ(ct->PlaceOffset, (TFloatPoint{1.5f, -2.5f}));
-    EXPECT_EQ(ct->PlaceCentre, 2);
-    EXPECT_EQ(ct->PlaceRotation, 90.0);
-    EXPECT_EQ(ct->PlaceData, 1);
-    EXPECT_EQ(copy[1]->PlaceData, 0);
+    EXPECT_EQ(ct->Package(), "DIP8");
+    EXPECT_EQ(ct->Comment(), "socket");
+    EXPECT_EQ(ct->PlaceOffset(), (TFloatPoint{1.5f, -2.5f}));
+    EXPECT_EQ(ct->PlaceCentre(), 2);
+    EXPECT_EQ(ct->PlaceRotation(), 90.0);
+    EXPECT_EQ(ct->PlaceData(), 1);
+    EXPECT_EQ(copy[1]->PlaceData(), 0);
     EXPECT_EQ(copy[1]->Forced, 0);
     EXPECT_EQ(copy[1]->Shown, 1);
     EXPECT_EQ(copy[2]->Closed, 1);
