@@ -196,8 +196,8 @@ void RunStepAndRepeat(TBoardController& c, const TStepRepeatParams& p)
 std::string ProposedSelectionName()
 {
     for (TObjekt* e : *ObjectList)
-        if (e->Selected && !e->Name.empty())
-            return e->Name;
+        if (e->Selected && !e->Name().empty())
+            return e->Name();
     return {};
 }
 
@@ -214,6 +214,6 @@ void NameSelection(TBoardController& c, const std::string& name)
     c.BeforeChange();
     for (TObjekt* e : *ObjectList)
         if (e->Selected)
-            e->Name = trimmed;
+            e->SetName(trimmed);
 }
 

@@ -119,16 +119,32 @@ TObjekt::TObjekt() : Serial(++g_nextSerial)
 
 void TObjekt::SetRoutePads(TObjekt* a, TObjekt* b)
 {
-    RoutePad1 = a;
-    RoutePad2 = b;
-    RoutePad1Serial = a ? a->Serial : 0;
-    RoutePad2Serial = b ? b->Serial : 0;
+    SetRoutePad(1, a, a ? a->Serial : 0);
+    SetRoutePad(2, b, b ? b->Serial : 0);
+}
+
+void TObjekt::SetRoutePad(int which, TObjekt* pad, std::uint64_t serial)
+{
+    if (!rare_ && !pad && serial == 0)
+        return;
+    TObjektRare& r = EnsureRare();
+    (which == 1 ? r.RoutePad1 : r.RoutePad2) = pad;
+    (which == 1 ? r.RoutePad1Serial : r.RoutePad2Serial) = serial;
+    dropRareIfEmpty();
+}
+
+void TObjekt::SetName(const std::string& name)
+{
+    if (!rare_ && name.empty())
+        return;
+    EnsureRare().Name = name;
+    dropRareIfEmpty();
 }
 
 TObjekt* TObjekt::LiveRoutePad(const TObjectList& list, int which) const
 {
-    TObjekt* const link = which == 1 ? RoutePad1 : RoutePad2;
-    const std::uint64_t serial = which == 1 ? RoutePad1Serial : RoutePad2Serial;
+    TObjekt* const link = which == 1 ? RoutePad1() : RoutePad2();
+    const std::uint64_t serial = which == 1 ? RoutePad1Serial() : RoutePad2Serial();
     if (!link)
         return nullptr;
     for (TObjekt* e : list)
@@ -142,7 +158,18 @@ TObjekt::~TObjekt() = default;
 void TObjekt::Init()
 {
     Outline.reset();
-    rare_.reset();
+    if (rare_) {
+        TObjektRare& r = *rare_;
+        r.PlaceRotation = 0.0;
+        r.Package.clear();
+        r.Comment.clear();
+        r.PlaceOffset = {};
+        r.PlaceCentre = 0;
+        r.PlaceData = 0;
+        std::vector<TObjekt*>().swap(r.DrcList);
+        r.DrcOutline.reset();
+        dropRareIfEmpty();
+    }
     Shown = 1;
     ComponentId = 0;
     Points.clear();
@@ -162,6 +189,18 @@ bool TObjektRare::PlaceDataIsDefault() const
            Comment.empty() && PlaceData == 0;
 }
 
+bool TObjektRare::Empty() const
+{
+    return PlaceDataIsDefault() && DrcList.empty() && !DrcOutline && Name.empty() && !RoutePad1 && !RoutePad2 &&
+           RoutePad1Serial == 0 && RoutePad2Serial == 0;
+}
+
+void TObjekt::dropRareIfEmpty()
+{
+    if (rare_ && rare_->Empty())
+        rare_.reset();
+}
+
 TObjektRare& TObjekt::EnsureRare()
 {
     if (!rare_)
@@ -175,8 +214,7 @@ void TObjekt::ClearDrcData()
         return;
     rare_->DrcOutline.reset();
     std::vector<TObjekt*>().swap(rare_->DrcList);
-    if (rare_->PlaceDataIsDefault())
-        rare_.reset();
+    dropRareIfEmpty();
 }
 
 namespace {
@@ -188,7 +226,7 @@ void InitCommon(TObjekt& o, bool keepText)
     o.Forced = 0;
     o.Autorouted = 0;
     o.Cutout = 0;
-    o.Name.clear();
+    o.SetName({});
     if (!keepText)
         o.Text.clear();
     o.Groups.clear();

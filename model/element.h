@@ -122,9 +122,10 @@ struct PadParams {
 };
 
 // Slots that few elements use: the pick-and-place data of component-name
-// labels and the design-rule check's work data. An element holds them in a
-// record of their own that exists only once one of them was written; the
-// element reads them through accessors of the same names.
+// labels, the design-rule check's work data, the name and the pad links of
+// autorouted tracks. An element holds them in a record of their own that
+// exists only once one of them was written; the element reads them through
+// accessors of the same names.
 struct TObjektRare {
     // pick-and-place data of component-name labels
     double PlaceRotation = 0.0;
@@ -136,10 +137,21 @@ struct TObjektRare {
     // work data of the design-rule check
     std::vector<TObjekt*> DrcList;           // net list
     std::shared_ptr<TPolygon32> DrcOutline;  // grown outline
+    // stored name of the element
+    std::string Name;
+    // autorouted tracks: the pads they join, not owned
+    TObjekt* RoutePad1 = nullptr;
+    TObjekt* RoutePad2 = nullptr;
+    // Serials of the two pads when they were linked (0 unknown): a link whose
+    // pad has gone is recognised by its serial, never by its address.
+    std::uint64_t RoutePad1Serial = 0;
+    std::uint64_t RoutePad2Serial = 0;
 
     // True while the pick-and-place slots hold their defaults (bit for bit,
     // so that a -0 offset counts as set).
     bool PlaceDataIsDefault() const;
+    // True while every slot holds its default.
+    bool Empty() const;
 };
 
 struct TObjekt {
@@ -152,17 +164,10 @@ struct TObjekt {
     std::vector<std::int32_t> Groups;  // group ids, oldest first
     std::vector<TObjekt*> Connections;  // rats-nest targets, not owned
     // ---- not stored as such ----
-    TObjekt* RoutePad1 = nullptr;  // autorouted tracks: the pads they join, not owned
-    TObjekt* RoutePad2 = nullptr;
-    // Serials of the two pads when they were linked (0 unknown): a link whose
-    // pad has gone is recognised by its serial, never by its address.
-    std::uint64_t RoutePad1Serial = 0;
-    std::uint64_t RoutePad2Serial = 0;
     // Unique for the run; copies get serials of their own.
     const std::uint64_t Serial;
     TObjectList Strokes;           // stroke texts: the tracks that draw the text
     std::string Text;
-    std::string Name;
     // work data of single operations
     std::shared_ptr<TPolygon32> Outline;     // cached outline at scale 1
 
@@ -248,6 +253,17 @@ struct TObjekt {
     std::uint8_t PlaceData() const { return RareOrDefaults().PlaceData; }
     const std::vector<TObjekt*>& DrcList() const { return RareOrDefaults().DrcList; }
     const std::shared_ptr<TPolygon32>& DrcOutline() const { return RareOrDefaults().DrcOutline; }
+    const std::string& Name() const { return RareOrDefaults().Name; }
+    TObjekt* RoutePad1() const { return RareOrDefaults().RoutePad1; }
+    TObjekt* RoutePad2() const { return RareOrDefaults().RoutePad2; }
+    std::uint64_t RoutePad1Serial() const { return RareOrDefaults().RoutePad1Serial; }
+    std::uint64_t RoutePad2Serial() const { return RareOrDefaults().RoutePad2Serial; }
+    // Writers of the name and the pad links that make a record only for
+    // something to hold, and drop it when everything in it is back to its
+    // default.
+    void SetName(const std::string& name);
+    // Pad 1 or 2 of an autorouted track, with the serial it had when linked.
+    void SetRoutePad(int which, TObjekt* pad, std::uint64_t serial);
     // The record for writing, created (with defaults) when the element has none.
     TObjektRare& EnsureRare();
     // The record when the element has one, else null.
@@ -257,8 +273,9 @@ struct TObjekt {
     void ClearDrcData();
 
     // ---- initialisers ----
-    // Clears the lists and outlines, drops the rare record (pick-and-place
-    // data, design-rule check data) and sets Shown.
+    // Clears the lists and outlines, the pick-and-place data and the
+    // design-rule check data (the name and the pad links stay) and sets
+    // Shown.
     void Init();
     void InitTrack(std::int32_t width, std::uint8_t layer);
     void InitZone(std::int32_t width, std::uint8_t layer);
@@ -373,6 +390,8 @@ struct TObjekt {
     // End of outlines and contours
 
 private:
+    // Drops the record when everything in it holds its default.
+    void dropRareIfEmpty();
     // What an element without a record reads.
     static const TObjektRare NoRare;
     const TObjektRare& RareOrDefaults() const { return rare_ ? *rare_ : NoRare; }

@@ -187,7 +187,7 @@ void CopyObject(TObjekt& src, TObjekt& dest)
     dest.SolderMask = src.SolderMask;
     dest.ThermalMarker = src.ThermalMarker;
     dest.Text = src.Text;
-    dest.Name = src.Name;
+    dest.SetName(src.Name());
 
     // A zone still being drawn is copied as a finished one.
     if (src.Kind == KindZone)
@@ -212,10 +212,8 @@ void CopyObject(TObjekt& src, TObjekt& dest)
     if (src.Kind == KindPad || src.Kind == KindSmdPad)
         dest.Connections = src.Connections;
     dest.Groups = src.Groups;
-    dest.RoutePad1 = src.RoutePad1;
-    dest.RoutePad2 = src.RoutePad2;
-    dest.RoutePad1Serial = src.RoutePad1Serial;
-    dest.RoutePad2Serial = src.RoutePad2Serial;
+    dest.SetRoutePad(1, src.RoutePad1(), src.RoutePad1Serial());
+    dest.SetRoutePad(2, src.RoutePad2(), src.RoutePad2Serial());
 
     dest.Forced = 0;
     src.Copied = 1;
@@ -263,26 +261,25 @@ void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
 {
     CopyMap map(src, dest, start);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
-        map.refer(dest[i]->RoutePad1);
-        map.refer(dest[i]->RoutePad2);
+        map.refer(dest[i]->RoutePad1());
+        map.refer(dest[i]->RoutePad2());
     }
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         // Autorouted tracks are the owners of these links; a stale link left
         // on any other element is mapped the same way, so that no copy keeps
         // a reference into the source list.
         TObjekt* e = dest[i];
-        if (!e->RoutePad1 && !e->RoutePad2)
+        if (!e->RoutePad1() && !e->RoutePad2())
             continue;
         // A source pad is taken only when it still is the pad the track was
         // linked to (same serial); its address alone may belong to another.
-        auto relink = [&](TObjekt*& pad, std::uint64_t& serial) {
+        auto relink = [&](int which, TObjekt* pad, std::uint64_t serial) {
             TObjekt* copy = map.copyOf(pad);
             if (copy && serial != 0 && pad->Serial != serial)
                 copy = nullptr;
-            pad = copy;
-            serial = copy ? copy->Serial : 0;
+            e->SetRoutePad(which, copy, copy ? copy->Serial : 0);
         };
-        relink(e->RoutePad1, e->RoutePad1Serial);
-        relink(e->RoutePad2, e->RoutePad2Serial);
+        relink(1, e->RoutePad1(), e->RoutePad1Serial());
+        relink(2, e->RoutePad2(), e->RoutePad2Serial());
     }
 }

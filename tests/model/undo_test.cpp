@@ -52,8 +52,8 @@ TEST_F(UndoTest, UndoAndRedoRestoreListOriginAndBoardSizeExactly)
     TObjekt* t = addTrack(*ObjectList, {{1000, 2000}, {25000.5f, 2000}, {50000, 2000}});
     connect(a, b);
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = b;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, b, 0);
     t->Groups = {4, 7};
     addText(*ObjectList, "R1");
     Origin = {123, -456};
@@ -64,7 +64,7 @@ TEST_F(UndoTest, UndoAndRedoRestoreListOriginAndBoardSizeExactly)
     // The change: a new element, one removed, origin and size changed.
     addPad(*ObjectList, 9, 9, LayerC2);
     a->Connections.clear();
-    t->RoutePad2 = nullptr;
+    t->SetRoutePad(2, nullptr, 0);
     ObjectList->Delete(1);
     Origin = {-1, -2};
     BoardWidth = 777;
@@ -103,8 +103,8 @@ TEST_F(UndoTest, PartialCopyRelinksOnlyReferencesWithinTheCopy)
     TObjekt* c = addSmd(src, 20000, 0);
     TObjekt* t = addTrack(src, {{0, 0}, {20000, 0}});
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = c;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, c, 0);
     connect(a, b);
     connect(a, c);
 
@@ -124,8 +124,8 @@ TEST_F(UndoTest, PartialCopyRelinksOnlyReferencesWithinTheCopy)
     TObjekt* ct = dest[start + 2];
     EXPECT_EQ(ca->Connections, std::vector<TObjekt*>{cb});
     EXPECT_EQ(cb->Connections, std::vector<TObjekt*>{ca});
-    EXPECT_EQ(ct->RoutePad1, ca);
-    EXPECT_EQ(ct->RoutePad2, nullptr);
+    EXPECT_EQ(ct->RoutePad1(), ca);
+    EXPECT_EQ(ct->RoutePad2(), nullptr);
     EXPECT_EQ(existing->Connections, std::vector<TObjekt*>{existing}) << "elements before start are left alone";
     EXPECT_EQ(a->Connections, (std::vector<TObjekt*>{b, c})) << "the source keeps its links";
     EXPECT_TRUE(a->Copied && b->Copied && t->Copied);
