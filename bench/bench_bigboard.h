@@ -83,10 +83,11 @@ inline void BuildBigBoard(int n)
             label->LabelBits() = k ? 2 : 1;
             label->ComponentId = component;
             if (k == 0) {
-                label->Package = "0805";
-                label->Comment = "generated";
-                label->PlaceRotation = (c % 4) * 90.0;
-                label->PlaceData = 1;
+                TObjektRare& place = label->EnsureRare();
+                place.Package = "0805";
+                place.Comment = "generated";
+                place.PlaceRotation = (c % 4) * 90.0;
+                place.PlaceData = 1;
             }
             BuildTextStrokes(*label, false);
         }

@@ -42,7 +42,7 @@ void buildBoard(TObjectList& l, int n)
             e->AddPoint({x + 5000, y + 5000});
             e->Autorouted = (i % 8 == 0) ? 1 : 0;
             if (e->Autorouted)
-                e->RoutePad1 = lastPad;
+                e->SetRoutePad(1, lastPad, 0);
             break;
         case 8: case 9: case 10: case 11: case 12: case 13:
             e->InitPad({x, y}, 3, 8000, 4000, static_cast<std::uint8_t>(1 + i % 9));

@@ -182,8 +182,7 @@ bool HitReader::trackToOblongPad(TFloatPoint p)
         e->Width = 0;
         e->HatchAuto = 0;
         e->Mark = 0;
-        e->RoutePad1 = nullptr;
-        e->RoutePad2 = nullptr;
+        e->SetRoutePads(nullptr, nullptr);
         e->InitPad(p, layer, outer, radius_, t.Form);
         e->Clearance = DefaultClearance;
         const GridIndex::Entry pad{e, t.Order, p};

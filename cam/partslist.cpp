@@ -121,11 +121,11 @@ std::vector<TListEintrag> BuildComponentEntries()
         for (const TObjekt* m : members) {
             if (m->IsNameLabel()) {
                 e.Ident = m->Text;
-                e.Comment = m->Comment;
-                e.HasPickPlace = m->PlaceData != 0;
+                e.Comment = m->Comment();
+                e.HasPickPlace = m->PlaceData() != 0;
                 if (e.HasPickPlace) {
-                    e.Rotation = RotationText(m->PlaceRotation);
-                    e.Package = m->Package;
+                    e.Rotation = RotationText(m->PlaceRotation());
+                    e.Package = m->Package();
                 }
                 break;
             }

@@ -77,9 +77,7 @@ void clearScratch(TObjectList& list)
     for (TObjekt* e : list) {
         e->Selected = 0;
         e->Outline.reset();
-        e->DrcOutline.reset();
-        e->DrcList.clear();
-        e->DrcList.shrink_to_fit();
+        e->ClearDrcData();
     }
 }
 
@@ -491,12 +489,12 @@ void TDrcRun::CheckCopperClearance()
             TObjekt* e = list_[k];
             if (netOf[static_cast<std::size_t>(k)] < 0) {
                 netOf[static_cast<std::size_t>(k)] = nets;
-                e->DrcList.assign(1, e);
+                e->EnsureRare().DrcList.assign(1, e);
             }
         }
         if (netOf[static_cast<std::size_t>(i)] < 0) {
             netOf[static_cast<std::size_t>(i)] = nets;
-            list_[i]->DrcList.assign(1, list_[i]);
+            list_[i]->EnsureRare().DrcList.assign(1, list_[i]);
         }
         ++nets;
     };

@@ -430,13 +430,13 @@ void TBezWertDlg::LoadComponent(TObjectList* list, std::int16_t number)
         }
     }
 
-    E_Kommentar->setText(name_ ? QString::fromStdString(name_->Comment) : QString());
-    CB_PickPlaceData->setChecked(name_ && name_->PlaceData);
-    SE_Rotation->SetValue(name_ ? float(name_->PlaceRotation) : 0.0f);
-    E_Package->setText(name_ ? QString::fromStdString(name_->Package) : QString());
-    SE_X->SetValue(name_ ? float(name_->PlaceOffset.X / 10000.0) : 0.0f);
-    SE_Y->SetValue(name_ ? float(name_->PlaceOffset.Y / 10000.0) : 0.0f);
-    const int centre = name_ ? name_->PlaceCentre : 0;
+    E_Kommentar->setText(name_ ? QString::fromStdString(name_->Comment()) : QString());
+    CB_PickPlaceData->setChecked(name_ && name_->PlaceData());
+    SE_Rotation->SetValue(name_ ? float(name_->PlaceRotation()) : 0.0f);
+    E_Package->setText(name_ ? QString::fromStdString(name_->Package()) : QString());
+    SE_X->SetValue(name_ ? float(name_->PlaceOffset().X / 10000.0) : 0.0f);
+    SE_Y->SetValue(name_ ? float(name_->PlaceOffset().Y / 10000.0) : 0.0f);
+    const int centre = name_ ? name_->PlaceCentre() : 0;
     RB_Best->setChecked(centre == 1);
     RB_KupferBest->setChecked(centre == 2);
     RB_Kupfer->setChecked(centre != 1 && centre != 2);
@@ -548,7 +548,7 @@ void TBezWertDlg::RB_KupferClick(QWidget* control)
     if (loading_ || !name_)
         return;
     InvalidateComponentMark(number_);
-    name_->PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
+    name_->EnsureRare().PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
     InvalidateComponentMark(number_);
     AfterChange();
     MarkEdited(control);
@@ -560,9 +560,9 @@ void TBezWertDlg::SE_XEditChange(QWidget* control)
         return;
     InvalidateComponentMark(number_);
     if (control == SE_X)
-        name_->PlaceOffset.X = float(double(SE_X->GetValue()) * 10000.0);
+        name_->EnsureRare().PlaceOffset.X = float(double(SE_X->GetValue()) * 10000.0);
     else
-        name_->PlaceOffset.Y = float(double(SE_Y->GetValue()) * 10000.0);
+        name_->EnsureRare().PlaceOffset.Y = float(double(SE_Y->GetValue()) * 10000.0);
     InvalidateComponentMark(number_);
     AfterChange();
     MarkEdited(control);
@@ -577,7 +577,7 @@ void TBezWertDlg::B_ZeroOffsetClick()
     SE_X->SetValue(0.0f);
     SE_Y->SetValue(0.0f);
     loading_ = false;
-    name_->PlaceOffset = {0.0f, 0.0f};
+    name_->EnsureRare().PlaceOffset = {0.0f, 0.0f};
     InvalidateComponentMark(number_);
     AfterChange();
     MarkEdited(SE_X);
@@ -590,11 +590,11 @@ void TBezWertDlg::CB_PickPlaceDataClick()
     if (loading_ || !name_)
         return;
     if (CB_PickPlaceData->isChecked()) {
-        name_->PlaceData = 1;
+        name_->EnsureRare().PlaceData = 1;
         InvalidateComponentMark(number_);
     } else {
         InvalidateComponentMark(number_);
-        name_->PlaceData = 0;
+        name_->EnsureRare().PlaceData = 0;
     }
     AfterChange();
     MarkEdited(CB_PickPlaceData);
@@ -683,12 +683,13 @@ void TBezWertDlg::showEvent(QShowEvent* event)
 
 void TBezWertDlg::WritePickPlace(TObjekt& label)
 {
-    label.PlaceRotation = double(SE_Rotation->GetValue());
-    label.PlaceOffset = {float(double(SE_X->GetValue()) * 10000.0), float(double(SE_Y->GetValue()) * 10000.0)};
-    label.PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
-    label.Package = E_Package->text().toStdString();
-    label.Comment = E_Kommentar->text().toStdString();
-    label.PlaceData = CB_PickPlaceData->isChecked() ? 1 : 0;
+    TObjektRare& place = label.EnsureRare();
+    place.PlaceRotation = double(SE_Rotation->GetValue());
+    place.PlaceOffset = {float(double(SE_X->GetValue()) * 10000.0), float(double(SE_Y->GetValue()) * 10000.0)};
+    place.PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
+    place.Package = E_Package->text().toStdString();
+    place.Comment = E_Kommentar->text().toStdString();
+    place.PlaceData = CB_PickPlaceData->isChecked() ? 1 : 0;
 }
 
 void TBezWertDlg::OKBtnClick()
@@ -750,19 +751,19 @@ void TBezWertDlg::ApplyToSelected()
             BuildTextStrokes(*label, false);
         }
         if (IsMarked(SE_Rotation))
-            name->PlaceRotation = double(SE_Rotation->GetValue());
+            name->EnsureRare().PlaceRotation = double(SE_Rotation->GetValue());
         if (IsMarked(SE_X))
-            name->PlaceOffset.X = float(double(SE_X->GetValue()) * 10000.0);
+            name->EnsureRare().PlaceOffset.X = float(double(SE_X->GetValue()) * 10000.0);
         if (IsMarked(SE_Y))
-            name->PlaceOffset.Y = float(double(SE_Y->GetValue()) * 10000.0);
+            name->EnsureRare().PlaceOffset.Y = float(double(SE_Y->GetValue()) * 10000.0);
         if (IsMarked(RB_Kupfer) || IsMarked(RB_Best) || IsMarked(RB_KupferBest))
-            name->PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
+            name->EnsureRare().PlaceCentre = RB_Best->isChecked() ? 1 : (RB_KupferBest->isChecked() ? 2 : 0);
         if (IsMarked(CB_PickPlaceData))
-            name->PlaceData = CB_PickPlaceData->isChecked() ? 1 : 0;
+            name->EnsureRare().PlaceData = CB_PickPlaceData->isChecked() ? 1 : 0;
         if (IsMarked(E_Package))
-            name->Package = E_Package->text().toStdString();
+            name->EnsureRare().Package = E_Package->text().toStdString();
         if (IsMarked(E_Kommentar))
-            name->Comment = E_Kommentar->text().toStdString();
+            name->EnsureRare().Comment = E_Kommentar->text().toStdString();
         if (IsMarked(B_TexteAusrichten)) {
             const TIntRect body = ComponentBodyRect(members);
             const TLabelPlaces p = PlacesOf(body, name, value);

@@ -92,7 +92,7 @@ void MirrorMacro(TObjectList& list)
     for (TObjekt* e : list) {
         e->Move(-static_cast<double>(r.X), -static_cast<double>(r.Y));
         if (e->IsNameLabel())
-            e->PlaceOffset.X = -e->PlaceOffset.X;
+            e->EnsureRare().PlaceOffset.X = -e->PlaceOffset().X;
     }
 }
 
@@ -145,12 +145,12 @@ void TurnMacro(TObjectList& list, bool topSide, bool flipLabels)
     for (TObjekt* e : list)
         e->Move(-static_cast<double>(r.X), -static_cast<double>(r.Y));
     if (TObjekt* label = FirstMacroNameLabel(list)) {
-        double p = label->PlaceRotation + (topSide ? -90.0 : 90.0);
+        double p = label->PlaceRotation() + (topSide ? -90.0 : 90.0);
         while (p < 0)
             p += 360.0;
         while (p >= 360.0)
             p -= 360.0;
-        label->PlaceRotation = p;
+        label->EnsureRare().PlaceRotation = p;
     }
 }
 

@@ -833,7 +833,7 @@ void TBoardController::updateNameHint(const TObjekt& e, int x, int y)
     if (s == HintPos)
         return;
     HintPos = s;
-    if (e.Name.empty()) {
+    if (e.Name().empty()) {
         if (e.ComponentId == 0)
             NameHint.MovePanelHide(View);
         return;
@@ -841,7 +841,7 @@ void TBoardController::updateNameHint(const TObjekt& e, int x, int y)
     NameHint.MovePanelHide(View);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
-    const QString name = QString::fromStdString(e.Name);
+    const QString name = QString::fromStdString(e.Name());
     const int width = QFontMetrics(font).horizontalAdvance(name) + 5;
     NameHint.Resize(width, 16);
     NameHint.SpriteImage.fill(QtColor(HintColor));

@@ -107,14 +107,10 @@ void UnlinkPadConnections(TObjekt* pad, TObjectList& list)
     }
     // No autorouted track may lead to a freed pad.
     for (TObjekt* e : list) {
-        if (e->RoutePad1 == pad) {
-            e->RoutePad1 = nullptr;
-            e->RoutePad1Serial = 0;
-        }
-        if (e->RoutePad2 == pad) {
-            e->RoutePad2 = nullptr;
-            e->RoutePad2Serial = 0;
-        }
+        if (e->RoutePad1() == pad)
+            e->SetRoutePad(1, nullptr, 0);
+        if (e->RoutePad2() == pad)
+            e->SetRoutePad(2, nullptr, 0);
     }
 }
 
@@ -147,14 +143,10 @@ void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
     }
     if (!pads.empty()) {
         for (TObjekt* e : list) {
-            if (e->RoutePad1 && pads.count(e->RoutePad1)) {
-                e->RoutePad1 = nullptr;
-                e->RoutePad1Serial = 0;
-            }
-            if (e->RoutePad2 && pads.count(e->RoutePad2)) {
-                e->RoutePad2 = nullptr;
-                e->RoutePad2Serial = 0;
-            }
+            if (e->RoutePad1() && pads.count(e->RoutePad1()))
+                e->SetRoutePad(1, nullptr, 0);
+            if (e->RoutePad2() && pads.count(e->RoutePad2()))
+                e->SetRoutePad(2, nullptr, 0);
         }
     }
     std::size_t i = 0;

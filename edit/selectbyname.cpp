@@ -8,15 +8,15 @@
 
 std::string ContextMenuName(int contextObject)
 {
-    if (contextObject >= 0 && contextObject < ObjectList->Count() && !(*ObjectList)[contextObject]->Name.empty())
-        return (*ObjectList)[contextObject]->Name;
+    if (contextObject >= 0 && contextObject < ObjectList->Count() && !(*ObjectList)[contextObject]->Name().empty())
+        return (*ObjectList)[contextObject]->Name();
     return ProposedSelectionName();
 }
 
 void SelectByName(TBoardController& c, const std::string& name)
 {
     for (TObjekt* e : *ObjectList) {
-        const std::uint8_t selected = e->Name == name ? 1 : 0;
+        const std::uint8_t selected = e->Name() == name ? 1 : 0;
         if (e->Selected != selected) {
             e->Selected = selected;
             InvalidateObject(e);

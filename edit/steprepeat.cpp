@@ -48,11 +48,11 @@ void TurnPasteList(TFloatPoint pivot)
     for (TObjekt* e : PasteList) {
         e->Rotate(pivot);
         if (e->IsNameLabel()) {
-            double a = e->PlaceRotation + (topSide ? -RotationAngle : RotationAngle);
+            double a = e->PlaceRotation() + (topSide ? -RotationAngle : RotationAngle);
             a = std::fmod(a, 360.0);
             if (a < 0)
                 a += 360.0;
-            e->PlaceRotation = a;
+            e->EnsureRare().PlaceRotation = a;
         }
     }
 }
@@ -196,8 +196,8 @@ void RunStepAndRepeat(TBoardController& c, const TStepRepeatParams& p)
 std::string ProposedSelectionName()
 {
     for (TObjekt* e : *ObjectList)
-        if (e->Selected && !e->Name.empty())
-            return e->Name;
+        if (e->Selected && !e->Name().empty())
+            return e->Name();
     return {};
 }
 
@@ -214,6 +214,6 @@ void NameSelection(TBoardController& c, const std::string& name)
     c.BeforeChange();
     for (TObjekt* e : *ObjectList)
         if (e->Selected)
-            e->Name = trimmed;
+            e->SetName(trimmed);
 }
 

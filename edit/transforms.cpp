@@ -204,15 +204,15 @@ void RotateSelection(TBoardController& c, bool shiftHeld)
             continue;
         if (TObjekt* label = ComponentNameLabel(id)) {
             const TFloatPoint origin{0, 0};
-            TFloatPoint off = RotatePoint(label->PlaceOffset, origin, -label->PlaceRotation);
-            label->PlaceOffset = RotatePoint(off, origin, label->PlaceRotation + RotationAngle);
-            double a = IsTopSideComponent(ComponentObjects(id)) ? label->PlaceRotation - RotationAngle
-                                                                : label->PlaceRotation + RotationAngle;
+            TFloatPoint off = RotatePoint(label->PlaceOffset(), origin, -label->PlaceRotation());
+            label->EnsureRare().PlaceOffset = RotatePoint(off, origin, label->PlaceRotation() + RotationAngle);
+            double a = IsTopSideComponent(ComponentObjects(id)) ? label->PlaceRotation() - RotationAngle
+                                                                : label->PlaceRotation() + RotationAngle;
             if (a >= 360)
                 a -= 360;
             else if (a < 0)
                 a += 360;
-            label->PlaceRotation = a;
+            label->EnsureRare().PlaceRotation = a;
         }
         InvalidateComponentMark(id);
     }

@@ -93,10 +93,10 @@ void deleteElements(const std::unordered_set<const TObjekt*>& doomed)
         if (doomed.count(e))
             continue;
         std::erase_if(e->Connections, [&](const TObjekt* t) { return doomed.count(t) != 0; });
-        if (doomed.count(e->RoutePad1))
-            e->RoutePad1 = nullptr;
-        if (doomed.count(e->RoutePad2))
-            e->RoutePad2 = nullptr;
+        if (doomed.count(e->RoutePad1()))
+            e->SetRoutePad(1, nullptr, e->RoutePad1Serial());
+        if (doomed.count(e->RoutePad2()))
+            e->SetRoutePad(2, nullptr, e->RoutePad2Serial());
     }
     ObjectList->DeleteIf([&](const TObjekt* e) { return doomed.count(e) != 0; });
 }

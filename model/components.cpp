@@ -351,7 +351,7 @@ TObjekt* MacroNameLabel()
 bool ComponentUsesPlacement(std::int16_t id)
 {
     const TObjekt* label = id != 0 ? ComponentNameLabel(id) : MacroNameLabel();
-    return label && label->PlaceData;
+    return label && label->PlaceData();
 }
 
 std::vector<std::int16_t> SelectedComponentIds()

@@ -291,7 +291,7 @@ void ConnectedCopperSession::State::run(int start)
             TObjekt& r = *(*list)[j];
             if (r.Selected || !ShareCopperLayer(&p, &r) || r.Cutout || r.IsBareHole() || r.IsHiddenLabel())
                 continue;
-            if (DrcRunning && !r.DrcList.empty())
+            if (DrcRunning && !r.DrcList().empty())
                 continue;
             for (std::uint8_t layer : kCopperOrder)
                 if (LiesOnLayer(&p, layer) && LiesOnLayer(&r, layer) && OutlinesTouchOnLayer(p, r, layer)) {

@@ -264,12 +264,12 @@ TFloatPoint ComponentReferencePoint(std::int16_t id)
     std::vector<TObjekt*> refs;
     if (label)
         for (TObjekt* e : candidates)
-            if (e->Kind != KindText && matchesPlaceCentre(e, label->PlaceCentre))
+            if (e->Kind != KindText && matchesPlaceCentre(e, label->PlaceCentre()))
                 refs.push_back(e);
     if (refs.empty())
         refs = candidates;
 
-    const int m = label ? RoundHalfEven(label->PlaceRotation) % 90 : 0;
+    const int m = label ? RoundHalfEven(label->PlaceRotation()) % 90 : 0;
 
     ScopedValue<double> keepAngle(RotationAngle);
     ScopedValue<std::uint8_t> suppressThermals(SuppressThermals, 1);
@@ -296,8 +296,8 @@ TFloatPoint ComponentReferencePoint(std::int16_t id)
     if (m != 0)
         c = RotatePoint(c, TFloatPoint{0.0f, 0.0f}, -m);
     if (label) {
-        c.X += label->PlaceOffset.X;
-        c.Y -= label->PlaceOffset.Y;
+        c.X += label->PlaceOffset().X;
+        c.Y -= label->PlaceOffset().Y;
     }
     return c;
 }

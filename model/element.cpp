@@ -1,6 +1,7 @@
 #include "model/element.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 // ---------------------------------------------------------------------------
@@ -118,16 +119,32 @@ TObjekt::TObjekt() : Serial(++g_nextSerial)
 
 void TObjekt::SetRoutePads(TObjekt* a, TObjekt* b)
 {
-    RoutePad1 = a;
-    RoutePad2 = b;
-    RoutePad1Serial = a ? a->Serial : 0;
-    RoutePad2Serial = b ? b->Serial : 0;
+    SetRoutePad(1, a, a ? a->Serial : 0);
+    SetRoutePad(2, b, b ? b->Serial : 0);
+}
+
+void TObjekt::SetRoutePad(int which, TObjekt* pad, std::uint64_t serial)
+{
+    if (!rare_ && !pad && serial == 0)
+        return;
+    TObjektRare& r = EnsureRare();
+    (which == 1 ? r.RoutePad1 : r.RoutePad2) = pad;
+    (which == 1 ? r.RoutePad1Serial : r.RoutePad2Serial) = serial;
+    dropRareIfEmpty();
+}
+
+void TObjekt::SetName(const std::string& name)
+{
+    if (!rare_ && name.empty())
+        return;
+    EnsureRare().Name = name;
+    dropRareIfEmpty();
 }
 
 TObjekt* TObjekt::LiveRoutePad(const TObjectList& list, int which) const
 {
-    TObjekt* const link = which == 1 ? RoutePad1 : RoutePad2;
-    const std::uint64_t serial = which == 1 ? RoutePad1Serial : RoutePad2Serial;
+    TObjekt* const link = which == 1 ? RoutePad1() : RoutePad2();
+    const std::uint64_t serial = which == 1 ? RoutePad1Serial() : RoutePad2Serial();
     if (!link)
         return nullptr;
     for (TObjekt* e : list)
@@ -141,18 +158,63 @@ TObjekt::~TObjekt() = default;
 void TObjekt::Init()
 {
     Outline.reset();
-    DrcOutline.reset();
+    if (rare_) {
+        TObjektRare& r = *rare_;
+        r.PlaceRotation = 0.0;
+        r.Package.clear();
+        r.Comment.clear();
+        r.PlaceOffset = {};
+        r.PlaceCentre = 0;
+        r.PlaceData = 0;
+        std::vector<TObjekt*>().swap(r.DrcList);
+        r.DrcOutline.reset();
+        dropRareIfEmpty();
+    }
     Shown = 1;
     ComponentId = 0;
     Points.clear();
     Connections.clear();
     Groups.clear();
-    PlaceOffset = {};
-    PlaceCentre = 0;
-    PlaceRotation = 0.0;
-    Package.clear();
-    Comment.clear();
-    PlaceData = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The rare record
+
+constinit const TObjektRare TObjekt::NoRare{};
+
+bool TObjektRare::PlaceDataIsDefault() const
+{
+    return std::bit_cast<std::uint32_t>(PlaceOffset.X) == 0 && std::bit_cast<std::uint32_t>(PlaceOffset.Y) == 0 &&
+           PlaceCentre == 0 && std::bit_cast<std::uint64_t>(PlaceRotation) == 0 && Package.empty() &&
+           Comment.empty() && PlaceData == 0;
+}
+
+bool TObjektRare::Empty() const
+{
+    return PlaceDataIsDefault() && DrcList.empty() && !DrcOutline && Name.empty() && !RoutePad1 && !RoutePad2 &&
+           RoutePad1Serial == 0 && RoutePad2Serial == 0;
+}
+
+void TObjekt::dropRareIfEmpty()
+{
+    if (rare_ && rare_->Empty())
+        rare_.reset();
+}
+
+TObjektRare& TObjekt::EnsureRare()
+{
+    if (!rare_)
+        rare_ = std::make_unique<TObjektRare>();
+    return *rare_;
+}
+
+void TObjekt::ClearDrcData()
+{
+    if (!rare_)
+        return;
+    rare_->DrcOutline.reset();
+    std::vector<TObjekt*>().swap(rare_->DrcList);
+    dropRareIfEmpty();
 }
 
 namespace {
@@ -164,7 +226,7 @@ void InitCommon(TObjekt& o, bool keepText)
     o.Forced = 0;
     o.Autorouted = 0;
     o.Cutout = 0;
-    o.Name.clear();
+    o.SetName({});
     if (!keepText)
         o.Text.clear();
     o.Groups.clear();

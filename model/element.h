@@ -121,58 +121,86 @@ struct PadParams {
     std::uint8_t Via = 0;
 };
 
-struct TObjekt {
-    // ---- stored head, in file order ----
-    std::uint8_t Kind = 0;       // TObjektType
-    TFloatPoint Pos;             // centre / anchor / first corner / first end
-    TFloatPoint Size;            // radii / edge lengths / height+thickness / second corner
-    std::int32_t Width = 0;      // aliases: StopAngle, Style, FontHeight
-    std::uint8_t Selected = 0;
-    std::uint8_t Layer = 0;      // TLayerCode
-    std::uint8_t Form = 0;       // TPadForm; aliases: EndFlags, LabelBits
-    std::vector<TFloatPoint> Points;
-    std::int16_t ComponentId = 0;
-    std::uint8_t Mark = 0;
-    std::int32_t Spokes = 0;     // TSpokeMask; aliases: StartAngle, Angle
-    std::vector<std::int32_t> Groups;  // group ids, oldest first
-    std::uint8_t SpokesIndividual = 0;  // aliases: Filled, LabelVisible
-    std::int32_t Clearance = 0;
-    std::vector<TObjekt*> Connections;  // rats-nest targets, not owned
-    std::uint8_t Autorouted = 0;
-    std::uint8_t Thermal = 0;    // aliases: Hatch, MirrorH
-    std::uint8_t HatchAuto = 0;  // alias: MirrorV
-    std::uint8_t Cutout = 0;
-    std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
-    std::uint8_t Via = 0;
-    std::uint8_t SolderMask = 0;
-    std::int32_t ThermalMarker = 0;
-    // ---- not stored as such ----
-    std::uint8_t Closed = 0;
-    std::uint8_t Forced = 0;
-    std::uint8_t Copied = 0;
-    TObjekt* RoutePad1 = nullptr;  // autorouted tracks: the pads they join, not owned
+// Slots that few elements use: the pick-and-place data of component-name
+// labels, the design-rule check's work data, the name and the pad links of
+// autorouted tracks. An element holds them in a record of their own that
+// exists only once one of them was written; the element reads them through
+// accessors of the same names.
+struct TObjektRare {
+    // pick-and-place data of component-name labels
+    double PlaceRotation = 0.0;
+    std::string Package;
+    std::string Comment;
+    TFloatPoint PlaceOffset;
+    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
+    std::uint8_t PlaceData = 0;
+    // work data of the design-rule check
+    std::vector<TObjekt*> DrcList;           // net list
+    std::shared_ptr<TPolygon32> DrcOutline;  // grown outline
+    // stored name of the element
+    std::string Name;
+    // autorouted tracks: the pads they join, not owned
+    TObjekt* RoutePad1 = nullptr;
     TObjekt* RoutePad2 = nullptr;
     // Serials of the two pads when they were linked (0 unknown): a link whose
     // pad has gone is recognised by its serial, never by its address.
     std::uint64_t RoutePad1Serial = 0;
     std::uint64_t RoutePad2Serial = 0;
+
+    // True while the pick-and-place slots hold their defaults (bit for bit,
+    // so that a -0 offset counts as set).
+    bool PlaceDataIsDefault() const;
+    // True while every slot holds its default.
+    bool Empty() const;
+};
+
+struct TObjekt {
+    // The slots go widest first, so that the record carries no padding.
+    // Nothing depends on their order: the file is written and read slot by
+    // slot (model/elementstream.cpp), and copies go slot by slot too.
+
+    // ---- stored head: the slots of 8-byte alignment ----
+    std::vector<TFloatPoint> Points;
+    std::vector<std::int32_t> Groups;  // group ids, oldest first
+    std::vector<TObjekt*> Connections;  // rats-nest targets, not owned
+    // ---- not stored as such ----
     // Unique for the run; copies get serials of their own.
     const std::uint64_t Serial;
     TObjectList Strokes;           // stroke texts: the tracks that draw the text
     std::string Text;
-    std::string Name;
-    // pick-and-place data of component-name labels
-    TFloatPoint PlaceOffset;
-    std::uint8_t PlaceCentre = 0;  // 0 copper centre, 1 silkscreen centre, 2 both
-    double PlaceRotation = 0.0;
-    std::string Package;
-    std::string Comment;
-    std::uint8_t PlaceData = 0;
     // work data of single operations
-    std::vector<TObjekt*> DrcList;           // net list of the design-rule check
     std::shared_ptr<TPolygon32> Outline;     // cached outline at scale 1
-    std::shared_ptr<TPolygon32> DrcOutline;  // grown outline of the design-rule check
-    std::int32_t InView = 0;                 // paint cache: -1 unknown, 0 outside, 1 inside
+
+    // ---- stored head: the slots of 4-byte alignment ----
+    TFloatPoint Pos;             // centre / anchor / first corner / first end
+    TFloatPoint Size;            // radii / edge lengths / height+thickness / second corner
+    std::int32_t Width = 0;      // aliases: StopAngle, Style, FontHeight
+    std::int32_t Spokes = 0;     // TSpokeMask; aliases: StartAngle, Angle
+    std::int32_t Clearance = 0;
+    std::int32_t SpokeWidth = 0; // aliases: HatchWidth, Rotation
+    std::int32_t ThermalMarker = 0;
+    // ---- not stored as such ----
+    std::int32_t InView = 0;     // paint cache: -1 unknown, 0 outside, 1 inside
+
+    // ---- stored head: the slots of 2- and 1-byte alignment ----
+    std::int16_t ComponentId = 0;
+    std::uint8_t Kind = 0;       // TObjektType
+    std::uint8_t Selected = 0;
+    std::uint8_t Layer = 0;      // TLayerCode
+    std::uint8_t Form = 0;       // TPadForm; aliases: EndFlags, LabelBits
+    std::uint8_t Mark = 0;
+    std::uint8_t SpokesIndividual = 0;  // aliases: Filled, LabelVisible
+    std::uint8_t Autorouted = 0;
+    std::uint8_t Thermal = 0;    // aliases: Hatch, MirrorH
+    std::uint8_t HatchAuto = 0;  // alias: MirrorV
+    std::uint8_t Cutout = 0;
+    std::uint8_t Via = 0;
+    std::uint8_t SolderMask = 0;
+    // ---- not stored as such ----
+    std::uint8_t Closed = 0;
+    std::uint8_t Forced = 0;
+    std::uint8_t Copied = 0;
+    // work data of single operations
     std::uint8_t WasVia = 0;
     std::uint8_t Shown = 1;
 
@@ -214,8 +242,40 @@ struct TObjekt {
     std::int32_t& Rotation() { return SpokeWidth; }
     std::int32_t Rotation() const { return SpokeWidth; }
 
+    // ---- the slots of the rare record (TObjektRare) ----
+    // Reading never creates the record: an element without one reads the
+    // defaults (0, empty). Writing goes through EnsureRare().
+    TFloatPoint PlaceOffset() const { return RareOrDefaults().PlaceOffset; }
+    std::uint8_t PlaceCentre() const { return RareOrDefaults().PlaceCentre; }
+    double PlaceRotation() const { return RareOrDefaults().PlaceRotation; }
+    const std::string& Package() const { return RareOrDefaults().Package; }
+    const std::string& Comment() const { return RareOrDefaults().Comment; }
+    std::uint8_t PlaceData() const { return RareOrDefaults().PlaceData; }
+    const std::vector<TObjekt*>& DrcList() const { return RareOrDefaults().DrcList; }
+    const std::shared_ptr<TPolygon32>& DrcOutline() const { return RareOrDefaults().DrcOutline; }
+    const std::string& Name() const { return RareOrDefaults().Name; }
+    TObjekt* RoutePad1() const { return RareOrDefaults().RoutePad1; }
+    TObjekt* RoutePad2() const { return RareOrDefaults().RoutePad2; }
+    std::uint64_t RoutePad1Serial() const { return RareOrDefaults().RoutePad1Serial; }
+    std::uint64_t RoutePad2Serial() const { return RareOrDefaults().RoutePad2Serial; }
+    // Writers of the name and the pad links that make a record only for
+    // something to hold, and drop it when everything in it is back to its
+    // default.
+    void SetName(const std::string& name);
+    // Pad 1 or 2 of an autorouted track, with the serial it had when linked.
+    void SetRoutePad(int which, TObjekt* pad, std::uint64_t serial);
+    // The record for writing, created (with defaults) when the element has none.
+    TObjektRare& EnsureRare();
+    // The record when the element has one, else null.
+    const TObjektRare* RareIfAny() const { return rare_.get(); }
+    // Clears the design-rule check's work data and drops the record when
+    // nothing else is in it.
+    void ClearDrcData();
+
     // ---- initialisers ----
-    // Clears the lists, outlines and pick-and-place data and sets Shown.
+    // Clears the lists and outlines, the pick-and-place data and the
+    // design-rule check data (the name and the pad links stay) and sets
+    // Shown.
     void Init();
     void InitTrack(std::int32_t width, std::uint8_t layer);
     void InitZone(std::int32_t width, std::uint8_t layer);
@@ -328,6 +388,15 @@ struct TObjekt {
     // width (at least 1 unit, at least 1 / scale), 18 points in length units.
     std::array<TPoint, 18> SegmentOutline(TFloatPoint a, TFloatPoint b, double scale) const;
     // End of outlines and contours
+
+private:
+    // Drops the record when everything in it holds its default.
+    void dropRareIfEmpty();
+    // What an element without a record reads.
+    static const TObjektRare NoRare;
+    const TObjektRare& RareOrDefaults() const { return rare_ ? *rare_ : NoRare; }
+
+    std::unique_ptr<TObjektRare> rare_;
 };
 
 template <class Pick>

@@ -347,7 +347,7 @@ void convertV4Record(const std::uint8_t* r, TObjekt& e)
     }
     e.SolderMask = isPadOrSmd(e) ? 1 : 0;
     e.Text.clear();
-    e.Name.clear();
+    e.SetName({});
     CheckLegacyValues(e);
 }
 
@@ -374,7 +374,7 @@ void convertV3Record(const std::uint8_t* r, TObjekt& e)
     }
     e.SolderMask = isPadOrSmd(e) ? 1 : 0;
     e.Text = e.Kind == 3 ? shortString(r, 24, 15) : std::string();
-    e.Name.clear();
+    e.SetName({});
     CheckLegacyValues(e);
 }
 
@@ -449,9 +449,9 @@ void mergeVias(TObjectList& list, const std::vector<std::int32_t>& consumedBy)
             for (auto& c : e->Connections)
                 c = redirect(c);
         // Autorouted tracks must not keep a link to a pad that goes away.
-        if (e->RoutePad1 || e->RoutePad2)
-            e->SetRoutePads(e->RoutePad1 ? redirect(e->RoutePad1) : nullptr,
-                            e->RoutePad2 ? redirect(e->RoutePad2) : nullptr);
+        if (e->RoutePad1() || e->RoutePad2())
+            e->SetRoutePads(e->RoutePad1() ? redirect(e->RoutePad1()) : nullptr,
+                            e->RoutePad2() ? redirect(e->RoutePad2()) : nullptr);
     }
     auto all = takeAll(list);
     list.Reserve(static_cast<int>(all.size() - survivor.size()));
@@ -522,7 +522,7 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
     encodeHead(e, h);
     out.bytes(h, kObjektHeadSize);
     WriteStreamString(out, e.Text);
-    WriteStreamString(out, e.Name);
+    WriteStreamString(out, e.Name());
     out.i32(static_cast<std::int32_t>(e.Groups.size()));
     for (std::int32_t g : e.Groups)
         out.i32(g);
@@ -545,13 +545,13 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
             writePoints(*st);
         }
         if (e.Form & 1) {
-            out.f32(e.PlaceOffset.X);
-            out.f32(e.PlaceOffset.Y);
-            out.u8(e.PlaceCentre);
-            out.f64(e.PlaceRotation);
-            WriteStreamString(out, e.Package);
-            WriteStreamString(out, e.Comment);
-            out.u8(e.PlaceData);
+            out.f32(e.PlaceOffset().X);
+            out.f32(e.PlaceOffset().Y);
+            out.u8(e.PlaceCentre());
+            out.f64(e.PlaceRotation());
+            WriteStreamString(out, e.Package());
+            WriteStreamString(out, e.Comment());
+            out.u8(e.PlaceData());
         }
         break;
     default:
@@ -589,8 +589,8 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
     }
     for (const TObjekt* e : list)
         if (e->Kind == 6 && e->Autorouted) {
-            out.i32(indexOf(e->RoutePad1));
-            out.i32(indexOf(e->RoutePad2));
+            out.i32(indexOf(e->RoutePad1()));
+            out.i32(indexOf(e->RoutePad2()));
         }
 }
 
@@ -605,7 +605,7 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
         readHead(in, *e);
         e->Forced = 0;
         e->Text = ReadStreamString(in);
-        e->Name = ReadStreamString(in);
+        e->SetName(ReadStreamString(in));
         readGroups32(in, *e);
         e->Selected = 0;
         e->Closed = 1;
@@ -626,13 +626,14 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
                 e->Strokes.Add(std::move(st));
             }
             if (e->Form & 1) {
-                e->PlaceOffset.X = in.f32();
-                e->PlaceOffset.Y = in.f32();
-                e->PlaceCentre = in.u8();
-                e->PlaceRotation = in.f64();
-                e->Package = ReadStreamString(in);
-                e->Comment = ReadStreamString(in);
-                e->PlaceData = in.u8();
+                TObjektRare& place = e->EnsureRare();
+                place.PlaceOffset.X = in.f32();
+                place.PlaceOffset.Y = in.f32();
+                place.PlaceCentre = in.u8();
+                place.PlaceRotation = in.f64();
+                place.Package = ReadStreamString(in);
+                place.Comment = ReadStreamString(in);
+                place.PlaceData = in.u8();
             }
             break;
         }
@@ -663,7 +664,7 @@ void ReadObjectsV5(BinaryReader& in, TObjectList& list)
         auto e = newElement();
         convert(in, *e);
         e->Text = ReadStreamString(in);
-        e->Name = ReadStreamString(in);
+        e->SetName(ReadStreamString(in));
         readGroups32(in, *e);
         e->Closed = 1;
         switch (e->Kind) {
@@ -864,8 +865,8 @@ bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
 
 void checkElement(const TObjekt& e)
 {
-    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset) && inRange(e.Width) &&
-              inRange(e.Clearance) && std::isfinite(e.PlaceRotation);
+    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset()) && inRange(e.Width) &&
+              inRange(e.Clearance) && std::isfinite(e.PlaceRotation());
     // Angles share their slots with the spoke mask of pads.
     if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
         ok = ok && inRange(e.Spokes);

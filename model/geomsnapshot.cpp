@@ -8,7 +8,7 @@ TGeometrySnapshot::TGeometrySnapshot(TObjectList& list)
 
 void TGeometrySnapshot::Save(TObjekt& e)
 {
-    entries_.push_back(Entry{&e, e.Pos, e.Size, e.PlaceOffset, e.Width, e.Form, e.Points});
+    entries_.push_back(Entry{&e, e.Pos, e.Size, e.PlaceOffset(), e.Width, e.Form, e.Points});
     for (TObjekt* s : e.Strokes)
         Save(*s);
 }
@@ -19,7 +19,8 @@ void TGeometrySnapshot::Restore() noexcept
         TObjekt& e = *k.Element;
         e.Pos = k.Pos;
         e.Size = k.Size;
-        e.PlaceOffset = k.PlaceOffset;
+        if (e.RareIfAny() || k.PlaceOffset != TFloatPoint{})
+            e.EnsureRare().PlaceOffset = k.PlaceOffset;
         e.Width = k.Width;
         e.Form = k.Form;
         e.Points.swap(k.Points);

@@ -236,10 +236,10 @@ bool SanitizeObjectList(TObjectList& list)
     for (TObjekt* e : list) {
         auto& c = e->Connections;
         c.erase(std::remove_if(c.begin(), c.end(), [&](const TObjekt* t) { return gone.count(t) != 0; }), c.end());
-        if (gone.count(e->RoutePad1))
-            e->RoutePad1 = nullptr;
-        if (gone.count(e->RoutePad2))
-            e->RoutePad2 = nullptr;
+        if (gone.count(e->RoutePad1()))
+            e->SetRoutePad(1, nullptr, e->RoutePad1Serial());
+        if (gone.count(e->RoutePad2()))
+            e->SetRoutePad(2, nullptr, e->RoutePad2Serial());
     }
     list.DeleteIf([&](const TObjekt* e) { return gone.count(e) != 0; });
     return true;

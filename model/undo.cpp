@@ -186,20 +186,51 @@ void transferPlainParts(Io& io, TObjekt& e, std::uint8_t parts)
         io.array(e.Groups);
     if (parts & PartText)
         io.string(e.Text);
-    if (parts & PartName)
-        io.string(e.Name);
-    if (parts & PartPlace) {
-        io.value(e.PlaceOffset);
-        io.value(e.PlaceRotation);
-        io.value(e.PlaceCentre);
-        io.value(e.PlaceData);
-        io.string(e.Package);
-        io.string(e.Comment);
+    if constexpr (Io::Reads) {
+        // The rarely used slots are written through their record.
+        if (parts & PartName) {
+            std::string name;
+            io.string(name);
+            e.SetName(name);
+        }
+        if (parts & PartPlace) {
+            TObjektRare& place = e.EnsureRare();
+            io.value(place.PlaceOffset);
+            io.value(place.PlaceRotation);
+            io.value(place.PlaceCentre);
+            io.value(place.PlaceData);
+            io.string(place.Package);
+            io.string(place.Comment);
+        }
+        if (parts & PartRouteSerials) {
+            const auto serial1 = io.template value<std::uint64_t>();
+            const auto serial2 = io.template value<std::uint64_t>();
+            e.SetRoutePad(1, nullptr, serial1);
+            e.SetRoutePad(2, nullptr, serial2);
+        }
+    } else {
+        if (parts & PartName)
+            io.string(e.Name());
+        if (parts & PartPlace) {
+            io.value(e.PlaceOffset());
+            io.value(e.PlaceRotation());
+            io.value(e.PlaceCentre());
+            io.value(e.PlaceData());
+            io.string(e.Package());
+            io.string(e.Comment());
+        }
+        if (parts & PartRouteSerials) {
+            io.value(e.RoutePad1Serial());
+            io.value(e.RoutePad2Serial());
+        }
     }
-    if (parts & PartRouteSerials) {
-        io.value(e.RoutePad1Serial);
-        io.value(e.RoutePad2Serial);
-    }
+}
+
+// A name label whose pick-and-place data are not all at their defaults.
+bool hasPlaceData(const TObjekt& e)
+{
+    const TObjektRare* rare = e.RareIfAny();
+    return rare && !rare->PlaceDataIsDefault() && e.IsNameLabel();
 }
 
 // Packs an element with its strokes (depth 0 for an element of the list) into
@@ -215,11 +246,12 @@ void packElement(TObjekt& e, Sink& sink, int depth)
     const bool listed = depth == 0;
     const bool text = e.Kind == KindText;
     head.Parts = static_cast<std::uint8_t>(
-        (e.Groups.empty() ? 0 : PartGroups) | (e.Text.empty() ? 0 : PartText) | (e.Name.empty() ? 0 : PartName) |
-        (text && e.IsNameLabel() ? PartPlace : 0) |
-        (listed && !e.RoutePad1 && !e.RoutePad2 && (e.RoutePad1Serial || e.RoutePad2Serial) ? PartRouteSerials : 0) |
+        (e.Groups.empty() ? 0 : PartGroups) | (e.Text.empty() ? 0 : PartText) | (e.Name().empty() ? 0 : PartName) |
+        (text && hasPlaceData(e) ? PartPlace : 0) |
+        (listed && !e.RoutePad1() && !e.RoutePad2() && (e.RoutePad1Serial() || e.RoutePad2Serial()) ? PartRouteSerials
+                                                                                                   : 0) |
         (listed && hasConnections(&e) ? PartConnections : 0) |
-        (listed && (e.RoutePad1 || e.RoutePad2) ? PartRoutePads : 0) |
+        (listed && (e.RoutePad1() || e.RoutePad2()) ? PartRoutePads : 0) |
         (text && !e.Strokes.Empty() ? PartStrokes : 0));
     sink.value(head);
     transferPlainParts(sink, e, head.Parts);
@@ -237,6 +269,7 @@ void packElement(TObjekt& e, Sink& sink, int depth)
 
 // The bytes an element needs.
 struct MeasuringSink {
+    static constexpr bool Reads = false;
     std::size_t size = 0;
 
     template <class T>
@@ -265,6 +298,7 @@ struct LinksToWrite {
 // left open and noted.
 class WritingSink {
 public:
+    static constexpr bool Reads = false;
     explicit WritingSink(TPackedObjectList& packed) : packed_(packed) {}
     ~WritingSink() { closeBlock(); }
 
@@ -338,8 +372,8 @@ void writeLinks(const LinksToWrite& open, CopiedIndex& index)
         at += sizeof place;
     };
     if (open.routePads) {
-        write(routePadPlace(index, e.RoutePad1, e.RoutePad1Serial));
-        write(routePadPlace(index, e.RoutePad2, e.RoutePad2Serial));
+        write(routePadPlace(index, e.RoutePad1(), e.RoutePad1Serial()));
+        write(routePadPlace(index, e.RoutePad2(), e.RoutePad2Serial()));
     } else {
         for (const TObjekt* target : e.Connections)
             write(index.placeOf(target));
@@ -350,11 +384,11 @@ void writeLinks(const LinksToWrite& open, CopiedIndex& index)
 // each in turn unless it asks for the next ones ahead.
 constexpr int PrefetchAhead = 16;
 
-// The element's slots up to its name.
+// The element's slots.
 void prefetchElement(const TObjekt* e)
 {
     const char* p = reinterpret_cast<const char*>(e);
-    for (std::size_t offset = 0; offset < offsetof(TObjekt, PlaceOffset); offset += 64)
+    for (std::size_t offset = 0; offset < sizeof(TObjekt); offset += 64)
         __builtin_prefetch(p + offset);
 }
 
@@ -396,8 +430,8 @@ void packObjectList(const TObjectList& list, TPackedObjectList& packed)
     for (const LinksToWrite& links : open) {
         const TObjekt& e = *links.element;
         if (links.routePads) {
-            index.refer(e.RoutePad1);
-            index.refer(e.RoutePad2);
+            index.refer(e.RoutePad1());
+            index.refer(e.RoutePad2());
         } else {
             for (const TObjekt* target : e.Connections)
                 index.refer(target);
@@ -409,6 +443,7 @@ void packObjectList(const TObjectList& list, TPackedObjectList& packed)
 
 class PackedReader {
 public:
+    static constexpr bool Reads = true;
     explicit PackedReader(const std::byte* at) : at_(at) {}
     const std::byte* at() const { return at_; }
     void skip(std::size_t n) { at_ += n; }
@@ -590,7 +625,7 @@ void CopyObject(TObjekt& src, TObjekt& dest)
 {
     forEachHeadSlot(dest, src, assignSlot);
     dest.Text = src.Text;
-    dest.Name = src.Name;
+    dest.SetName(src.Name());
 
     // A zone still being drawn is copied as a finished one.
     if (src.Kind == KindZone)
@@ -603,21 +638,20 @@ void CopyObject(TObjekt& src, TObjekt& dest)
         for (TObjekt* stroke : src.Strokes)
             CopyObject(*stroke, *dest.Strokes.Add());
     }
-    if (src.IsNameLabel()) {
-        dest.PlaceOffset = src.PlaceOffset;
-        dest.PlaceCentre = src.PlaceCentre;
-        dest.PlaceRotation = src.PlaceRotation;
-        dest.Package = src.Package;
-        dest.Comment = src.Comment;
-        dest.PlaceData = src.PlaceData;
+    if (hasPlaceData(src) || hasPlaceData(dest)) {
+        TObjektRare& place = dest.EnsureRare();
+        place.PlaceOffset = src.PlaceOffset();
+        place.PlaceCentre = src.PlaceCentre();
+        place.PlaceRotation = src.PlaceRotation();
+        place.Package = src.Package();
+        place.Comment = src.Comment();
+        place.PlaceData = src.PlaceData();
     }
     if (src.Kind == KindPad || src.Kind == KindSmdPad)
         dest.Connections = src.Connections;
     dest.Groups = src.Groups;
-    dest.RoutePad1 = src.RoutePad1;
-    dest.RoutePad2 = src.RoutePad2;
-    dest.RoutePad1Serial = src.RoutePad1Serial;
-    dest.RoutePad2Serial = src.RoutePad2Serial;
+    dest.SetRoutePad(1, src.RoutePad1(), src.RoutePad1Serial());
+    dest.SetRoutePad(2, src.RoutePad2(), src.RoutePad2Serial());
 
     dest.Forced = 0;
     src.Copied = 1;
@@ -677,22 +711,21 @@ void RelinkAutoroutePads(const TObjectList& src, TObjectList& dest, int start)
 {
     CopiedIndex index(src);
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
-        index.refer(dest[i]->RoutePad1);
-        index.refer(dest[i]->RoutePad2);
+        index.refer(dest[i]->RoutePad1());
+        index.refer(dest[i]->RoutePad2());
     }
     for (int i = std::max(start, 0); i < dest.Count(); ++i) {
         // Autorouted tracks are the owners of these links; a stale link left
         // on any other element is mapped the same way, so that no copy keeps
         // a reference into the source list.
         TObjekt* e = dest[i];
-        if (!e->RoutePad1 && !e->RoutePad2)
+        if (!e->RoutePad1() && !e->RoutePad2())
             continue;
-        auto relink = [&](TObjekt*& pad, std::uint64_t& serial) {
+        auto relink = [&](int which, TObjekt* pad, std::uint64_t serial) {
             TObjekt* copy = copyAt(dest, start, routePadPlace(index, pad, serial));
-            pad = copy;
-            serial = copy ? copy->Serial : 0;
+            e->SetRoutePad(which, copy, copy ? copy->Serial : 0);
         };
-        relink(e->RoutePad1, e->RoutePad1Serial);
-        relink(e->RoutePad2, e->RoutePad2Serial);
+        relink(1, e->RoutePad1(), e->RoutePad1Serial());
+        relink(2, e->RoutePad2(), e->RoutePad2Serial());
     }
 }

@@ -17,7 +17,7 @@ protected:
     {
         TObjekt* e = ObjectList->Add();
         e->InitPad({10000, -10000}, LayerC1, 8000, 4000, 1);
-        e->Name = name;
+        e->SetName(name);
         return e;
     }
 };

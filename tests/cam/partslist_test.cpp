@@ -51,10 +51,11 @@ protected:
             t->LabelBits() = std::uint8_t(bit);
             t->ComponentId = id;
             if (bit == 1) {
-                t->PlaceData = placeData ? 1 : 0;
-                t->PlaceRotation = 90.04;
-                t->Package = "0805";
-                t->Comment = "c" + name;
+                TObjektRare& place = t->EnsureRare();
+                place.PlaceData = placeData ? 1 : 0;
+                place.PlaceRotation = 90.04;
+                place.Package = "0805";
+                place.Comment = "c" + name;
             }
         }
     }

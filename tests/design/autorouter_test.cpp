@@ -405,7 +405,7 @@ TEST_F(AutorouterTest, RandomBoardsKeepTheClearance)
         EXPECT_FALSE(routed.empty());
         for (TObjekt* t : routed)
             for (TObjekt* e : *ObjectList) {
-                if (e == t || e == t->RoutePad1 || e == t->RoutePad2)
+                if (e == t || e == t->RoutePad1() || e == t->RoutePad2())
                     continue;
                 // Round ends of the outlines are polygons inside the true circle:
                 // a few percent of slack.

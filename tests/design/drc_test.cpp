@@ -465,10 +465,12 @@ std::vector<std::string> scratchLeft()
             out.push_back(std::to_string(i) + " selected");
         if (e.Outline)
             out.push_back(std::to_string(i) + " outline");
-        if (e.DrcOutline)
+        if (e.DrcOutline())
             out.push_back(std::to_string(i) + " grown outline");
-        if (!e.DrcList.empty())
+        if (!e.DrcList().empty())
             out.push_back(std::to_string(i) + " net list");
+        if (e.RareIfAny() && e.RareIfAny()->PlaceDataIsDefault())
+            out.push_back(std::to_string(i) + " record of the net list");
     }
     if (DrcRunning || DrcCornerCut || DrcGrowSpokes || SuppressThermals)
         out.push_back("outline switches");

@@ -99,8 +99,9 @@ protected:
                 t->LabelBits() = std::uint8_t(bit);
                 t->ComponentId = id;
                 t->Selected = selected;
-                t->PlaceData = bit == 1;
-                t->Comment = "old";
+                TObjektRare& place = t->EnsureRare();
+                place.PlaceData = bit == 1;
+                place.Comment = "old";
             }
             bit = 2;
         }
@@ -180,7 +181,7 @@ TEST_F(ComponentDialogTest, CancelRestoresAndLeavesNoStaleReferences)
     d.SE_XEditChange(d.SE_X);
     d.B_TexteAusrichten1Click();
     EXPECT_EQ(Label(1, true)->Text, "X9");
-    EXPECT_FLOAT_EQ(Label(1, true)->PlaceOffset.X, 15000.0f);
+    EXPECT_FLOAT_EQ(Label(1, true)->PlaceOffset().X, 15000.0f);
 
     d.reject();
     EXPECT_EQ(d.NameLabel(), nullptr);
@@ -191,7 +192,7 @@ TEST_F(ComponentDialogTest, CancelRestoresAndLeavesNoStaleReferences)
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->Text, "R1");
     EXPECT_EQ(name->Layer, LayerS1);
-    EXPECT_FLOAT_EQ(name->PlaceOffset.X, 0.0f);
+    EXPECT_FLOAT_EQ(name->PlaceOffset().X, 0.0f);
     EXPECT_FLOAT_EQ(name->Pos.X, namePos.X);
     EXPECT_FLOAT_EQ(name->Pos.Y, namePos.Y);
     for (const TObjekt* e : *ObjectList)
@@ -215,12 +216,12 @@ TEST_F(ComponentDialogTest, MixedSelectionCopiesOnlyChangedFields)
     d.OKBtnClick();
     ASSERT_EQ(questions_.size(), 1u);
     EXPECT_EQ(questions_[0], "Apply changes for all selected components ?");
-    EXPECT_EQ(Label(1, true)->Comment, "new");
-    EXPECT_EQ(Label(2, true)->Comment, "new");
+    EXPECT_EQ(Label(1, true)->Comment(), "new");
+    EXPECT_EQ(Label(2, true)->Comment(), "new");
     EXPECT_EQ(Label(2, true)->Text, "R2");
     EXPECT_EQ(Label(2, false)->Text, "2k");
     EXPECT_FLOAT_EQ(Label(2, true)->Size.X, 20000.0f);
-    EXPECT_EQ(Label(3, true)->Comment, "old");
+    EXPECT_EQ(Label(3, true)->Comment(), "old");
 
     // A No leaves the others alone.
     answer_ = IDNO;
@@ -228,8 +229,8 @@ TEST_F(ComponentDialogTest, MixedSelectionCopiesOnlyChangedFields)
     d.E_Package->setText(QStringLiteral("SOT23"));
     d.MultiEinfaerben(d.E_Package);
     d.OKBtnClick();
-    EXPECT_EQ(Label(1, true)->Package, "SOT23");
-    EXPECT_EQ(Label(2, true)->Package, "");
+    EXPECT_EQ(Label(1, true)->Package(), "SOT23");
+    EXPECT_EQ(Label(2, true)->Package(), "");
 }
 
 TEST_F(ComponentDialogTest, MarksOnlyInMixedModeAndClearedWhenShown)

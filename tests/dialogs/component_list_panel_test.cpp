@@ -51,9 +51,10 @@ protected:
             t->LabelBits() = std::uint8_t(bit);
             t->ComponentId = id;
             if (bit == 1) {
-                t->PlaceData = placeData;
-                t->PlaceRotation = rotation;
-                t->Package = "0603";
+                TObjektRare& place = t->EnsureRare();
+                place.PlaceData = placeData;
+                place.PlaceRotation = rotation;
+                place.Package = "0603";
             }
             bit = 2;
         }

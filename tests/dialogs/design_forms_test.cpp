@@ -233,7 +233,7 @@ TEST_F(DesignFormsTest, NamingFromTheContextMenu)
 {
     TObjekt* a = AddSmd(100000, -100000);
     TObjekt* b = AddSmd(200000, -100000, false);
-    b->Name = "R1";
+    b->SetName("R1");
     form_->WertEingabeDlg->Run = [](TWertEingabeDlg& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Name:"));
         EXPECT_EQ(d.Edit1->text(), QString());
@@ -242,10 +242,10 @@ TEST_F(DesignFormsTest, NamingFromTheContextMenu)
         return d.result();
     };
     trigger("Benennen1");
-    EXPECT_EQ(a->Name, "R1");
+    EXPECT_EQ(a->Name(), "R1");
 
     a->Selected = 0;
-    AddSmd(300000, -100000, false)->Name = "r1";
+    AddSmd(300000, -100000, false)->SetName("r1");
     form_->Controller->ContextObject = ObjectList->IndexOf(b);
     emit form_->PopupMenu->aboutToShow();
     QAction* select = form_->PopupMenu->findChild<QAction*>(QStringLiteral("MarkiereNamen1"));

@@ -123,8 +123,8 @@ TEST_F(ClipboardTest, LinksSurviveAmongCopiesOnly)
     TObjekt* b2 = PasteList[1];
     EXPECT_EQ(a2->Connections, std::vector<TObjekt*>{b2});
     EXPECT_EQ(b2->Connections, std::vector<TObjekt*>{a2});
-    EXPECT_EQ(PasteList[2]->RoutePad1, a2);
-    EXPECT_EQ(PasteList[2]->RoutePad2, nullptr);
+    EXPECT_EQ(PasteList[2]->RoutePad1(), a2);
+    EXPECT_EQ(PasteList[2]->RoutePad2(), nullptr);
     // The board's pads keep theirs.
     EXPECT_TRUE(Linked(a, b) && Linked(a, c) && Linked(c, a));
 
@@ -134,7 +134,7 @@ TEST_F(ClipboardTest, LinksSurviveAmongCopiesOnly)
     TObjekt* a3 = (*ObjectList)[4];
     TObjekt* b3 = (*ObjectList)[5];
     EXPECT_EQ(a3->Connections, std::vector<TObjekt*>{b3});
-    EXPECT_EQ((*ObjectList)[6]->RoutePad1, a3);
+    EXPECT_EQ((*ObjectList)[6]->RoutePad1(), a3);
 }
 
 TEST_F(ClipboardTest, TwoPastesGetDistinctIdsAboveThoseInUse)
@@ -209,8 +209,8 @@ TEST_F(ClipboardTest, DeleteThenUndoGivesSymmetricLinksToTheRatsNestPainter)
     EXPECT_FALSE(Linked(b, a) || Linked(c, a));
     EXPECT_TRUE(Linked(b, c));
     // No autorouted track keeps a link to the freed pad.
-    EXPECT_EQ(route->RoutePad1, b);
-    EXPECT_EQ(route->RoutePad2, nullptr);
+    EXPECT_EQ(route->RoutePad1(), b);
+    EXPECT_EQ(route->RoutePad2(), nullptr);
     view_.Repaint();
 
     ASSERT_TRUE(UndoStep(controller_, false));
@@ -222,7 +222,7 @@ TEST_F(ClipboardTest, DeleteThenUndoGivesSymmetricLinksToTheRatsNestPainter)
         }
     TObjekt* a2 = (*ObjectList)[0];
     EXPECT_EQ(a2->Connections.size(), 2u);
-    EXPECT_EQ((*ObjectList)[3]->RoutePad2, a2);
+    EXPECT_EQ((*ObjectList)[3]->RoutePad2(), a2);
     view_.Repaint();
     ASSERT_TRUE(UndoStep(controller_, true));
     view_.Repaint();
@@ -339,7 +339,7 @@ protected:
     {
         ObjectList->Clear();
         std::vector<TObjekt*> comp = AddComponent(21300, -20700);
-        comp[2]->PlaceRotation = 10;
+        comp[2]->EnsureRare().PlaceRotation = 10;
         TObjekt* a = AddPad(50300, -50200);
         TObjekt* b = AddSmd(70000, -50000, LayerC2);
         Link(a, b);

@@ -409,7 +409,7 @@ TEST_F(EditToolTest, CoordinateReadOutShowsYWithoutSign)
 TEST_F(EditToolTest, HoverShowsTheNameHintBesideTheCursorAndRestoresTheScreen)
 {
     TObjekt* pad = AddPad(50000, -50000);
-    pad->Name = "R12";
+    pad->SetName("R12");
     AddPad(150000, -50000);  // no name, no component
     view_.Repaint();
     const QImage before = view_.Surface.copy();
@@ -422,7 +422,7 @@ TEST_F(EditToolTest, HoverShowsTheNameHintBesideTheCursorAndRestoresTheScreen)
 
     // Near the right and lower edges of the view it goes to the other side.
     ObjectList->Clear();
-    AddPad(390000, -290000)->Name = "C3";
+    AddPad(390000, -290000)->SetName("C3");
     const TPoint q = Px(390000, -290000);
     controller_.MouseMove(0, q.X, q.Y);
     EXPECT_EQ(controller_.NameHint.SpritePos.Y, q.Y - 16);

@@ -212,7 +212,7 @@ TEST_F(StepRepeatTest, NamingAndSelectingByName)
 {
     const char* names[] = {"R1", "r1", "R1", "R12", ""};
     for (const char* n : names)
-        AddSmd(0, 0)->Name = n;
+        AddSmd(0, 0)->SetName(n);
     EXPECT_EQ(ProposedSelectionName(), "");
     (*ObjectList)[4]->Selected = 1;
     (*ObjectList)[3]->Selected = 1;
@@ -229,12 +229,12 @@ TEST_F(StepRepeatTest, NamingAndSelectingByName)
     const std::size_t undoBefore = UndoList->size();
     SelectByName(controller_, "R1");
     NameSelection(controller_, "  C7 \t");
-    EXPECT_EQ((*ObjectList)[0]->Name, "C7");
-    EXPECT_EQ((*ObjectList)[2]->Name, "C7");
-    EXPECT_EQ((*ObjectList)[1]->Name, "r1");
+    EXPECT_EQ((*ObjectList)[0]->Name(), "C7");
+    EXPECT_EQ((*ObjectList)[2]->Name(), "C7");
+    EXPECT_EQ((*ObjectList)[1]->Name(), "r1");
     EXPECT_EQ(UndoList->size(), undoBefore + 1);
     NameSelection(controller_, " ");
-    EXPECT_EQ((*ObjectList)[0]->Name, "");
+    EXPECT_EQ((*ObjectList)[0]->Name(), "");
 }
 
 }  // namespace

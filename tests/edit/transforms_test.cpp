@@ -111,14 +111,14 @@ TEST_F(TransformsTest, PlacementAngleOfAWhollySelectedComponent)
         TObjekt* b = AddPad(30000, -20000);
         TObjekt* name = AddLabel(25000, -15000, 4, 1, 0, 0, 0, c.labelLayer);
         a->ComponentId = b->ComponentId = 4;
-        name->PlaceRotation = 10;
-        name->PlaceOffset = {1000, 0};
+        name->EnsureRare().PlaceRotation = 10;
+        name->EnsureRare().PlaceOffset = {1000, 0};
         a->Selected = 1;
         b->Selected = c.whole ? 1 : 0;
         RotateSelection(controller_, false);
-        EXPECT_DOUBLE_EQ(name->PlaceRotation, c.after);
+        EXPECT_DOUBLE_EQ(name->PlaceRotation(), c.after);
         if (c.whole) {
-            EXPECT_FALSE(Near(name->PlaceOffset, {1000, 0}));
+            EXPECT_FALSE(Near(name->PlaceOffset(), {1000, 0}));
         }
     }
 }

@@ -83,8 +83,8 @@ protected:
             s << " conn";
             for (const TObjekt* t : e->Connections)
                 s << " " << list.IndexOf(t);
-            s << " route " << (e->RoutePad1 ? list.IndexOf(e->RoutePad1) : -2) << " "
-              << (e->RoutePad2 ? list.IndexOf(e->RoutePad2) : -2) << " strokes " << e->Strokes.Count() << " '"
+            s << " route " << (e->RoutePad1() ? list.IndexOf(e->RoutePad1()) : -2) << " "
+              << (e->RoutePad2() ? list.IndexOf(e->RoutePad2()) : -2) << " strokes " << e->Strokes.Count() << " '"
               << e->Text << "'";
             out.push_back(s.str());
         }

@@ -99,8 +99,8 @@ TEST_F(BoardsTest, CopiedBoardIsIndependent)
     connect(a, b);
     TObjekt* t = addTrack(*ObjectList, {{1, 2}, {7000, 0}});
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = b;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, b, 0);
     TObjectList* source = ObjectList;
     const auto picture = describe(*source);
 
@@ -117,7 +117,7 @@ TEST_F(BoardsTest, CopiedBoardIsIndependent)
     TObjekt* ca = (*ObjectList)[0];
     TObjekt* cb = (*ObjectList)[1];
     EXPECT_EQ(ca->Connections, std::vector<TObjekt*>{cb}) << "connections of the copy join copies";
-    EXPECT_EQ((*ObjectList)[2]->RoutePad2, cb);
+    EXPECT_EQ((*ObjectList)[2]->RoutePad2(), cb);
 
     ObjectList->Delete(2);
     (*ObjectList)[0]->Pos.X = 42;
@@ -229,8 +229,8 @@ TEST_F(BoardsTest, InnerLayerSwitchOfThePropertiesPanel)
     addTrack(*ObjectList, {{0, 0}, {5, 5}}, LayerI2);
     TObjekt* route = addTrack(*ObjectList, {{0, 0}, {10, 0}}, LayerC1);
     route->Autorouted = 1;
-    route->RoutePad1 = outer;
-    route->RoutePad2 = inner;
+    route->SetRoutePad(1, outer, 0);
+    route->SetRoutePad(2, inner, 0);
     connect(outer, inner);
     inner->Connections.clear();  // a one-sided link must go too
     AutoGroundPlane[LayerI1] = AutoGroundPlane[LayerI2] = 1;
@@ -242,7 +242,7 @@ TEST_F(BoardsTest, InnerLayerSwitchOfThePropertiesPanel)
     ASSERT_EQ(ObjectList->Count(), 2);
     EXPECT_EQ((*ObjectList)[0], outer);
     EXPECT_TRUE(outer->Connections.empty());
-    EXPECT_EQ(route->RoutePad2, nullptr);
+    EXPECT_EQ(route->RoutePad2(), nullptr);
     EXPECT_EQ(AutoGroundPlane[LayerI1] + AutoGroundPlane[LayerI2], 0);
     EXPECT_FALSE(IsLayerVisible(LayerI1) || IsLayerVisible(LayerI2));
     EXPECT_EQ(ActiveLayer, LayerC2) << "an inner drawing layer falls back to C2";

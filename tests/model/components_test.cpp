@@ -164,7 +164,7 @@ TEST_F(ComponentsTest, ComponentQueries)
 {
     buildComponent();
     TObjekt* label = (*ObjectList)[2];
-    label->PlaceData = 1;
+    label->EnsureRare().PlaceData = 1;
     EXPECT_EQ(ComponentNameLabel(2), label);
     EXPECT_EQ(ComponentNameLabel(3), nullptr);
     EXPECT_TRUE(ComponentUsesPlacement(2));

@@ -157,14 +157,16 @@ TEST_F(DocGeometryTest, ComponentReferencePoint)
     TObjekt* label = addText(*ObjectList, "IC1");
     label->LabelBits() = 1;
     label->ComponentId = 3;
-    label->PlaceOffset = {1000, 2000};
-    label->PlaceData = 1;
+    TObjektRare& place = label->EnsureRare();
+    place.PlaceOffset = {1000, 2000};
+    place.PlaceData = 1;
 
     struct Case { std::uint8_t centre; double rotation; float x, y; };
     for (const Case c : {Case{0, 0, 100000, 100000}, Case{1, 0, 100000, 100000}, Case{0, 90, 100000, 100000},
                          Case{0, 45, 50000, 50000}, Case{0, -405, 50000, 50000}}) {
-        label->PlaceCentre = c.centre;
-        label->PlaceRotation = c.rotation;
+        TObjektRare& place = label->EnsureRare();
+        place.PlaceCentre = c.centre;
+        place.PlaceRotation = c.rotation;
         const TFloatPoint p = ComponentReferencePoint(3);
         EXPECT_NEAR(p.X, c.x + 1000, 2.0) << int(c.centre) << " " << c.rotation;
         EXPECT_NEAR(p.Y, c.y - 2000, 2.0) << int(c.centre) << " " << c.rotation;
@@ -175,7 +177,7 @@ TEST_F(DocGeometryTest, ComponentReferencePoint)
 
     int marks = 0;
     ViewHooks.InvalidateComponentMarkArea = [&](std::int16_t) { ++marks; };
-    label->PlaceRotation = 0;
+    label->EnsureRare().PlaceRotation = 0;
     EXPECT_EQ(ComponentMarkRect(3), (TIntRect{91000, 88000, 111000, 108000}));
     InvalidateComponentMark(3);
     EXPECT_EQ(marks, 1);

@@ -23,7 +23,7 @@ TEST_F(ObjektTest, InitialiserDefaults)
     EXPECT_EQ(track.Layer, LayerC1);
     EXPECT_EQ(track.EndFlags(), 0);
     EXPECT_TRUE(track.Points.empty());
-    EXPECT_EQ(track.RoutePad1, nullptr);
+    EXPECT_EQ(track.RoutePad1(), nullptr);
 
     TObjekt zone;
     zone.InitZone(500, LayerC2);
@@ -83,7 +83,7 @@ TEST_F(ObjektTest, InitialiserDefaults)
         EXPECT_EQ(o->Clearance, 0) << int(o->Kind);
         EXPECT_EQ(o->Shown, 1);
         EXPECT_EQ(o->Selected, 0);
-        EXPECT_TRUE(o->Name.empty());
+        EXPECT_TRUE(o->Name().empty());
         EXPECT_TRUE(o->Groups.empty());
     }
 }
@@ -94,14 +94,14 @@ TEST_F(ObjektTest, InitialiserResetsReusedElement)
     o.Selected = 1;
     o.Cutout = 1;
     o.Autorouted = 1;
-    o.Name = "N";
+    o.SetName("N");
     o.Text = "T";
     o.AddGroupId(7);
     o.InitTrack(100, LayerC2);
     EXPECT_EQ(o.Selected, 0);
     EXPECT_EQ(o.Cutout, 0);
     EXPECT_EQ(o.Autorouted, 0);
-    EXPECT_TRUE(o.Name.empty());
+    EXPECT_TRUE(o.Name().empty());
     EXPECT_TRUE(o.Text.empty());
     EXPECT_TRUE(o.Groups.empty());
 }
@@ -252,7 +252,7 @@ TEST_F(ObjektTest, FreeListsByKind)
     for (const Case& c : cases) {
         TObjekt o;
         o.Kind = c.kind;
-        o.Name = "kept";
+        o.SetName("kept");
         o.AddGroupId(1);
         o.AddPoint({1, 1});
         o.Connections.push_back(&other);
@@ -262,7 +262,7 @@ TEST_F(ObjektTest, FreeListsByKind)
         EXPECT_EQ(o.Points.empty(), c.pointsFreed) << int(c.kind);
         EXPECT_EQ(o.Connections.empty(), c.connectionsFreed) << int(c.kind);
         EXPECT_EQ(o.Strokes.Empty(), c.strokesFreed) << int(c.kind);
-        EXPECT_EQ(o.Name, "kept");
+        EXPECT_EQ(o.Name(), "kept");
     }
 }
 

@@ -36,7 +36,7 @@ void buildAllKinds(TObjectList& l)
 {
     TObjekt* p1 = addPad(l, 10000, 20000);
     p1->Via = 1;
-    p1->Name = "J1-1 \xC3\xA4";  // a non-ASCII name survives cp1252
+    p1->SetName("J1-1 \xC3\xA4");  // a non-ASCII name survives cp1252
     p1->Groups = {3, 7};
     p1->Selected = 1;
     TObjekt* p2 = addPad(l, 50000, 20000, 3);
@@ -49,8 +49,8 @@ void buildAllKinds(TObjectList& l)
     p2->Connections = {p1};
     TObjekt* t = addTrack(l, {{10000, 20000}, {30000, 25000}, {50000, 20000}});
     t->Autorouted = 1;
-    t->RoutePad1 = p1;
-    t->RoutePad2 = nullptr;
+    t->SetRoutePad(1, p1, 0);
+    t->SetRoutePad(2, nullptr, 0);
     t->Form = 3;  // flat ends
     TObjekt* z = l.Add();
     z->InitZone(1000, 1);
@@ -65,12 +65,13 @@ void buildAllKinds(TObjectList& l)
     TObjekt* txt = l.Add();
     txt->InitText({1000, 2000}, "R12", 90, 20000, 1, 1, 2, 1, 0);
     txt->LabelBits() = 1;
-    txt->PlaceOffset = {1.5f, -2.25f};
-    txt->PlaceCentre = 2;
-    txt->PlaceRotation = 12.5;
-    txt->Package = "0805";
-    txt->Comment = "note";
-    txt->PlaceData = 1;
+    TObjektRare& place = txt->EnsureRare();
+    place.PlaceOffset = {1.5f, -2.25f};
+    place.PlaceCentre = 2;
+    place.PlaceRotation = 12.5;
+    place.Package = "0805";
+    place.Comment = "note";
+    place.PlaceData = 1;
     TObjekt* st = txt->Strokes.Add();
     st->InitTrack(1500, 2);
     st->AddPoint({1, 2});
@@ -109,14 +110,14 @@ TEST(ElementStream, VersionSixRoundTripIsByteIdentical)
     // References come back as references to the elements read.
     EXPECT_EQ(back[0]->Connections, (std::vector<TObjekt*>{back[1], back[2]}));
     EXPECT_EQ(back[1]->Connections, (std::vector<TObjekt*>{back[0]}));
-    EXPECT_EQ(back[3]->RoutePad1, back[0]);
-    EXPECT_EQ(back[3]->RoutePad2, nullptr);
-    EXPECT_EQ(back[0]->Name, "J1-1 \xC3\xA4");
+    EXPECT_EQ(back[3]->RoutePad1(), back[0]);
+    EXPECT_EQ(back[3]->RoutePad2(), nullptr);
+    EXPECT_EQ(back[0]->Name(), "J1-1 \xC3\xA4");
     EXPECT_EQ(back[0]->Groups, (std::vector<std::int32_t>{3, 7}));
     EXPECT_EQ(back[2]->ComponentId, -2);
     EXPECT_EQ(back[4]->Closed, 1);
-    EXPECT_EQ(back[6]->Package, "0805");
-    EXPECT_EQ(back[6]->PlaceRotation, 12.5);
+    EXPECT_EQ(back[6]->Package(), "0805");
+    EXPECT_EQ(back[6]->PlaceRotation(), 12.5);
     ASSERT_EQ(back[6]->Strokes.Count(), 1);
     EXPECT_EQ(back[6]->Strokes[0]->Points.size(), 2u);
 }

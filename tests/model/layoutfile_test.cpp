@@ -56,8 +56,8 @@ void fillBoard(TObjectList& l, float shift)
     t->AddPoint({10000, 20000});
     t->AddPoint({50000, 20000});
     t->Autorouted = 1;
-    t->RoutePad1 = p1;
-    t->RoutePad2 = p2;
+    t->SetRoutePad(1, p1, 0);
+    t->SetRoutePad(2, p2, 0);
     t->Groups = {1, 2};
     TObjekt* z = l.Add();
     z->InitZone(1000, 1);
@@ -69,7 +69,7 @@ void fillBoard(TObjectList& l, float shift)
     TObjekt* txt = l.Add();
     txt->InitText({1000, 2000}, "IC1", 0, 20000, 1, 1, 2, 0, 0);
     txt->LabelBits() = 1;
-    txt->Package = "DIP8";
+    txt->EnsureRare().Package = "DIP8";
     txt->ComponentId = 1;
     TObjekt* st = txt->Strokes.Add();
     st->InitTrack(1500, 2);
@@ -123,7 +123,7 @@ TEST_F(LayoutFile, WriteReadWriteIsByteIdentical)
     const TObjectList& l = *Boards[0]->Objects;
     ASSERT_EQ(l.Count(), 7);
     EXPECT_EQ(l[0]->Connections, (std::vector<TObjekt*>{l[1], l[2]}));
-    EXPECT_EQ(l[3]->RoutePad2, l[1]);
+    EXPECT_EQ(l[3]->RoutePad2(), l[1]);
 
     ASSERT_TRUE(WriteDocument(path("b.bvl6")));
     EXPECT_EQ(fileBytes(path("b.bvl6")), first);
@@ -339,7 +339,7 @@ TEST_F(LayoutFile, WindowedReadingEqualsTheWholeBuffer)
             ASSERT_EQ(l.Count(), whole.Boards[b].Objects.Count());
             // Links between elements point into their own list.
             EXPECT_EQ(l[0]->Connections, (std::vector<TObjekt*>{l[1], l[2]}));
-            EXPECT_EQ(l[3]->RoutePad2, l[1]);
+            EXPECT_EQ(l[3]->RoutePad2(), l[1]);
         }
         EXPECT_EQ(d.ActiveBoard, whole.ActiveBoard);
         EXPECT_EQ(d.Info, whole.Info);

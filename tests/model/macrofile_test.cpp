@@ -132,8 +132,8 @@ TEST_F(MacroFile, WriteAndReadBack)
     t->AddPoint({10000, 20000});
     t->AddPoint({30000, 10000});
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = b;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, b, 0);
     const std::string long60(60, 'L');
     ASSERT_TRUE(WriteMacroFile(path("m.lmk"), long60, l, "second \xC3\xA9"));
     EXPECT_EQ(MacroModified, 0);

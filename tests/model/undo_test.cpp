@@ -58,8 +58,8 @@ TEST_F(UndoTest, UndoAndRedoRestoreListOriginAndBoardSizeExactly)
     TObjekt* t = addTrack(*ObjectList, {{1000, 2000}, {25000.5f, 2000}, {50000, 2000}});
     connect(a, b);
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = b;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, b, 0);
     t->Groups = {4, 7};
     addText(*ObjectList, "R1");
     Origin = {123, -456};
@@ -70,7 +70,7 @@ TEST_F(UndoTest, UndoAndRedoRestoreListOriginAndBoardSizeExactly)
     // The change: a new element, one removed, origin and size changed.
     addPad(*ObjectList, 9, 9, LayerC2);
     a->Connections.clear();
-    t->RoutePad2 = nullptr;
+    t->SetRoutePad(2, nullptr, 0);
     ObjectList->Delete(1);
     Origin = {-1, -2};
     BoardWidth = 777;
@@ -109,8 +109,8 @@ TEST_F(UndoTest, PartialCopyRelinksOnlyReferencesWithinTheCopy)
     TObjekt* c = addSmd(src, 20000, 0);
     TObjekt* t = addTrack(src, {{0, 0}, {20000, 0}});
     t->Autorouted = 1;
-    t->RoutePad1 = a;
-    t->RoutePad2 = c;
+    t->SetRoutePad(1, a, 0);
+    t->SetRoutePad(2, c, 0);
     connect(a, b);
     connect(a, c);
 
@@ -130,8 +130,8 @@ TEST_F(UndoTest, PartialCopyRelinksOnlyReferencesWithinTheCopy)
     TObjekt* ct = dest[start + 2];
     EXPECT_EQ(ca->Connections, std::vector<TObjekt*>{cb});
     EXPECT_EQ(cb->Connections, std::vector<TObjekt*>{ca});
-    EXPECT_EQ(ct->RoutePad1, ca);
-    EXPECT_EQ(ct->RoutePad2, nullptr);
+    EXPECT_EQ(ct->RoutePad1(), ca);
+    EXPECT_EQ(ct->RoutePad2(), nullptr);
     EXPECT_EQ(existing->Connections, std::vector<TObjekt*>{existing}) << "elements before start are left alone";
     EXPECT_EQ(a->Connections, (std::vector<TObjekt*>{b, c})) << "the source keeps its links";
     EXPECT_TRUE(a->Copied && b->Copied && t->Copied);
@@ -143,16 +143,17 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     TObjectList src;
     TObjekt* text = addText(src, "IC1");
     text->LabelBits() = 1;  // name label with pick-and-place data
-    text->PlaceOffset = {1.5f, -2.5f};
-    text->PlaceCentre = 2;
-    text->PlaceRotation = 90.0;
-    text->Package = "DIP8";
-    text->Comment = "socket";
-    text->PlaceData = 1;
+    TObjektRare& place = text->EnsureRare();
+    place.PlaceOffset = {1.5f, -2.5f};
+    place.PlaceCentre = 2;
+    place.PlaceRotation = 90.0;
+    place.Package = "DIP8";
+    place.Comment = "socket";
+    place.PlaceData = 1;
     text->Groups = {3};
     text->Selected = 1;
     TObjekt* pad = addPad(src, 0, 0);
-    pad->PlaceData = 1;  // meaningless on a pad: not copied
+    pad->EnsureRare().PlaceData = 1;  // meaningless on a pad: not copied
     pad->Forced = 1;
     pad->Shown = 0;
     TObjekt* zone = src.Add();
@@ -165,13 +166,13 @@ TEST_F(UndoTest, CopiesAreIndependentAndComplete)
     ASSERT_EQ(copy.Count(), 3);
     TObjekt* ct = copy[0];
     EXPECT_EQ(ct->Selected, 0);
-    EXPECT_EQ(ct->Package, "DIP8");
-    EXPECT_EQ(ct->Comment, "socket");
-    EXPECT_EQ(ct->PlaceOffset, (TFloatPoint{1.5f, -2.5f}));
-    EXPECT_EQ(ct->PlaceCentre, 2);
-    EXPECT_EQ(ct->PlaceRotation, 90.0);
-    EXPECT_EQ(ct->PlaceData, 1);
-    EXPECT_EQ(copy[1]->PlaceData, 0);
+    EXPECT_EQ(ct->Package(), "DIP8");
+    EXPECT_EQ(ct->Comment(), "socket");
+    EXPECT_EQ(ct->PlaceOffset(), (TFloatPoint{1.5f, -2.5f}));
+    EXPECT_EQ(ct->PlaceCentre(), 2);
+    EXPECT_EQ(ct->PlaceRotation(), 90.0);
+    EXPECT_EQ(ct->PlaceData(), 1);
+    EXPECT_EQ(copy[1]->PlaceData(), 0);
     EXPECT_EQ(copy[1]->Forced, 0);
     EXPECT_EQ(copy[1]->Shown, 1);
     EXPECT_EQ(copy[2]->Closed, 1);
@@ -217,11 +218,11 @@ std::string slotsOf(const TObjekt& e, const TObjectList& list)
     s << " conn";
     for (const TObjekt* t : e.Connections)
         s << " " << ref(t);
-    s << " route " << ref(e.RoutePad1) << ":" << routeSerial(e.RoutePad1, e.RoutePad1Serial) << " "
-      << ref(e.RoutePad2) << ":" << routeSerial(e.RoutePad2, e.RoutePad2Serial) << " text '" << e.Text
-      << "' name '" << e.Name << "' place " << e.PlaceOffset.X << "/" << e.PlaceOffset.Y << " "
-      << int(e.PlaceCentre) << " " << e.PlaceRotation << " '" << e.Package << "' '" << e.Comment << "' "
-      << int(e.PlaceData) << " work " << e.DrcList.size() << bool(e.Outline) << bool(e.DrcOutline) << e.InView
+    s << " route " << ref(e.RoutePad1()) << ":" << routeSerial(e.RoutePad1(), e.RoutePad1Serial()) << " "
+      << ref(e.RoutePad2()) << ":" << routeSerial(e.RoutePad2(), e.RoutePad2Serial()) << " text '" << e.Text
+      << "' name '" << e.Name() << "' place " << e.PlaceOffset().X << "/" << e.PlaceOffset().Y << " "
+      << int(e.PlaceCentre()) << " " << e.PlaceRotation() << " '" << e.Package() << "' '" << e.Comment() << "' "
+      << int(e.PlaceData()) << " work " << e.DrcList().size() << bool(e.Outline) << bool(e.DrcOutline()) << e.InView
       << int(e.WasVia) << int(e.Shown) << " strokes {";
     for (const TObjekt* stroke : e.Strokes)
         s << " {" << slotsOf(*stroke, list) << "}";
@@ -289,8 +290,8 @@ protected:
         pad->Via = 1;
         pad->Mark = 3;
         pad->ComponentId = 7;
-        pad->Name = "1";
-        pad->PlaceData = as(1, 0);  // meaningless on a pad
+        pad->SetName("1");
+        pad->EnsureRare().PlaceData = as(1, 0);  // meaningless on a pad
         TObjekt* smd = addSmd(b, 50000, 2000);
         smd->Thermal = 1;
         smd->Spokes = 5;
@@ -310,10 +311,10 @@ protected:
         stale->Autorouted = 1;
         if (!restored) {
             stale->SetRoutePads(gone, smd);
-            stale->RoutePad2Serial = smd->Serial + 1000;  // smd took the address of the pad it was linked to
+            stale->SetRoutePad(2, smd, smd->Serial + 1000);  // smd took the address of the pad it was linked to
         }
         TObjekt* cleared = addTrack(b, {{5, 5}, {6, 6}}, LayerC1, 300);
-        cleared->RoutePad1Serial = 77;  // its pad went; the serial stays behind
+        cleared->SetRoutePad(1, nullptr, 77);  // its pad went; the serial stays behind
         cleared->Form = 2;
 
         TObjekt* zone = b.Add();
@@ -331,12 +332,12 @@ protected:
 
         TObjekt* name = addText(b, "IC1");
         name->LabelBits() = 1;
-        name->PlaceOffset = {1.5f, -2.5f};
-        name->PlaceCentre = 2;
-        name->PlaceRotation = 90.0;
-        name->Package = "DIP8";
-        name->Comment = "socket";
-        name->PlaceData = 1;
+        name->EnsureRare().PlaceOffset = {1.5f, -2.5f};
+        name->EnsureRare().PlaceCentre = 2;
+        name->EnsureRare().PlaceRotation = 90.0;
+        name->EnsureRare().Package = "DIP8";
+        name->EnsureRare().Comment = "socket";
+        name->EnsureRare().PlaceData = 1;
         name->Selected = as(1, 0);
         name->ComponentId = 7;
         name->Strokes[0]->Selected = as(1, 0);
@@ -344,8 +345,8 @@ protected:
         name->Strokes[1]->Forced = as(1, 0);
         TObjekt* value = addText(b, "74HC00");
         value->LabelBits() = 2;
-        value->Package = as("not kept", "");
-        value->Name = "V";
+        value->EnsureRare().Package = as("not kept", "");
+        value->SetName("V");
 
         TObjekt* line = b.Add();
         line->Kind = KindLine;
@@ -381,16 +382,16 @@ protected:
         const TObjectList& b = *ObjectList;
         ASSERT_EQ(slotsOf(b), expected_);
         EXPECT_EQ(b[Pad]->Connections, std::vector<TObjekt*>{b[Smd]}) << "the pad outside the list is dropped";
-        EXPECT_EQ(b[Routed]->RoutePad1, b[Pad]);
-        EXPECT_EQ(b[Routed]->RoutePad2Serial, b[Smd]->Serial);
-        EXPECT_EQ(b[Stale]->RoutePad1, nullptr);
-        EXPECT_EQ(b[Stale]->RoutePad2, nullptr) << "a pad at the address of the one linked is not it";
-        EXPECT_EQ(b[Stale]->RoutePad2Serial, 0u);
+        EXPECT_EQ(b[Routed]->RoutePad1(), b[Pad]);
+        EXPECT_EQ(b[Routed]->RoutePad2Serial(), b[Smd]->Serial);
+        EXPECT_EQ(b[Stale]->RoutePad1(), nullptr);
+        EXPECT_EQ(b[Stale]->RoutePad2(), nullptr) << "a pad at the address of the one linked is not it";
+        EXPECT_EQ(b[Stale]->RoutePad2Serial(), 0u);
         EXPECT_EQ(b[Zone]->Closed, 1);
         EXPECT_EQ(b[Pad]->Selected + b[Zone]->Selected + b[NameLabel]->Selected + b[NameLabel]->Strokes[0]->Selected,
                   0);
-        EXPECT_EQ(b[NameLabel]->Package, "DIP8");
-        EXPECT_EQ(b[ValueLabel]->Package, "");
+        EXPECT_EQ(b[NameLabel]->Package(), "DIP8");
+        EXPECT_EQ(b[ValueLabel]->Package(), "");
         std::set<std::uint64_t> serials;
         collectSerials(b, serials);
         for (std::uint64_t serial : serials)
