@@ -155,9 +155,10 @@ struct TObjektRare {
 };
 
 struct TObjekt {
-    // The slots go widest first, so that the record carries no padding.
+    // The slots go widest first, so that no padding falls between them.
     // Nothing depends on their order: the file is written and read slot by
-    // slot (model/elementstream.cpp), and copies go slot by slot too.
+    // slot (model/elementstream.cpp, whose head coder gives the file order),
+    // and copies go slot by slot too.
 
     // ---- stored head: the slots of 8-byte alignment ----
     std::vector<TFloatPoint> Points;
