@@ -1,7 +1,8 @@
 // Whole-board commands on the realistic generated board (bench_bigboard.h)
 // at 25 000 and 100 000 elements, and the ratio t(100k) / t(25k) of each:
 // about 4 for a command in linear time, 16 for one in quadratic time. The
-// ratios are printed after the usual table.
+// ratios, of the fastest round at each size (the one least disturbed by the
+// rest of the machine), are printed after the usual table.
 //
 // With BV_SCALING_SAVE_DIR set, the document after each command is saved
 // there (name-n.bvl6) and the outputs are kept, so that two builds can be
@@ -12,6 +13,7 @@
 #include "bench/bench_app.h"
 #include "bench/bench_bigboard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -127,18 +129,22 @@ void measure(benchmark::State& state, const Step& prepare, const Step& run, cons
         [](const MessageBoxRequest& r) { return r.buttons == MsgButtons::OkCancel ? IDOK : IDYES; });
     const int n = static_cast<int>(state.range(0));
     bool kept = false;
+    double fastest = 0.0;
     for (auto _ : state) {
         freshBoard(n);
         Editor ed;
         prepare(ed, n);
         const auto start = Clock::now();
         run(ed, n);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        fastest = kept ? std::min(fastest, seconds) : seconds;
         if (!kept)
             keep(name, n);
         kept = true;
     }
     state.counters["elements"] = static_cast<double>(ObjectList->Count());
+    state.counters["fastest_ms"] = fastest * 1e3;
     ClearObjectList(PasteList);
     ResetDocumentState();
     LayoutHooks = LayoutFileHooks{};
@@ -218,7 +224,8 @@ SCALING(ConnectedCopper, nothing, [](Editor&, int) {
     SelectConnectedCopper(0);
 });
 
-// Prints t(100k) / t(25k) of every benchmark after the table.
+// Prints t(100k) / t(25k) of every benchmark after the table, from the
+// fastest rounds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -229,7 +236,9 @@ public:
             const std::string name = r.benchmark_name();
             const auto first = name.find('/');
             const auto second = name.find('/', first + 1);
-            times_[name.substr(0, first)][name.substr(first + 1, second - first - 1)] = r.GetAdjustedRealTime();
+            const auto fastest = r.counters.find("fastest_ms");
+            if (fastest != r.counters.end())
+                times_[name.substr(0, first)][name.substr(first + 1, second - first - 1)] = fastest->second.value;
         }
     }
     void Finalize() override
