@@ -113,8 +113,7 @@ CamShiftScope::CamShiftScope()
 {
     if (!CamOrigin)
         return;
-    for (TObjekt* e : *ObjectList)
-        saved_.Save(*e);
+    saved_ = TGeometrySnapshot(*ObjectList);
     shiftAll(*ObjectList, camShiftX(), camShiftY());
 }
 

@@ -4,6 +4,7 @@
 // Undoing such a change by the inverse operation does not return every
 // float to its old value, so outputs restore the saved values instead.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,20 +18,25 @@ public:
     explicit TGeometrySnapshot(TObjectList& list);
     TGeometrySnapshot(const TGeometrySnapshot&) = delete;
     TGeometrySnapshot& operator=(const TGeometrySnapshot&) = delete;
+    TGeometrySnapshot(TGeometrySnapshot&&) = default;
+    TGeometrySnapshot& operator=(TGeometrySnapshot&&) = default;
 
     void Save(TObjekt& e);
     // Puts every saved value back; the snapshot is empty afterwards.
     void Restore() noexcept;
 
 private:
+    // The points of all saved elements lie in one list, so that saving a
+    // whole board does not allocate once per element.
     struct Entry {
         TObjekt* Element;
         TFloatPoint Pos, Size, PlaceOffset;
         std::int32_t Width;
         std::uint8_t Form;
-        std::vector<TFloatPoint> Points;
+        std::size_t FirstPoint, PointCount;  // in points_
     };
     std::vector<Entry> entries_;
+    std::vector<TFloatPoint> points_;
 };
 
 // Saves the geometry when it starts and restores it when it ends, also when

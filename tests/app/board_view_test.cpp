@@ -187,7 +187,11 @@ TEST_F(BoardViewWindowTest, DocumentGivenAtTheStartIsDrawnOnceAtTheFinalSize)
     };
     form_->resize(1000, 700);
     form_->show();
-    runEvents(400);
+    // Until the board is drawn (a loaded machine may take a while), then a
+    // little longer for any pass that would follow.
+    for (int waited = 0; waited < 5000 && (form_->View.DrawingHeld() || passes.empty()); waited += 50)
+        runEvents(50);
+    runEvents(300);
     ASSERT_EQ(ObjectList->Count(), 8);
     ASSERT_EQ(passes.size(), 1u);
     const QRect view(0, 0, form_->View.ClientWidth(), form_->View.ClientHeight());
