@@ -166,9 +166,7 @@ void TObjekt::Init()
         r.PlaceOffset = {};
         r.PlaceCentre = 0;
         r.PlaceData = 0;
-        std::vector<TObjekt*>().swap(r.DrcList);
-        r.DrcOutline.reset();
-        dropRareIfEmpty();
+        ClearDrcData();
     }
     Shown = 1;
     ComponentId = 0;
