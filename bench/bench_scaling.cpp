@@ -54,6 +54,16 @@ const bool keepHeapPages = [] {
     return true;
 }();
 
+// The allocator tidies the small chunks freed by the board a preparation
+// threw away at the next large request; make that request before the clock
+// starts, so that a round does not pay for the board before it.
+void settleHeap()
+{
+    void* p = std::malloc(std::size_t{1} << 20);
+    benchmark::DoNotOptimize(p);
+    std::free(p);
+}
+
 namespace fs = std::filesystem;
 
 fs::path workFolder()
@@ -134,6 +144,7 @@ void measure(benchmark::State& state, const Step& prepare, const Step& run, cons
         freshBoard(n);
         Editor ed;
         prepare(ed, n);
+        settleHeap();
         const auto start = Clock::now();
         run(ed, n);
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

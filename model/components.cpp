@@ -1,9 +1,9 @@
 #include "model/components.h"
 
 #include <algorithm>
-#include <map>
 
 #include "model/designhooks.h"
+#include "model/elementwalk.h"
 #include "model/undo.h"
 
 std::int32_t OuterGroup(const TObjekt* e) { return e->Groups.empty() ? 0 : e->Groups.back(); }
@@ -19,19 +19,26 @@ void setSelected(TObjekt* e, bool selected)
 
 bool isLabel(const TObjekt* e) { return e->IsNameLabel() || e->IsValueLabel(); }
 
-// Renumbers the values that pass `counts` to 1..k in their old order.
+// Renumbers the positive values among those given to 1..k in their old
+// order.
 template <class Int>
-std::map<Int, Int> ranks(const std::vector<Int>& values)
-{
-    std::map<Int, Int> r;
-    for (Int v : values)
-        if (v >= 1)
-            r.emplace(v, Int{0});
-    Int next = 1;
-    for (auto& [value, rank] : r)
-        rank = next++;
-    return r;
-}
+class Ranks {
+public:
+    explicit Ranks(std::vector<Int> values) : sorted_(std::move(values))
+    {
+        std::erase_if(sorted_, [](Int v) { return v < 1; });
+        std::sort(sorted_.begin(), sorted_.end());
+        sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
+    }
+    // The new number of a positive value that was given.
+    Int of(Int value) const
+    {
+        return static_cast<Int>(std::lower_bound(sorted_.begin(), sorted_.end(), value) - sorted_.begin() + 1);
+    }
+
+private:
+    std::vector<Int> sorted_;
+};
 
 template <class Seq>
 bool isTopSide(const Seq& elements)
@@ -206,7 +213,10 @@ void GroupSelection(int kind)
     bool groupSeen = false, componentSeen = false;
     std::int32_t firstGroup = 0;
     std::int16_t firstComponent = 0;
+    // Only whether there is more than one matters.
     for (const TObjekt* e : *ObjectList) {
+        if (units > 1)
+            break;
         if (!e->Selected)
             continue;
         if (!e->Groups.empty()) {
@@ -232,9 +242,10 @@ void GroupSelection(int kind)
     if (units <= 1)
         return;
     const std::int32_t id = NextFreeId(kind);
-    for (TObjekt* e : *ObjectList)
+    WalkElements(*ObjectList, WalkReads::Lists, [id](TObjekt* e, int) {
         if (e->Selected)
             e->AddGroupId(id);
+    });
 }
 
 void UngroupSelection()
@@ -250,8 +261,9 @@ void UngroupSelection()
 std::int32_t NextFreeId(int kind, const TObjectList& list)
 {
     std::int32_t largest = 1;
-    for (const TObjekt* e : list)
+    WalkElements(list, kind == ComponentIdKind ? WalkReads::Slots : WalkReads::Lists, [&](const TObjekt* e, int) {
         largest = std::max(largest, kind == ComponentIdKind ? std::int32_t{e->ComponentId} : OuterGroup(e));
+    });
     return largest + 1;
 }
 
@@ -259,26 +271,25 @@ std::int32_t NextFreeId(int kind) { return NextFreeId(kind, *ObjectList); }
 
 void CompactGroupAndComponentIds(TObjectList& list, bool force)
 {
+    // Component ids are 16 bits wide, so the next free id never exceeds the
+    // limit above which they are renumbered without being forced: only a
+    // forced compaction renumbers them.
     std::vector<std::int32_t> groups;
-    for (const TObjekt* e : list)
+    std::vector<std::int16_t> components;
+    WalkElements(list, WalkReads::Lists, [&](const TObjekt* e, int) {
         groups.insert(groups.end(), e->Groups.begin(), e->Groups.end());
-    const auto groupRanks = ranks(groups);
-    for (TObjekt* e : list)
+        if (force && e->ComponentId >= 1)
+            components.push_back(e->ComponentId);
+    });
+    const Ranks<std::int32_t> groupRanks(std::move(groups));
+    const Ranks<std::int16_t> componentRanks(std::move(components));
+    WalkElements(list, WalkReads::Lists, [&](TObjekt* e, int) {
         for (std::int32_t& id : e->Groups)
             if (id >= 1)
-                id = groupRanks.at(id);
-
-    // Component ids are 16 bits wide, so the next free id never exceeds the
-    // limit above which they are renumbered without being forced.
-    if (!force && NextFreeId(ComponentIdKind, list) <= 100000)
-        return;
-    std::vector<std::int16_t> components;
-    for (const TObjekt* e : list)
-        components.push_back(e->ComponentId);
-    const auto componentRanks = ranks(components);
-    for (TObjekt* e : list)
-        if (e->ComponentId >= 1)
-            e->ComponentId = componentRanks.at(e->ComponentId);
+                id = groupRanks.of(id);
+        if (force && e->ComponentId >= 1)
+            e->ComponentId = componentRanks.of(e->ComponentId);
+    });
 }
 
 void ComponentsToGroups()

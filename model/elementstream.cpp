@@ -11,6 +11,7 @@
 
 #include "model/common.h"
 #include "model/element.h"
+#include "model/elementwalk.h"
 #include "platform/cp1252.h"
 
 namespace {
@@ -885,6 +886,5 @@ void checkElement(const TObjekt& e)
 
 void CheckValueRange(const TObjectList& list)
 {
-    for (const TObjekt* e : list)
-        checkElement(*e);
+    WalkElements(list, WalkReads::ListsAndStrokes, [](const TObjekt* e, int) { checkElement(*e); });
 }

@@ -9,6 +9,7 @@
 
 #include "model/boards.h"
 #include "model/designhooks.h"
+#include "model/elementwalk.h"
 
 namespace {
 
@@ -380,28 +381,6 @@ void writeLinks(const LinksToWrite& open, CopiedIndex& index)
     }
 }
 
-// The elements of a list lie scattered in memory: a walk over them waits for
-// each in turn unless it asks for the next ones ahead.
-constexpr int PrefetchAhead = 16;
-
-// The element's slots.
-void prefetchElement(const TObjekt* e)
-{
-    const char* p = reinterpret_cast<const char*>(e);
-    for (std::size_t offset = 0; offset < sizeof(TObjekt); offset += 64)
-        __builtin_prefetch(p + offset);
-}
-
-// Its points, groups and strokes (the element itself should be at hand).
-void prefetchLists(const TObjekt* e)
-{
-    __builtin_prefetch(e->Points.data());
-    __builtin_prefetch(e->Groups.data());
-    if (e->Kind == KindText)
-        for (const TObjekt* stroke : e->Strokes)
-            prefetchElement(stroke);
-}
-
 // Packs the list as a deselected deep copy of it would be, in one pass over
 // its elements. Does nothing while UndoSuspended is set.
 void packObjectList(const TObjectList& list, TPackedObjectList& packed)
@@ -413,17 +392,13 @@ void packObjectList(const TObjectList& list, TPackedObjectList& packed)
     std::vector<LinksToWrite> open;
     {
         WritingSink write(packed);
-        for (int i = 0; i < n; ++i) {
-            if (i + PrefetchAhead < n)
-                prefetchElement(list[i + PrefetchAhead]);
-            if (i + PrefetchAhead / 2 < n)
-                prefetchLists(list[i + PrefetchAhead / 2]);
-            TObjekt& e = *list[i];
+        WalkElements(list, WalkReads::ListsAndStrokes, [&](TObjekt* element, int i) {
+            TObjekt& e = *element;
             MeasuringSink measure;
             packElement(e, measure, 0);
             write.reserve(measure.size, static_cast<std::size_t>(n - i - 1));
             packElement(e, write, 0);
-        }
+        });
         open = write.takeOpenLinks();
     }
     CopiedIndex index(list, true);
