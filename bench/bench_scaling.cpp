@@ -1,8 +1,10 @@
 // Whole-board commands on the realistic generated board (bench_bigboard.h)
 // at 25 000 and 100 000 elements, and the ratio t(100k) / t(25k) of each:
 // about 4 for a command in linear time, 16 for one in quadratic time. The
-// ratios, of the fastest round at each size (the one least disturbed by the
-// rest of the machine), are printed after the usual table.
+// ratios, of the median round at each size, are printed after the usual
+// table. Each round runs in a process of its own, forked from one that never
+// holds a board, and the two sizes take turns, so that both meet the same
+// state of a shared machine.
 //
 // With BV_SCALING_SAVE_DIR set, the document after each command is saved
 // there (name-n.bvl6) and the outputs are kept, so that two builds can be
@@ -19,11 +21,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <type_traits>
 #include <map>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "cam/excellon.h"
@@ -62,6 +68,53 @@ void settleHeap()
     void* p = std::malloc(std::size_t{1} << 20);
     benchmark::DoNotOptimize(p);
     std::free(p);
+}
+
+// Runs f in a child process forked from this one and gives back what it
+// returned; nothing when the child failed. This process never holds a board,
+// so every child starts from the same heap, as a started program does,
+// instead of from the one the rounds before it left behind.
+template <class F>
+auto inChild(F f) -> std::optional<decltype(f())>
+{
+    using Result = decltype(f());
+    static_assert(std::is_trivially_copyable_v<Result>);
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::nullopt;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::nullopt;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        int code = 1;
+        try {
+            const Result r = f();
+            code = ::write(fds[1], &r, sizeof r) == static_cast<ssize_t>(sizeof r) ? 0 : 1;
+        } catch (...) {
+        }
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    Result r{};
+    std::size_t got = 0;
+    while (got < sizeof r) {
+        const ssize_t k = ::read(fds[0], reinterpret_cast<char*>(&r) + got, sizeof r - got);
+        if (k <= 0)
+            break;
+        got += static_cast<std::size_t>(k);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got != sizeof r || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return r;
 }
 
 namespace fs = std::filesystem;
@@ -103,64 +156,111 @@ void keep(const std::string& name, int n)
 }
 
 // The file of the open benchmark: the generated board as saved, with its old
-// font labels still in it.
+// font labels still in it. Written by a child, so that this process holds
+// no board; the rounds' children find it made.
 std::string documentFile(int n)
 {
     static std::map<int, std::string> files;
     auto it = files.find(n);
     if (it != files.end())
         return it->second;
-    freshBoard(n);
     const std::string path = (workFolder() / ("board-" + std::to_string(n) + ".bvl6")).string();
-    AutoSaving = 1;
-    WriteDocument(path);
-    AutoSaving = 0;
+    const auto written = inChild([&] {
+        freshBoard(n);
+        AutoSaving = 1;
+        const bool ok = WriteDocument(path);
+        AutoSaving = 0;
+        return ok;
+    });
+    if (!written || !*written)
+        throw std::runtime_error("the document of " + std::to_string(n) + " elements could not be written");
     files[n] = path;
     return path;
 }
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per command and size: 3, or BV_SCALING_ROUNDS.
+// Rounds per command and size: 7, or BV_SCALING_ROUNDS.
 int rounds()
 {
     const char* s = std::getenv("BV_SCALING_ROUNDS");
-    return s && std::atoi(s) > 0 ? std::atoi(s) : 3;
+    return s && std::atoi(s) > 0 ? std::atoi(s) : 7;
 }
 using Step = std::function<void(Editor&, int n)>;
+using Setup = std::function<void(int n)>;
 
-// One command measured per round: prepare (not timed), then run (timed).
-void measure(benchmark::State& state, const Step& prepare, const Step& run, const char* name)
+constexpr int SmallSize = 25000;
+constexpr int LargeSize = 100000;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0.0;
+    std::sort(v.begin(), v.end());
+    const std::size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+struct RoundResult {
+    double seconds = 0.0;
+    int elements = 0;
+};
+
+// One command measured per round, each round in a child of its own: the
+// board is made, prepared (not timed), then the command runs (timed).
+// The two sizes take turns, so that both meet the same state of the
+// machine; setup runs here first, once per size, for what the rounds share.
+void measure(benchmark::State& state, const Setup& setup, const Step& prepare, const Step& run, const char* name)
 {
     EnsureApp();
     InstallConnectivityBitmaps();
     // Confirmations are answered yes (or OK).
     ScopedMessageBoxHook answers(
         [](const MessageBoxRequest& r) { return r.buttons == MsgButtons::OkCancel ? IDOK : IDYES; });
-    const int n = static_cast<int>(state.range(0));
-    bool kept = false;
-    double fastest = 0.0;
+    workFolder();  // named after this process, before any child asks for it
+    bool first = true;
+    auto round = [&](int n) {
+        return inChild([&] {
+            freshBoard(n);
+            Editor ed;
+            prepare(ed, n);
+            settleHeap();
+            const auto start = Clock::now();
+            run(ed, n);
+            RoundResult r;
+            r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            r.elements = ObjectList->Count();
+            if (first)
+                keep(name, n);
+            return r;
+        });
+    };
+    setup(SmallSize);
+    setup(LargeSize);
+    std::vector<double> seconds[2];
+    int elements[2] = {0, 0};
     for (auto _ : state) {
-        freshBoard(n);
-        Editor ed;
-        prepare(ed, n);
-        settleHeap();
-        const auto start = Clock::now();
-        run(ed, n);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        fastest = kept ? std::min(fastest, seconds) : seconds;
-        if (!kept)
-            keep(name, n);
-        kept = true;
+        const auto small = round(SmallSize);
+        const auto large = round(LargeSize);
+        if (!small || !large) {
+            state.SkipWithError("the round failed");
+            break;
+        }
+        state.SetIterationTime(small->seconds + large->seconds);
+        const RoundResult* results[2] = {&*small, &*large};
+        for (int k = 0; k < 2; ++k) {
+            seconds[k].push_back(results[k]->seconds);
+            elements[k] = results[k]->elements;
+        }
+        first = false;
     }
-    state.counters["elements"] = static_cast<double>(ObjectList->Count());
-    state.counters["fastest_ms"] = fastest * 1e3;
-    ClearObjectList(PasteList);
-    ResetDocumentState();
-    LayoutHooks = LayoutFileHooks{};
+    state.counters["elements_25k"] = elements[0];
+    state.counters["elements_100k"] = elements[1];
+    state.counters["median_25k_ms"] = median(seconds[0]) * 1e3;
+    state.counters["median_100k_ms"] = median(seconds[1]) * 1e3;
 }
 
+void noSetup(int) {}
 void nothing(Editor&, int) {}
 void selectAllStep(Editor& ed, int) { selectAll(ed); }
 
@@ -172,17 +272,15 @@ std::string outputFolder(const char* what)
     return p.string();
 }
 
-#define SCALING(name, prepare, ...)                                                            \
-    void BM_##name(benchmark::State& state) { measure(state, prepare, __VA_ARGS__, #name); } \
-    BENCHMARK(BM_##name)->Arg(25000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds())
+#define SCALING_WITH_SETUP(name, setup, prepare, ...)                                                  \
+    void BM_##name(benchmark::State& state) { measure(state, setup, prepare, __VA_ARGS__, #name); } \
+    BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds())
+#define SCALING(name, prepare, ...) SCALING_WITH_SETUP(name, noSetup, prepare, __VA_ARGS__)
 
 // Read, old labels converted, connections set up; into an empty program,
 // as at a start with the file.
-SCALING(Open, [](Editor&, int n) {
-            documentFile(n);
-            ResetDocumentState();
-        },
-        [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
+SCALING_WITH_SETUP(Open, [](int n) { documentFile(n); }, [](Editor&, int) { ResetDocumentState(); },
+                   [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
 // As the program saves: groups wholly outside the board go first.
 SCALING(Save, [](Editor&, int) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
         [](Editor&, int) { WriteDocument((workFolder() / "save.bvl6").string()); });
@@ -236,36 +334,31 @@ SCALING(ConnectedCopper, nothing, [](Editor&, int) {
 });
 
 // Prints t(100k) / t(25k) of every benchmark after the table, from the
-// fastest rounds.
+// median rounds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            // "BM_Name/25000/iterations:3/manual_time"
+            // "BM_Name/iterations:5/manual_time"
             const std::string name = r.benchmark_name();
-            const auto first = name.find('/');
-            const auto second = name.find('/', first + 1);
-            const auto fastest = r.counters.find("fastest_ms");
-            if (fastest != r.counters.end())
-                times_[name.substr(0, first)][name.substr(first + 1, second - first - 1)] = fastest->second.value;
+            const auto small = r.counters.find("median_25k_ms");
+            const auto large = r.counters.find("median_100k_ms");
+            if (small != r.counters.end() && large != r.counters.end())
+                times_[name.substr(3, name.find('/') - 3)] = {small->second.value, large->second.value};
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         std::printf("\n%-22s %12s %12s %8s\n", "command", "25k (ms)", "100k (ms)", "ratio");
-        for (const auto& [name, t] : times_) {
-            const auto a = t.find("25000"), b = t.find("100000");
-            if (a == t.end() || b == t.end())
-                continue;
-            std::printf("%-22s %12.2f %12.2f %8.2f\n", name.c_str() + 3, a->second, b->second, b->second / a->second);
-        }
+        for (const auto& [name, t] : times_)
+            std::printf("%-22s %12.2f %12.2f %8.2f\n", name.c_str(), t.first, t.second, t.second / t.first);
     }
 
 private:
-    std::map<std::string, std::map<std::string, double>> times_;
+    std::map<std::string, std::pair<double, double>> times_;
 };
 
 }  // namespace

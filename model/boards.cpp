@@ -178,10 +178,9 @@ void LoadBoardState()
     const auto layer = static_cast<std::uint8_t>(rec->ActiveLayer & 0xFF);
     ActiveLayer = IsValidLayer(layer) ? layer : std::uint8_t{LayerC2};
     InnerLayersEnabled = rec->InnerLayers;
-    for (int l = 1; l <= LayerCount; ++l) {
-        DeselectLayer(l);
+    DeselectLayers(1, LayerCount);
+    for (int l = 1; l <= LayerCount; ++l)
         CallHook(BoardView.RefreshLayerButton, l);
-    }
 
     Origin = TPoint{rec->OriginX, rec->OriginY};
     if (BoardView.LoadScannedCopies) {

@@ -182,11 +182,15 @@ void SelectObjectAndMates(int index, bool selected, bool altHeld, const TMatesIn
     }
 }
 
-void DeselectLayer(int layer, bool altHeld)
+void DeselectLayer(int layer, bool altHeld) { DeselectLayers(layer, layer, altHeld); }
+
+void DeselectLayers(int first, int last, bool altHeld)
 {
-    for (int i = 0; i < ObjectList->Count(); ++i)
-        if ((*ObjectList)[i]->Layer == layer)
+    // Only selected elements change.
+    WalkElements(*ObjectList, WalkReads::Slots, [&](const TObjekt* e, int i) {
+        if (e->Selected && e->Layer >= first && e->Layer <= last)
             SelectObjectAndMates(i, false, altHeld);
+    });
 }
 
 // ---------------------------------------------------------------------------

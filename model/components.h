@@ -102,3 +102,5 @@ void InvalidateSelectedComponentMarks();
 // Deselects every element of the layer (with its mates), so that nothing is
 // selected on a layer that is hidden or on a board just made current.
 void DeselectLayer(int layer, bool altHeld = false);
+// The same for every layer from first to last, in one pass over the board.
+void DeselectLayers(int first, int last, bool altHeld = false);

@@ -67,6 +67,34 @@ TEST_F(ComponentsTest, SelectingAnElementSelectsItsMates)
     EXPECT_EQ((*ObjectList)[3]->Strokes[0]->Selected, 0);
 }
 
+TEST_F(ComponentsTest, DeselectingLayersTakesTheMatesAlong)
+{
+    // 0, 1 pads on copper 1 in group 3; 2 a pad on copper 2 in group 3 as
+    // well; 3 a free pad on copper 2; 4 a free pad on silkscreen 1.
+    addPad(*ObjectList, 0, 0, LayerC1)->Groups = {3};
+    addPad(*ObjectList, 1000, 0, LayerC1)->Groups = {3};
+    addPad(*ObjectList, 2000, 0, LayerC2)->Groups = {3};
+    addPad(*ObjectList, 3000, 0, LayerC2);
+    addPad(*ObjectList, 4000, 0, LayerS1);
+    struct Case { const char* what; int first, last; bool alt; std::vector<int> left; };
+    const Case cases[] = {
+        {"copper 1 with its group", LayerC1, LayerC1, false, {3, 4}},
+        {"copper 1 alone with Alt", LayerC1, LayerC1, true, {2, 3, 4}},
+        {"copper 2 with its group", LayerC2, LayerC2, false, {4}},
+        {"every layer", 1, LayerCount, false, {}},
+    };
+    for (const Case& c : cases) {
+        for (TObjekt* e : *ObjectList)
+            e->Selected = 1;
+        DeselectLayers(c.first, c.last, c.alt);
+        EXPECT_EQ(selectedIndices(), c.left) << c.what;
+    }
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 1;
+    DeselectLayer(LayerS1);
+    EXPECT_EQ(selectedIndices(), (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST_F(ComponentsTest, GroupingNeedsTwoUnitsAndNests)
 {
     EXPECT_EQ(NextFreeId(GroupIdKind), 2) << "empty board";
