@@ -180,11 +180,11 @@ std::string documentFile(int n)
 
 using Clock = std::chrono::steady_clock;
 
-// Rounds per command and size: 7, or BV_SCALING_ROUNDS.
+// Rounds per command and size: 15, or BV_SCALING_ROUNDS.
 int rounds()
 {
     const char* s = std::getenv("BV_SCALING_ROUNDS");
-    return s && std::atoi(s) > 0 ? std::atoi(s) : 7;
+    return s && std::atoi(s) > 0 ? std::atoi(s) : 15;
 }
 using Step = std::function<void(Editor&, int n)>;
 using Setup = std::function<void(int n)>;
