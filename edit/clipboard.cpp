@@ -1,8 +1,8 @@
 #include "edit/clipboard.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
@@ -11,6 +11,7 @@
 #include "model/designhooks.h"
 #include "model/geometry.h"
 #include "model/element.h"
+#include "model/elementwalk.h"
 #include "model/undo.h"
 
 namespace {
@@ -128,24 +129,25 @@ void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
 {
     // Partners first, as DeleteObject does for each pad; the order does not
     // matter, since only links to elements that go are taken away.
-    std::unordered_set<const TObjekt*> pads;
-    for (int i = 0; i < list.Count(); ++i) {
-        TObjekt* pad = list[i];
+    std::vector<const TObjekt*> pads;  // sorted once filled
+    WalkElements(list, WalkReads::Slots, [&](TObjekt* pad, int i) {
         if (!gone[static_cast<std::size_t>(i)] || !pad->IsPadOrSmdPad())
-            continue;
-        pads.insert(pad);
+            return;
+        pads.push_back(pad);
         for (TObjekt* other : pad->Connections) {
             if (!other || other == pad)
                 continue;
             auto& links = other->Connections;
             links.erase(std::remove(links.begin(), links.end(), pad), links.end());
         }
-    }
+    });
     if (!pads.empty()) {
+        std::sort(pads.begin(), pads.end(), std::less<>());
+        auto goes = [&](const TObjekt* p) { return p && std::binary_search(pads.begin(), pads.end(), p, std::less<>()); };
         for (TObjekt* e : list) {
-            if (e->RoutePad1() && pads.count(e->RoutePad1()))
+            if (goes(e->RoutePad1()))
                 e->SetRoutePad(1, nullptr, 0);
-            if (e->RoutePad2() && pads.count(e->RoutePad2()))
+            if (goes(e->RoutePad2()))
                 e->SetRoutePad(2, nullptr, 0);
         }
     }
