@@ -203,10 +203,7 @@ std::string DrcFindingText(TDrcErrorKind kind, TDrcVariant variant)
     return t.en;
 }
 
-bool DrcRectsMeet(const TIntRect& a, const TIntRect& b)
-{
-    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
-}
+bool DrcRectsMeet(const TIntRect& a, const TIntRect& b) { return RectsShareArea(a, b); }
 
 TIntRect DrcRectIntersection(const TIntRect& a, const TIntRect& b)
 {

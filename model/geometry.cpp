@@ -793,8 +793,7 @@ void TRectGrid::Query(const TIntRect& r, int after, std::vector<int>& out)
         if (k <= after || stamps_[static_cast<std::size_t>(k)] == stamp_)
             return;
         stamps_[static_cast<std::size_t>(k)] = stamp_;
-        const TIntRect& q = rects_[static_cast<std::size_t>(k)];
-        if (r.Left < q.Right && q.Left < r.Right && r.Top < q.Bottom && q.Top < r.Bottom)
+        if (RectsShareArea(r, rects_[static_cast<std::size_t>(k)]))
             out.push_back(k);
     };
     for (int k : big_)

@@ -21,6 +21,12 @@ struct TIntRect {
     friend bool operator==(const TIntRect&, const TIntRect&) = default;
 };
 
+// Both rectangles (normalised) share an area of more than a line.
+inline bool RectsShareArea(const TIntRect& a, const TIntRect& b)
+{
+    return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+}
+
 // Rectangles (normalised, Top above Bottom) sorted into a grid of cells
 // about as large as a typical rectangle, so that finding the ones that
 // overlap a given rectangle costs its neighbourhood instead of all of them.
