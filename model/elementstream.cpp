@@ -878,10 +878,6 @@ void checkElement(const TObjekt& e)
         ok = ok && inRange(p);
     if (!ok)
         throw StreamError("element value out of range");
-    // The strokes' slots were asked for ahead; their points are asked for
-    // here, before they are read.
-    for (const TObjekt* s : e.Strokes)
-        __builtin_prefetch(s->Points.data());
     for (const TObjekt* s : e.Strokes)
         checkElement(*s);
 }

@@ -9,7 +9,8 @@
 #include "model/element.h"
 
 // How many elements ahead a walk asks for the element's slots; its lists
-// are asked for half as far ahead, when the element itself is at hand.
+// are asked for half as far ahead, when the element itself is at hand, and
+// its strokes' points a quarter as far.
 constexpr int PrefetchAhead = 16;
 
 // The element's slots.
@@ -24,7 +25,7 @@ inline void PrefetchElement(const TObjekt* e)
 enum class WalkReads {
     Slots,            // nothing else
     Lists,            // its points and group ids
-    ListsAndStrokes,  // those and the strokes of texts
+    ListsAndStrokes,  // those and the strokes of texts with their points
 };
 
 // The lists a walk reads (the element itself should be at hand).
@@ -37,8 +38,17 @@ inline void PrefetchLists(const TObjekt* e, WalkReads reads)
             PrefetchElement(stroke);
 }
 
+// The points of a text's strokes (the strokes themselves should be at hand).
+inline void PrefetchStrokePoints(const TObjekt* e)
+{
+    if (e->Kind == KindText)
+        for (const TObjekt* stroke : e->Strokes)
+            __builtin_prefetch(stroke->Points.data());
+}
+
 // Calls visit(element, index) for every element of the list in order,
-// fetching ahead what it reads.
+// fetching ahead what it reads: the slots first, the lists when the slots
+// are at hand, the strokes' points when the strokes are.
 template <class Visit>
 void WalkElements(const TObjectList& list, WalkReads reads, Visit&& visit)
 {
@@ -48,6 +58,8 @@ void WalkElements(const TObjectList& list, WalkReads reads, Visit&& visit)
             PrefetchElement(list[i + PrefetchAhead]);
         if (reads != WalkReads::Slots && i + PrefetchAhead / 2 < n)
             PrefetchLists(list[i + PrefetchAhead / 2], reads);
+        if (reads == WalkReads::ListsAndStrokes && i + PrefetchAhead / 4 < n)
+            PrefetchStrokePoints(list[i + PrefetchAhead / 4]);
         visit(list[i], i);
     }
 }
