@@ -23,11 +23,11 @@ BinaryReader::BinaryReader(ByteSource& source, std::size_t total, const std::uin
 
 void BinaryReader::more(std::size_t n)
 {
-    if (n > total_ - pos_)
+    // A reader over a buffer holds all of its whole; only one from a source
+    // has more to read in.
+    if (n > total_ - pos_ || !source_)
         throw StreamError("unexpected end of data at offset " + std::to_string(position()) + " (need " +
                           std::to_string(n) + " bytes, " + std::to_string(total_ - pos_) + " left)");
-    if (!source_)
-        throw StreamNeedsMore("more data needed at offset " + std::to_string(position()));
     refill(n);
 }
 
@@ -67,8 +67,6 @@ void BinaryReader::seek(std::size_t pos)
     if (pos < base_)
         throw StreamError("seek back before the window at offset " + std::to_string(base_));
     if (pos - base_ > size_) {
-        if (!source_)
-            throw StreamNeedsMore("more data needed at offset " + std::to_string(pos));
         skip(pos - position());
         return;
     }

@@ -41,13 +41,6 @@ public:
 // describe them.
 bool isSpecialFile(const std::string& path);
 
-// A reader over the start of a longer file ran out of the bytes at hand
-// before it ran out of the file: the rest is needed.
-class StreamNeedsMore : public StreamError {
-public:
-    using StreamError::StreamError;
-};
-
 // Where a reader takes the next bytes of its whole from when the bytes at
 // hand run out: read(out, n) reads up to n bytes, fewer only at the end, and
 // throws FileReadError when the bytes cannot be read.
@@ -69,13 +62,6 @@ public:
     BinaryReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size), total_(size) {}
     explicit BinaryReader(const std::vector<std::uint8_t>& buf)
         : data_(buf.data()), size_(buf.size()), total_(buf.size())
-    {
-    }
-    // A reader over the first `size` bytes of something `total` bytes long:
-    // sizes and counts are judged against the whole (remaining() counts to
-    // total), and a read beyond the bytes at hand throws StreamNeedsMore.
-    BinaryReader(const std::uint8_t* data, std::size_t size, std::size_t total)
-        : data_(data), size_(size), total_(total < size ? size : total)
     {
     }
     // A reader over a whole of `total` bytes that starts with the `headSize`
@@ -112,8 +98,7 @@ public:
     std::string raw(std::size_t n);
 
     // Throws unless at least n bytes remain. They are then at hand: a
-    // reader from a source reads them in, a reader over the start of a
-    // longer whole throws StreamNeedsMore when they lie beyond it.
+    // reader from a source reads them in.
     void require(std::size_t n)
     {
         if (n > size_ - pos_) [[unlikely]]

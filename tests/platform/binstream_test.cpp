@@ -266,8 +266,6 @@ std::vector<std::string> transcript(BinaryReader& r, const std::vector<Step>& sc
             case 'R': r.require(s.n); break;
             default: ADD_FAILURE() << s.op;
             }
-        } catch (const StreamNeedsMore& e) {
-            got = std::string("needs more: ") + e.what();
         } catch (const FileReadError& e) {
             got = std::string("read error: ") + e.what();
         } catch (const StreamError& e) {
@@ -354,8 +352,8 @@ TEST(BinaryStream, WindowedReaderHoldsOnlyItsWindow)
 }
 
 // A source that ends before the size it was said to have is a damaged
-// whole: the read that needs the missing bytes throws StreamError (never
-// StreamNeedsMore), while every value before it is read as usual. A read
+// whole: the read that needs the missing bytes throws StreamError, while
+// every value before it is read as usual. A read
 // error of the source passes through as itself, so it is told apart from
 // damaged contents.
 TEST(BinaryStream, WindowedReaderShortOrFailingSource)
@@ -374,8 +372,6 @@ TEST(BinaryStream, WindowedReaderShortOrFailingSource)
             try {
                 r.u64();
                 ADD_FAILURE() << "read past the source's end";
-            } catch (const StreamNeedsMore&) {
-                ADD_FAILURE() << "asked for more instead of calling the data damaged";
             } catch (const FileReadError&) {
                 ADD_FAILURE() << "a short source is no read error";
             } catch (const StreamError&) {
@@ -399,30 +395,4 @@ TEST(BinaryStream, WindowedReaderShortOrFailingSource)
             }
         }
     }
-}
-
-// A reader over the start of a longer whole reads what it has, judges
-// lengths against the whole, and asks for more beyond its bytes.
-TEST(BinaryStream, StartOfALongerWholeAsksForMore)
-{
-    const std::vector<std::uint8_t> data = pattern(48);
-    BinaryReader whole(data);
-    BinaryReader start(data.data(), 20, 48);
-    EXPECT_EQ(start.size(), 48u);
-    EXPECT_EQ(start.u64(), whole.u64());
-    EXPECT_EQ(start.u64(), whole.u64());
-    EXPECT_EQ(start.remaining(), 32u);
-    EXPECT_THROW(start.u64(), StreamNeedsMore);
-    EXPECT_EQ(start.position(), 16u);
-    EXPECT_THROW(start.skip(5), StreamNeedsMore);
-    EXPECT_THROW(start.seek(21), StreamNeedsMore);
-    try {
-        start.raw(33);
-        ADD_FAILURE() << "read past the whole";
-    } catch (const StreamNeedsMore&) {
-        ADD_FAILURE() << "a read past the whole is an error, not a wish for more";
-    } catch (const StreamError&) {
-    }
-    EXPECT_EQ(start.u32(), whole.u32());
-    EXPECT_EQ(start.position(), 20u);
 }
