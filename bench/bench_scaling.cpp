@@ -52,8 +52,9 @@
 
 namespace {
 
-// Keep freed heap pages between rounds, so that each round measures the
-// command and not the page faults left by the one before.
+// Keep freed heap pages and take large blocks from the heap, so that a
+// round measures the command and not the page faults of giving back and
+// taking again what its preparation freed.
 const bool keepHeapPages = [] {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
