@@ -91,10 +91,12 @@ void TForm1::BuildBoardView()
         connect(a, &QAction::triggered, this, &TForm1::ZoomaufMarkierung1Click);
     for (QAction* a : {Zoomvorher1, Zoomvorher2})
         connect(a, &QAction::triggered, this, &TForm1::Zoomvorher2Click);
-    // The zoom button of the command bar opens the zoom drop-down.
+    // The zoom button of the command bar carries the zoom drop-down on its
+    // arrow; the button itself has no command of its own and opens it too.
     if (auto* zoom = findChild<QToolButton*>(QStringLiteral("TB_Zoom"))) {
         zoom->setMenu(Zoom_Popup);
-        zoom->setPopupMode(QToolButton::InstantPopup);
+        zoom->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(zoom, &QToolButton::clicked, zoom, &QToolButton::showMenu);
     }
 
     RM_Aus->setData(0);

@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
 #include <QTimer>
 #include <QLayout>
 #include <QToolBar>
@@ -69,24 +71,34 @@ TEST_F(WindowGlyphsTest, ZoomButtonOpensTheZoomDropDown)
     auto* zoom = form_->findChild<QToolButton*>(QStringLiteral("TB_Zoom"));
     ASSERT_NE(zoom, nullptr);
     EXPECT_EQ(zoom->menu(), form_->Zoom_Popup);
-    form_->SetZoom(0, 0, 0.001);
-    const double before = Zoom;
-    QStringList shown;
-    QTimer::singleShot(50, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        for (QAction* a : menu->actions())
-            shown << a->objectName();
-        UserClick(menu, menu->actionGeometry(form_->Zoomalles1).center());
-        if (menu->isVisible())
-            menu->close();
-    });
-    UserClick(zoom);
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("Zoomvorher2"), QStringLiteral("Zoomalles1"),
-                                  QStringLiteral("ZoomalleObjekte1"), QStringLiteral("ZoomaufMarkierung1")}));
-    EXPECT_NE(Zoom, before) << "Zoom board ran";
-    EXPECT_FALSE(form_->Zoom_Popup->isVisible());
+    // The button's arrow, as a user aims at it, and the button beside it.
+    QStyleOptionToolButton option;
+    option.initFrom(zoom);
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, zoom);
+    ASSERT_FALSE(arrow.isEmpty()) << "the button shows its drop-down arrow";
+    for (QPoint at : {arrow.center(), QPoint(4, zoom->height() / 2)}) {
+        SCOPED_TRACE(at.x());
+        form_->SetZoom(0, 0, 0.001);
+        const double before = Zoom;
+        QStringList shown;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                shown << a->objectName();
+            UserClick(menu, menu->actionGeometry(form_->Zoomalles1).center());
+            if (menu->isVisible())
+                menu->close();
+        });
+        UserClick(zoom, at);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Zoomvorher2"), QStringLiteral("Zoomalles1"),
+                                      QStringLiteral("ZoomalleObjekte1"), QStringLiteral("ZoomaufMarkierung1")}));
+        EXPECT_NE(Zoom, before) << "Zoom board ran";
+        EXPECT_FALSE(form_->Zoom_Popup->isVisible());
+    }
 }
 
 }  // namespace
