@@ -398,6 +398,20 @@ TEST_P(WindowLayoutTest, ToolCaptionsAndKeyHintsShowWhole)
         UserClick(f.PaintBox1, {260, 230}, Qt::RightButton);
         UserClick(f.findChild<QToolButton*>(QStringLiteral("SB_Standard")));
     }
+    // A window too low for the strip: its scroll bar shows beside the
+    // buttons, which keep their width.
+    form_->resize(800, 420);
+    runEvents(50);
+    int widest = 0;
+    for (QToolButton* b : tools)
+        widest = std::max(widest, b->width());
+    EXPECT_TRUE(strip->verticalScrollBar()->isVisible());
+    EXPECT_EQ(strip->width(), std::max(97, widest) + 16);
+    EXPECT_GE(strip->viewport()->width(), widest);
+    form_->resize(1024, 740);
+    runEvents(50);
+    EXPECT_FALSE(strip->verticalScrollBar()->isVisible());
+    EXPECT_EQ(strip->width(), std::max(97, widest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::Values(0, 1, 2),
