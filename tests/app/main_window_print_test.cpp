@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QFile>
@@ -239,7 +241,7 @@ TEST_F(MainWindowPrintTest, TypedFileNameGetsThePdfEnding)
     for (const auto& [typed, written] : cases) {
         SCOPED_TRACE(typed);
         const QString path = out_.filePath(QLatin1String(typed));
-        bool answered = false;
+        bool answered = false, closedByEnter = false;
         QTimer::singleShot(50, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             if (!dialog)
@@ -248,15 +250,22 @@ TEST_F(MainWindowPrintTest, TypedFileNameGetsThePdfEnding)
             if (!edit)
                 return dialog->reject();
             answered = true;
+            // The dialog up and active, as the user sees it before typing.
+            MakeActive(dialog);
             edit->setFocus();
             edit->selectAll();
             UserType(path, edit);
+            // The name as typed, not a suggestion of the completer.
+            if (QCompleter* c = edit->completer(); c && c->popup()->isVisible())
+                c->popup()->hide();
             UserKey(edit, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
             if (dialog->isVisible())
                 dialog->reject();
         });
         Print([](TPrint_Dlg&) {});
         EXPECT_TRUE(answered);
+        EXPECT_TRUE(closedByEnter);
         EXPECT_TRUE(QFile::exists(out_.filePath(QLatin1String(written))));
         if (QLatin1String(typed) != QLatin1String(written))
             EXPECT_FALSE(QFile::exists(path));
