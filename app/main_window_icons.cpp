@@ -98,8 +98,11 @@ void TForm1::LoadToolbarGlyphs()
             // asks for no tooltip.
             if (button->toolTip().isEmpty() && HintOf(button).isEmpty())
                 button->setToolTip(button->text());
-            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            button->setIconSize(QSize(22, 22));
+            // The tool strip shows glyph and caption side by side.
+            if (button->parentWidget() != FlowPanel1) {
+                button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+                button->setIconSize(QSize(22, 22));
+            }
         } else if (auto* item = findChild<QAction*>(name)) {
             item->setIcon(icon);
         }

@@ -56,6 +56,36 @@ private:
     TForm1* form_;
 };
 
+// The window sees Enter before its controls: the control takes it as its
+// own (an input ends there), then the board gets the keyboard back.
+class EnterGivesBoardTheKeys : public QObject {
+public:
+    explicit EnterGivesBoardTheKeys(TForm1* form) : QObject(form), form_(form) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (passing_ || event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) || !widget || widget == form_->Panel4 ||
+            widget->window() != form_ || MainWindow != form_)
+            return false;
+        passing_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        passing_ = false;
+        if (form_->Panel4 && form_->Panel4->isEnabled() && !form_->BoardHasFocus())
+            form_->Panel4->setFocus(Qt::OtherFocusReason);
+        event->accept();  // delivered once, not again to the parents
+        return true;
+    }
+
+private:
+    TForm1* form_;
+    bool passing_ = false;
+};
+
 // A held key shows white on green, a free one red on white.
 QString KeyLabelStyle(bool held)
 {
@@ -69,6 +99,7 @@ void TForm1::BuildKeyboard()
 {
     auto* keys = new BoardKeys(this);
     Panel4->installEventFilter(keys);
+    new EnterGivesBoardTheKeys(this);
 
     const std::pair<const char*, QKeySequence> shortcuts[] = {
         {"ffnen1", QKeySequence(Qt::CTRL | Qt::Key_O)},        {"Speichern1", QKeySequence(Qt::CTRL | Qt::Key_S)},

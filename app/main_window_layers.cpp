@@ -51,6 +51,15 @@ QToolButton* Button(const QObject* root, const char* name)
     return name ? root->findChild<QToolButton*>(QLatin1String(name)) : nullptr;
 }
 
+// Exactly one of the "Active:" buttons shows pressed: the one of the active
+// layer.
+void ShowActiveLayerButton(const QObject* root)
+{
+    for (int layer = 1; layer <= LayerCount; ++layer)
+        if (QToolButton* radio = Button(root, kRadioButtons[std::size_t(layer)]))
+            radio->setChecked(layer == ActiveLayer);
+}
+
 // The two glyphs of the ground-plane button: a copper plate with a pad
 // standing free in it, and the same pad on an empty board.
 QPixmap GroundPlaneGlyph(bool on)
@@ -189,8 +198,7 @@ void TForm1::AttachLayerHooks()
 {
     BoardView.RefreshLayerButton = [this](int layer) {
         SetViewLayer(layer);
-        if (QToolButton* radio = Button(this, ValidLayer(layer) ? kRadioButtons[std::size_t(layer)] : nullptr))
-            radio->setChecked(layer == ActiveLayer);
+        ShowActiveLayerButton(this);
         UpdateGroundPlaneControls();
     };
     BoardView.SetActiveLayer = [this](int layer) {
@@ -226,11 +234,9 @@ void TForm1::AttachLayerHooks()
 
 void TForm1::SyncLayerControls()
 {
-    for (int layer = 1; layer <= LayerCount; ++layer) {
+    for (int layer = 1; layer <= LayerCount; ++layer)
         SetViewLayer(layer);
-        if (QToolButton* radio = Button(this, kRadioButtons[std::size_t(layer)]))
-            radio->setChecked(layer == ActiveLayer);
-    }
+    ShowActiveLayerButton(this);
     UpdateGroundPlaneControls();
     UpdateScannedCopyButtons();
 }
@@ -303,8 +309,7 @@ void TForm1::SetActiveLayer(int layer)
         SetViewLayer(layer);
     }
     ActiveLayer = static_cast<std::uint8_t>(layer);
-    if (QToolButton* radio = Button(this, kRadioButtons[std::size_t(layer)]); radio && !radio->isChecked())
-        radio->setChecked(true);
+    ShowActiveLayerButton(this);
     UpdateGroundPlaneControls();
 }
 
@@ -329,10 +334,9 @@ void TForm1::SB_K1Click(int layer)
 
 void TForm1::RB_K1Click(int layer)
 {
-    for (int other = 1; other <= LayerCount; ++other)
-        if (QToolButton* radio = Button(this, kRadioButtons[std::size_t(other)]))
-            radio->setChecked(other == layer);
     SetActiveLayer(layer);
+    // A click on the pressed button leaves it pressed.
+    ShowActiveLayerButton(this);
     DeselectCutouts();
     UpdateCommandStates();
     UpdateScannedCopyButtons();

@@ -19,7 +19,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
@@ -96,6 +99,132 @@ REzuDuroVave* placeInput(QLayout* layout, REzuDuroVave* input)
     layout->addWidget(input);
     return input;
 }
+
+// A button of the tool strip: flat, 92 x 26 pixels, its glyph left of a
+// navy caption that turns maroon under the mouse. A caption too long for 92
+// pixels in the font at hand widens the button instead of being cut.
+class ToolStripButton : public QToolButton {
+public:
+    explicit ToolStripButton(QWidget* parent) : QToolButton(parent)
+    {
+        setAutoRaise(true);
+        setIconSize(QSize(kGlyph, kGlyph));
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setCaptionColour(kNavy);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int caption = fontMetrics().horizontalAdvance(text());
+        return {std::max(kWidth, kTextLeft + caption + kMargin + arrowWidth()), kHeight};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        setCaptionColour(kMaroon);
+        QToolButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        setCaptionColour(kNavy);
+        QToolButton::leaveEvent(event);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            updateGeometry();
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        // The style draws the frame alone; glyph and caption sit at the left.
+        option.text.clear();
+        option.icon = QIcon();
+        p.drawComplexControl(QStyle::CC_ToolButton, option);
+        const int shift = isDown() || isChecked() ? 1 : 0;
+        const QIcon::Mode mode = isEnabled() ? QIcon::Normal : QIcon::Disabled;
+        const QPixmap glyph = icon().pixmap(iconSize(), devicePixelRatio(), mode);
+        p.drawPixmap(kMargin + shift, (height() - kGlyph) / 2 + shift, glyph);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        // A drop-down menu keeps its arrow at the right edge.
+        const int right = width() - arrowWidth() - kMargin;
+        p.drawText(QRect(kTextLeft + shift, shift, right - kTextLeft, height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    }
+
+private:
+    static constexpr int kWidth = 92;
+    static constexpr int kHeight = 26;
+    static constexpr int kGlyph = 18;
+    static constexpr int kMargin = 4;
+    static constexpr int kTextLeft = kMargin + kGlyph + 5;
+    static constexpr QRgb kNavy = 0x000080;
+    static constexpr QRgb kMaroon = 0x800000;
+
+    int arrowWidth() const
+    {
+        if (!menu() || popupMode() != QToolButton::MenuButtonPopup)
+            return 0;
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        return style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    }
+
+    void setCaptionColour(QRgb rgb)
+    {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Active, QPalette::ButtonText, QColor(rgb));
+        pal.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(rgb));
+        setPalette(pal);
+    }
+};
+
+// The scroll box of the tool strip: 97 pixels wide while every button fits
+// its height, 113 with the scroll bar (wider only when a caption widened
+// the buttons).
+class ToolScrollBox : public QScrollArea {
+public:
+    explicit ToolScrollBox(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        setFixedWidth(kNarrow);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool done = QScrollArea::event(event);
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            fitWidth();
+        return done;
+    }
+
+private:
+    static constexpr int kNarrow = 97;
+    static constexpr int kScrollBar = 16;
+
+    void fitWidth()
+    {
+        if (!widget())
+            return;
+        const QSize content = widget()->minimumSizeHint();
+        const int narrow = std::max(kNarrow, content.width());
+        const int width = content.height() <= height() ? narrow : narrow + kScrollBar;
+        if (width != this->width())
+            setFixedWidth(width);
+    }
+};
 
 }  // namespace
 
@@ -244,21 +373,27 @@ void TForm1::BuildBoardArea()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    // Tool buttons down the left edge.
-    auto* toolColumn = named(new QWidget(middle), "FlowPanel1");
+    // Tool buttons down the left edge, in a scroll box of their own.
+    auto* toolBox = named(new ToolScrollBox(middle), "Tool_ScrollBox");
+    auto* toolColumn = named(new QWidget(toolBox), "FlowPanel1");
     auto* column = new QVBoxLayout(toolColumn);
-    column->setContentsMargins(1, 1, 1, 1);
+    column->setContentsMargins(0, 1, 0, 1);
     column->setSpacing(1);
     for (const char* name : {"SB_Standard", "SB_Zoom", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
                              "SB_Polygon", "SB_Vieleck", "SB_LineText", "SB_Loetstopp", "SB_Connect",
                              "SB_AutoRoute", "SB_Test", "SB_Messen", "SB_RealAnsicht"}) {
-        QToolButton* b = addButton(toolColumn, column, name, true);
+        auto* b = named(new ToolStripButton(toolColumn), name);
+        b->setText(DesignText(name));
+        const QString hint = DesignText(name, TextKind::Hint);
+        if (!hint.isEmpty())
+            SetHint(b, hint);
+        b->setCheckable(true);
         b->setAutoExclusive(true);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        column->addWidget(b, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
-    row->addWidget(toolColumn);
+    toolBox->setWidget(toolColumn);
+    row->addWidget(toolBox);
 
     // The board panel: scroll box with the two paint boxes, tab set below.
     Panel4 = named(new QWidget(middle), "Panel4");
@@ -435,17 +570,30 @@ void TForm1::BuildStatusLine()
     addButton(line, layout, "SB_Sperrflaeche_Rect", true);
     SE_FreistanzOffset = placeInput(layout, Bar->SE_FreistanzOffset);
 
-    KeyPanel = named(new QWidget(line), "KeyPanel");
+    // The help line has a row of its own under the board: the key hints
+    // at its left, each shown whole, then the help text, which alone is cut
+    // when the window is narrow.
+    auto* helpRow = named(new QWidget(centralWidget()), "P_Hilfezeile");
+    auto* help = new QHBoxLayout(helpRow);
+    help->setContentsMargins(2, 1, 2, 1);
+    help->setSpacing(6);
+    KeyPanel = named(new QWidget(helpRow), "KeyPanel");
     auto* keys = new QHBoxLayout(KeyPanel);
     keys->setContentsMargins(0, 0, 0, 0);
     keys->setSpacing(0);
     for (const char* name : {"L_Key_Strg", "L_Key_Strg2", "L_Key_Shift", "L_Key_Shift2", "L_Key_Leer", "L_Key_Leer2"})
         keys->addWidget(named(new QLabel(DesignText(name), KeyPanel), name));
+    KeyPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     KeyPanel->setVisible(false);
-    layout->addWidget(KeyPanel);
+    help->addWidget(KeyPanel);
+    L_Hilfetext = named(new QLabel(helpRow), "L_Hilfetext");
+    L_Hilfetext->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line high even while it is empty.
+    L_Hilfetext->setMinimumHeight(L_Hilfetext->fontMetrics().height() + 2);
+    help->addWidget(L_Hilfetext, 1);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(helpRow);
+    layout->addStretch(1);
 
-    L_Hilfetext = named(new QLabel(line), "L_Hilfetext");
-    layout->addWidget(L_Hilfetext, 1);
     line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(line, 1);
 

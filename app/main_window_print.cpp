@@ -60,11 +60,14 @@ void TForm1::CreatePrintDialogs()
     if (auto* button = findChild<QToolButton*>(QStringLiteral("TB_Print")))
         connect(button, &QToolButton::clicked, this, &TForm1::SB_PrintClick);
     AskPrintFileName = [this]() -> std::optional<std::string> {
-        const QString name = QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(DocumentsFolder),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (name.isEmpty())
+        QFileDialog dialog(this, QString(), QString::fromStdString(DocumentsFolder), QStringLiteral("PDF (*.pdf)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // A name typed without an ending gets ".pdf".
+        dialog.setDefaultSuffix(QStringLiteral("pdf"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return name.toStdString();
+        return dialog.selectedFiles().first().toStdString();
     };
 }
 

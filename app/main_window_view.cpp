@@ -13,6 +13,7 @@
 #include "render/scrollboxex.h"
 
 #include <QAction>
+#include <QToolButton>
 #include <QActionGroup>
 #include <QCursor>
 #include <QMenu>
@@ -90,6 +91,13 @@ void TForm1::BuildBoardView()
         connect(a, &QAction::triggered, this, &TForm1::ZoomaufMarkierung1Click);
     for (QAction* a : {Zoomvorher1, Zoomvorher2})
         connect(a, &QAction::triggered, this, &TForm1::Zoomvorher2Click);
+    // The zoom button of the command bar carries the zoom drop-down on its
+    // arrow; the button itself has no command of its own and opens it too.
+    if (auto* zoom = findChild<QToolButton*>(QStringLiteral("TB_Zoom"))) {
+        zoom->setMenu(Zoom_Popup);
+        zoom->setPopupMode(QToolButton::MenuButtonPopup);
+        connect(zoom, &QToolButton::clicked, zoom, &QToolButton::showMenu);
+    }
 
     RM_Aus->setData(0);
     RM_2->setData(2);

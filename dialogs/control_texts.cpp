@@ -364,12 +364,12 @@ constexpr ControlText kTexts[] = {
      "Hide scan|Hides the scanned copy while held", "Cacher copie|Cache la copie scannée tant que le bouton est enfoncé"},
     {"SB_UmrisseEntfernen", K::Caption, "Umrisse entfernen", "Delete outlines", "Effacer contours"},
     // key hints
-    {"L_Key_Strg", K::Caption, " STRG ", " CTRL ", " CTRL "},
-    {"L_Key_Strg2", K::Caption, " = Raster aus   ", " = Grid off   ", " = Non grille   "},
+    {"L_Key_Strg", K::Caption, " CTRL ", " CTRL ", " CTRL "},
+    {"L_Key_Strg2", K::Caption, " = Grid off   ", " = Grid off   ", " = Non grille   "},
     {"L_Key_Shift", K::Caption, " SHIFT ", nullptr, nullptr},
-    {"L_Key_Shift2", K::Caption, " = 1/2 Raster   ", " = 1/2 grid   ", " = 1/2 grille   "},
-    {"L_Key_Leer", K::Caption, " LEER ", " SPACE ", " ESPACE "},
-    {"L_Key_Leer2", K::Caption, " = Knickmodus wechseln  ", " = Change bend mode  ", " = Modifier le mode de tracé  "},
+    {"L_Key_Shift2", K::Caption, " = 1/2 grid   ", " = 1/2 grid   ", " = 1/2 grille   "},
+    {"L_Key_Leer", K::Caption, " SPACE ", " SPACE ", " ESPACE "},
+    {"L_Key_Leer2", K::Caption, " = Change bend mode  ", " = Change bend mode  ", " = Modifier le mode de tracé  "},
     // side panel headers
     {"Panel6", K::Caption, "Makros    ", "Macros    ", "Macros    "},
     {"Panel2", K::Caption, "Bauteile    ", "Components    ", "Componsants    "},

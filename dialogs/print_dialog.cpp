@@ -38,6 +38,7 @@
 #include "model/geometry.h"
 #include "platform/binstream.h"
 #include "platform/canvas.h"
+#include "ui/icons.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "ui/layout_spin_edit.h"
@@ -88,10 +89,13 @@ TColor fromQColor(const QColor& c) { return TColor(c.red() | (c.green() << 8) | 
 
 QString customColourFile() { return QString::fromStdString(SettingsFolder) + QStringLiteral("COLORS.DAT"); }
 
+// The four side modes are pictures; what each means is its tooltip.
 QToolButton* sideButton(QWidget* parent, const char* name, const char* glyph)
 {
     auto* b = NamedControl(new QToolButton(parent), name);
-    b->setText(QString::fromUtf8(glyph));
+    b->setIcon(ProgramIcon(glyph));
+    b->setIconSize(QSize(24, 24));
+    b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     b->setCheckable(true);
     b->setAutoExclusive(true);
     return b;
@@ -182,10 +186,10 @@ TPrint_Dlg::TPrint_Dlg(QPrinter* printer, TKorrekturDlg* calibration, TKachel_Dl
             layerGrid->addWidget(Swatches[i], i / 2, (i % 2) * 2 + 1);
     }
     auto* modes = new QHBoxLayout;
-    SB_Einzeln_1 = sideButton(layers, "SB_Einzeln_1", "1");
-    SB_Einzeln_2 = sideButton(layers, "SB_Einzeln_2", "2");
-    SB_Untereinander = sideButton(layers, "SB_Untereinander", "1/2");
-    SB_Nebeneinander = sideButton(layers, "SB_Nebeneinander", "1|2");
+    SB_Einzeln_1 = sideButton(layers, "SB_Einzeln_1", "print_side1");
+    SB_Einzeln_2 = sideButton(layers, "SB_Einzeln_2", "print_side2");
+    SB_Untereinander = sideButton(layers, "SB_Untereinander", "print_below");
+    SB_Nebeneinander = sideButton(layers, "SB_Nebeneinander", "print_beside");
     for (QToolButton* b : {SB_Einzeln_1, SB_Einzeln_2, SB_Untereinander, SB_Nebeneinander}) {
         modes->addWidget(b);
         connect(b, &QToolButton::toggled, this, [this](bool on) {
@@ -339,6 +343,16 @@ TPrint_Dlg::~TPrint_Dlg() = default;
 void TPrint_Dlg::SetLanguageCaptions()
 {
     ApplyDialogCaptions(this, kCaptions);
+    SB_Einzeln_1->setToolTip(QString::fromUtf8(
+        LanguagePick("Ein Bild, von Seite 1 gesehen", "One image, seen from side 1", "Une image, vue du côté 1")));
+    SB_Einzeln_2->setToolTip(QString::fromUtf8(
+        LanguagePick("Ein Bild, von Seite 2 gesehen", "One image, seen from side 2", "Une image, vue du côté 2")));
+    SB_Untereinander->setToolTip(QString::fromUtf8(LanguagePick("Beide Seiten, Seite 2 unter Seite 1",
+                                                                "Both sides, side 2 below side 1",
+                                                                "Les deux côtés, côté 2 sous le côté 1")));
+    SB_Nebeneinander->setToolTip(QString::fromUtf8(LanguagePick("Beide Seiten, Seite 2 neben Seite 1",
+                                                                "Both sides, side 2 beside side 1",
+                                                                "Les deux côtés, côté 2 à côté du côté 1")));
     if (printer_)
         setWindowTitle(printer_->printerName().isEmpty()
                            ? QString::fromUtf8(LanguagePick("Print (PDF file)", "Print (PDF file)",

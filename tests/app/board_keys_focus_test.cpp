@@ -349,4 +349,32 @@ TEST_F(BoardKeysFocusTest, EveryKeyActsAfterAClickInTheBoardAreaAndStaysInASpinE
     }
 }
 
+// Enter ends the input of a spin edit and hands the keys back to the board:
+// the grid digit typed next changes the grid, the spin edit keeps the typed
+// value. Enter in the board itself leaves the focus there.
+TEST_F(BoardKeysFocusTest, EnterInASpinEditGivesTheNextKeyToTheBoard)
+{
+    form_->SB_LineClick();
+    for (REzuDuroVave* spin : {form_->Bar->SE_Breite, form_->Bar->SE_FreistanzOffset}) {
+        SCOPED_TRACE(spin->objectName().toStdString());
+        Grid = 1;
+        UserClick(spin->Edit(), QPoint(5, 5));
+        ASSERT_EQ(QApplication::focusWidget(), spin->Edit());
+        UserType(QStringLiteral("0.5"));
+        UserKey(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), form_->Panel4);
+        EXPECT_FLOAT_EQ(spin->GetValue(), 0.5f);
+        UserKey(Qt::Key_3, Qt::NoModifier, QStringLiteral("3"));
+        const auto grid = DecodeGridCode(GridHotkeys[2]);
+        ASSERT_TRUE(grid);
+        EXPECT_NEAR(Grid, *grid * 10000.0, 1e-6);
+    }
+    // The keypad's Enter as well, and Enter on the board keeps the focus.
+    UserClick(form_->Bar->SE_Breite->Edit(), QPoint(5, 5));
+    UserKey(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Panel4);
+    UserKey(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form_->Panel4);
+}
+
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(LanguageCaptionsTest, EveryGroupOfControlsSpeaksEachLanguage)
         {"ZoomPlatine1", false, "Zoom Platine", "Zoom board", "Zoom carte"},
         {"SB_Messen", false, "Messen", "Measure", "Mesure"},
         {"SB_LineText", false, "Text", "Text", "Texte"},
-        {"L_Key_Leer2", false, " = Knickmodus wechseln  ", " = Change bend mode  ", " = Modifier le mode de tracé  "},
+        {"L_Key_Leer2", false, " = Change bend mode  ", " = Change bend mode  ", " = Modifier le mode de tracé  "},
         {"Panel2", false, "Bauteile    ", "Components    ", "Componsants    "},
         {"Panel3", false, "Eigenschaften    ", "Properties    ", "Propriétés    "},
         {"TB_Undo", true, "Rückgängig", "Undo", "Annuler"},

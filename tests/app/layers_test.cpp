@@ -4,6 +4,7 @@
 // area outside the board.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
 #include "app/main_window.h"
 #include "model/boards.h"
 #include "model/common.h"
@@ -12,6 +13,7 @@
 #include "render/scrollboxex.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -274,6 +276,54 @@ TEST_F(LayerStripTest, GridFollowsItsMenuAndTheOutsideTakesTheContrastColour)
     ASSERT_LT(board.width() + 10, form_->View.ClientWidth());
     EXPECT_EQ(Pixel(board.right() + 5, 10), CurrentContrastColor);
     EXPECT_EQ(Pixel(10, board.bottom() + 5), CurrentContrastColor);
+}
+
+// After every click, key and menu command exactly one "Active:" button shows
+// pressed: the one of the drawing layer.
+TEST_F(LayerStripTest, ExactlyOneActiveLayerButtonShowsPressed)
+{
+    ASSERT_TRUE(MakeActive(form_.get()));
+    const std::array<const char*, 8> radios = {"", "RB_K1", "RB_B1", "RB_K2", "RB_B2", "RB_I1", "RB_I2", "RB_U"};
+    const auto expectOne = [&](const std::string& after) {
+        QStringList pressed;
+        for (int layer = 1; layer <= LayerCount; ++layer)
+            if (Button(radios[std::size_t(layer)])->isChecked())
+                pressed << QLatin1String(radios[std::size_t(layer)]);
+        EXPECT_EQ(pressed.join(QLatin1Char(' ')).toStdString(), radios[ActiveLayer]) << after;
+    };
+    const auto toBoard = [&] {
+        UserClick(form_->PaintBox1, {400, 300});
+        ASSERT_EQ(QApplication::focusWidget(), form_->Panel4);
+    };
+    UserClick(Button("RB_K1"));
+    EXPECT_EQ(ActiveLayer, LayerC1);
+    expectOne("click on K1");
+    toBoard();
+    std::vector<std::uint8_t> seen{ActiveLayer};
+    for (int i = 1; i <= 3; ++i) {
+        UserKey(Qt::Key_F11);
+        seen.push_back(ActiveLayer);
+        expectOne("F11 number " + std::to_string(i));
+    }
+    EXPECT_NE(seen[1], seen[0]) << "F11 changes the drawing layer";
+    EXPECT_NE(seen[2], seen[1]);
+    UserClick(Button("RB_B2"));
+    expectOne("click on B2");
+    toBoard();
+    UserKey(Qt::Key_F9);
+    expectOne("F9 after B2");
+    UserKey(Qt::Key_F9);
+    expectOne("F9 again");
+    // The Functions menu's side change of a selected track.
+    AddTrack(ActiveLayer)->Selected = 1;
+    QAction* side = form_->findChild<QAction*>(QStringLiteral("Layerwechseln1"));
+    ASSERT_NE(side, nullptr);
+    side->trigger();
+    expectOne("Functions > Change board side");
+    UserClick(Button("RB_U"));
+    expectOne("click on O");
+    UserClick(Button("RB_U"));
+    expectOne("second click on O");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // into a bitmap at 254 dots per inch (one pixel = 0.1 mm).
 
 #include "tests/app/fresh_form_fixture.h"
+#include "tests/support/user_events.h"
 #include "tests/support/qt_app.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -13,7 +14,12 @@
 #include "model/element.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -23,6 +29,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -85,6 +92,7 @@ protected:
         form_->PrintPrinter->setOutputFormat(QPrinter::PdfFormat);
         form_->PrintPrinter->setPageSize(QPageSize(QPageSize::A4));
         form_->PrintPrinter->setPageOrientation(QPageLayout::Portrait);
+        askFileName_ = form_->AskPrintFileName;
         form_->AskPrintFileName = [this]() -> std::optional<std::string> { return Pdf().toStdString(); };
         BoardWidth = 1600000;
         BoardHeight = 1200000;
@@ -130,6 +138,7 @@ protected:
     }
 
     int pages_ = 0;
+    std::function<std::optional<std::string>()> askFileName_;  // the window's own file dialog
 };
 
 TEST_F(MainWindowPrintTest, PrintedLengthsFollowScaleAndCalibration)
@@ -219,6 +228,48 @@ TEST_F(MainWindowPrintTest, ToolbarButtonOpensThePrintDialog)
     ASSERT_NE(button, nullptr);
     button->click();
     EXPECT_EQ(shown, 1);
+}
+
+// File > Print, Print, a file name typed into the window's file dialog: a
+// name without an ending gets ".pdf", one typed with it stays as it is.
+TEST_F(MainWindowPrintTest, TypedFileNameGetsThePdfEnding)
+{
+    Track(10, 20, 60, 20);
+    ASSERT_TRUE(askFileName_);
+    form_->AskPrintFileName = askFileName_;
+    const std::pair<const char*, const char*> cases[] = {{"test", "test.pdf"}, {"board.pdf", "board.pdf"}};
+    for (const auto& [typed, written] : cases) {
+        SCOPED_TRACE(typed);
+        const QString path = out_.filePath(QLatin1String(typed));
+        bool answered = false, closedByEnter = false;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return dialog->reject();
+            answered = true;
+            // The dialog up and active, as the user sees it before typing.
+            MakeActive(dialog);
+            edit->setFocus();
+            edit->selectAll();
+            UserType(path, edit);
+            // The name as typed, not a suggestion of the completer.
+            if (QCompleter* c = edit->completer(); c && c->popup()->isVisible())
+                c->popup()->hide();
+            UserKey(edit, Qt::Key_Return);
+            closedByEnter = !dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        Print([](TPrint_Dlg&) {});
+        EXPECT_TRUE(answered);
+        EXPECT_TRUE(closedByEnter);
+        EXPECT_TRUE(QFile::exists(out_.filePath(QLatin1String(written))));
+        if (QLatin1String(typed) != QLatin1String(written))
+            EXPECT_FALSE(QFile::exists(path));
+    }
 }
 
 }  // namespace

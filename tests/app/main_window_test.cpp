@@ -527,7 +527,8 @@ TEST_F(MainWindowTest, LanguageFileChoosesTexts)
         const char* hotkeys;
         std::array<const char*, 4> keyHints;  // L_Key_Strg, L_Key_Shift2, L_Key_Leer, L_Key_Leer2
     };
-    const std::array<const char*, 4> germanKeys = {" STRG ", " = 1/2 Raster   ", " LEER ", " = Knickmodus wechseln  "};
+    // The German window shows the English key hints.
+    const std::array<const char*, 4> germanKeys = {" CTRL ", " = 1/2 grid   ", " SPACE ", " = Change bend mode  "};
     const Case cases[] = {
         {-1, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},
         {0, "&Datei", "Bearbeiten", "Einheit (mm oder mil)", "Board 1 ", "ZLPSRQFNTCAXMVO", germanKeys},

@@ -162,4 +162,30 @@ TEST_F(OverlayTrailsTest, PastePreviewGoesWithTheRightClick)
     ExpectNoTrails("after the paste was given up");
 }
 
+// Quick clicks arrive as a double click: a zone or track whose last point is
+// set with one, then a right click and the mouse moving on, leaves no piece
+// of the segment preview or its node handle behind.
+TEST_F(OverlayTrailsTest, DoubleClickOnTheLastPointLeavesNoSegmentPreview)
+{
+    for (const char* tool : {"SB_Polygon", "SB_Line"}) {
+        SCOPED_TRACE(tool);
+        Button(tool)->click();
+        Move({420, 120});
+        UserClick(form_->PaintBox1, {420, 120});
+        Move({520, 140});
+        UserClick(form_->PaintBox1, {520, 140});
+        for (QPoint p : {QPoint(530, 180), QPoint(540, 230), QPoint(560, 260)})
+            Move(p);
+        UserDoubleClick(form_->PaintBox1, {560, 260});
+        for (QPoint p : {QPoint(580, 280), QPoint(610, 300)})
+            Move(p);
+        UserClick(form_->PaintBox1, {610, 300}, Qt::RightButton);
+        for (QPoint p : {QPoint(640, 330), QPoint(500, 380), QPoint(300, 350)})
+            Move(p);
+        Leave();
+        ExpectNoTrails("after the double click and the right click");
+        Button("SB_Standard")->click();
+    }
+}
+
 }  // namespace

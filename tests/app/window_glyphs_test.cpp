@@ -2,10 +2,17 @@
 // renders, and the drop-down items that have one show it.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
+#include "model/common.h"
 #include "ui/hints.h"
 #include "ui/icons.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTimer>
 #include <QLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -34,7 +41,9 @@ TEST_F(WindowGlyphsTest, EveryCommandAndToolButtonShowsARenderedGlyph)
             for (int x = 0; x < image.width() && !painted; ++x)
                 painted = qAlpha(image.pixel(x, y)) > 0;
         EXPECT_TRUE(painted);
-        EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        // The tool strip shows its captions beside the glyphs.
+        EXPECT_EQ(b->toolButtonStyle(),
+                  tools.contains(b) ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
         // A hint that starts with a bar asks for no tooltip; the help
         // line shows it instead.
         if (HintOf(b).startsWith(QLatin1Char('|')))
@@ -52,6 +61,44 @@ TEST_F(WindowGlyphsTest, ZoomItemsAndStatusSwitchesHaveGlyphs)
     EXPECT_FALSE(form_->SB_Fang->icon().isNull());
     EXPECT_FALSE(form_->SB_Gummiband->icon().isNull());
     EXPECT_TRUE(ProgramIcon("no_such_glyph").isNull());
+}
+
+// A click on the zoom button of the command bar opens the zoom drop-down
+// with its four commands; "Zoom board" from it zooms the view.
+TEST_F(WindowGlyphsTest, ZoomButtonOpensTheZoomDropDown)
+{
+    ASSERT_TRUE(MakeActive(form_.get()));
+    auto* zoom = form_->findChild<QToolButton*>(QStringLiteral("TB_Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom->menu(), form_->Zoom_Popup);
+    // The button's arrow, as a user aims at it, and the button beside it.
+    QStyleOptionToolButton option;
+    option.initFrom(zoom);
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, zoom);
+    ASSERT_FALSE(arrow.isEmpty()) << "the button shows its drop-down arrow";
+    for (QPoint at : {arrow.center(), QPoint(4, zoom->height() / 2)}) {
+        SCOPED_TRACE(at.x());
+        form_->SetZoom(0, 0, 0.001);
+        const double before = Zoom;
+        QStringList shown;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                shown << a->objectName();
+            UserClick(menu, menu->actionGeometry(form_->Zoomalles1).center());
+            if (menu->isVisible())
+                menu->close();
+        });
+        UserClick(zoom, at);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Zoomvorher2"), QStringLiteral("Zoomalles1"),
+                                      QStringLiteral("ZoomalleObjekte1"), QStringLiteral("ZoomaufMarkierung1")}));
+        EXPECT_NE(Zoom, before) << "Zoom board ran";
+        EXPECT_FALSE(form_->Zoom_Popup->isVisible());
+    }
 }
 
 }  // namespace

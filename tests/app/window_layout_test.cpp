@@ -5,6 +5,7 @@
 // look by eye.
 
 #include "tests/support/qt_app.h"
+#include "tests/support/user_events.h"
 #include "tests/app/language_file.h"
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -39,6 +40,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -77,6 +79,8 @@ QString describe(const QWidget* w)
 // The controls whose text must be readable in full.
 bool isCheckedControl(const QWidget* w)
 {
+    if (w->objectName() == QLatin1String("L_Hilfetext"))
+        return false;  // the help line alone may be cut in a narrow window
     if (auto* l = qobject_cast<const QLabel*>(w))
         return !l->text().trimmed().isEmpty() && l->pixmap().isNull() && !l->text().startsWith(QLatin1Char('<'));
     if (auto* b = qobject_cast<const QAbstractButton*>(w))
@@ -324,6 +328,90 @@ TEST_P(WindowLayoutTest, EveryWindowShowsItsControlsWhole)
         checkDialog(window.get(), name);
     }
     EXPECT_GT(checked_, 30);
+}
+
+// The tool strip shows every button with its glyph and its whole caption, and
+// the key hints of the track tool show whole beside the help line, at the
+// default size and 1024 pixels wide.
+TEST_P(WindowLayoutTest, ToolCaptionsAndKeyHintsShowWhole)
+{
+    TForm1& f = *form_;
+    auto* strip = f.findChild<QScrollArea*>(QStringLiteral("Tool_ScrollBox"));
+    ASSERT_NE(strip, nullptr);
+    const QList<QToolButton*> tools = f.FlowPanel1->findChildren<QToolButton*>();
+    ASSERT_EQ(tools.size(), 16);
+    for (QSize size : {QSize(1280, 1000), QSize(1024, 740)}) {
+        SCOPED_TRACE(size.width());
+        form_->resize(size);
+        runEvents(50);
+        int widest = 0;
+        for (QToolButton* b : tools) {
+            SCOPED_TRACE(b->objectName().toStdString() + " \"" + b->text().toStdString() + "\"");
+            EXPECT_FALSE(b->text().isEmpty());
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_EQ(b->height(), 26);
+            EXPECT_GE(b->width(), 92);
+            EXPECT_GE(b->width(), b->sizeHint().width());
+            // Glyph, gap and caption inside the button.
+            EXPECT_LE(b->iconSize().width() + b->fontMetrics().horizontalAdvance(b->text()) + 8, b->width());
+            EXPECT_TRUE(f.FlowPanel1->rect().contains(QRect(b->mapTo(f.FlowPanel1, QPoint()), b->size())));
+            widest = std::max(widest, b->width());
+        }
+        // 97 pixels while everything fits its height, 113 with the scroll
+        // bar (more only when a caption widened the buttons).
+        const int narrow = std::max(97, widest);
+        EXPECT_EQ(strip->width(), strip->verticalScrollBar()->isVisible() ? narrow + 16 : narrow);
+        EXPECT_GE(strip->viewport()->width(), widest);
+
+        // Track tool, the pointer onto the board, a first click: every key
+        // hint shows, Space with the bend mode too.
+        UserClick(f.findChild<QToolButton*>(QStringLiteral("SB_Line")));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(f.PaintBox1, &enter);
+        UserMouse(f.PaintBox1, QEvent::MouseMove, {200, 200}, Qt::NoButton, Qt::NoButton);
+        UserClick(f.PaintBox1, {200, 200});
+        UserMouse(f.PaintBox1, QEvent::MouseMove, {260, 230}, Qt::NoButton, Qt::NoButton);
+        runEvents(30);
+        ASSERT_TRUE(f.KeyPanel->isVisible());
+        int labels = 0;
+        for (QLabel* l : f.KeyPanel->findChildren<QLabel*>()) {
+            SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
+            EXPECT_TRUE(l->isVisible());
+            EXPECT_GE(l->width(), l->sizeHint().width());
+            EXPECT_TRUE(f.rect().contains(QRect(l->mapTo(&f, QPoint()), l->size())));
+            ++labels;
+        }
+        EXPECT_EQ(labels, 7);
+        // The German window shows the English key texts.
+        if (language_ != 2)
+            EXPECT_EQ(f.findChild<QLabel*>(QStringLiteral("L_Key_Strg2"))->text(), QStringLiteral(" = Grid off   "));
+        EXPECT_FALSE(f.L_Hilfetext->text().isEmpty());
+        // The coordinates and the layer buttons of the status line show whole.
+        for (const char* name : {"L_XPos", "L_YPos", "RB_U", "SB_U"}) {
+            auto* w = f.findChild<QWidget*>(QLatin1String(name));
+            ASSERT_NE(w, nullptr) << name;
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << name;
+            EXPECT_TRUE(f.rect().contains(QRect(w->mapTo(&f, QPoint()), w->size()))) << name;
+        }
+        check(form_.get(), QStringLiteral("track_keys_%1").arg(size.width()));
+        UserClick(f.PaintBox1, {260, 230}, Qt::RightButton);
+        UserClick(f.findChild<QToolButton*>(QStringLiteral("SB_Standard")));
+    }
+    // A window too low for the strip: its scroll bar shows beside the
+    // buttons, which keep their width.
+    form_->resize(800, 420);
+    runEvents(50);
+    int widest = 0;
+    for (QToolButton* b : tools)
+        widest = std::max(widest, b->width());
+    EXPECT_TRUE(strip->verticalScrollBar()->isVisible());
+    EXPECT_EQ(strip->width(), std::max(97, widest) + 16);
+    EXPECT_GE(strip->viewport()->width(), widest);
+    form_->resize(1024, 740);
+    runEvents(50);
+    EXPECT_FALSE(strip->verticalScrollBar()->isVisible());
+    EXPECT_EQ(strip->width(), std::max(97, widest));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::Values(0, 1, 2),

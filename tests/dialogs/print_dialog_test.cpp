@@ -16,6 +16,9 @@
 
 #include <memory>
 
+#include <QToolButton>
+#include <QPrinter>
+#include <QImage>
 #include "dialogs/print_dialog.h"
 #include "dialogs/print_option_dialogs.h"
 #include "model/common.h"
@@ -396,6 +399,44 @@ TEST_F(PrintDialogTest, ScannedCopyPrintsUnderItsCopperLayer)
         EXPECT_EQ(img.pixel(25, 65), c.invert ? red : white) << "below the copy";
     }
     ScannedCopy = {};
+}
+
+// The four side-mode buttons are pictures, four different ones, with what
+// they mean as their tooltip in each language.
+TEST_F(PrintDialogTest, SideModeButtonsArePicturesWithTooltips)
+{
+    QPrinter printer;
+    TKorrekturDlg korrektur;
+    TKachel_Dlg kachel;
+    TPrint_Dlg dialog(&printer, &korrektur, &kachel);
+    for (std::uint8_t language : {0, 1, 2}) {
+        LanguageState = language;
+        dialog.SetLanguageCaptions();
+        std::vector<QImage> pictures;
+        QStringList tips;
+        for (QToolButton* b : {dialog.SB_Einzeln_1, dialog.SB_Einzeln_2, dialog.SB_Untereinander,
+                               dialog.SB_Nebeneinander}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_TRUE(b->text().isEmpty());
+            EXPECT_EQ(b->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            ASSERT_FALSE(b->icon().isNull());
+            const QImage image = b->icon().pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
+            int painted = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    painted += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(painted, 40);
+            for (const QImage& other : pictures)
+                EXPECT_NE(image, other);
+            pictures.push_back(image);
+            EXPECT_FALSE(b->toolTip().isEmpty());
+            EXPECT_FALSE(tips.contains(b->toolTip()));
+            tips << b->toolTip();
+        }
+    }
+    LanguageState = 1;
+    dialog.SetLanguageCaptions();
+    EXPECT_EQ(dialog.SB_Untereinander->toolTip(), QStringLiteral("Both sides, side 2 below side 1"));
 }
 
 }  // namespace
