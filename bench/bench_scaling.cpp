@@ -16,6 +16,7 @@
 #include "bench/bench_bigboard.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -60,16 +61,6 @@ const bool keepHeapPages = [] {
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     return true;
 }();
-
-// The allocator tidies the small chunks freed by the board a preparation
-// threw away at the next large request; make that request before the clock
-// starts, so that a round does not pay for the board before it.
-void settleHeap()
-{
-    void* p = std::malloc(std::size_t{1} << 20);
-    benchmark::DoNotOptimize(p);
-    std::free(p);
-}
 
 // Runs f in a child process forked from this one and gives back what it
 // returned; nothing when the child failed. This process never holds a board,
@@ -207,11 +198,29 @@ struct RoundResult {
     int elements = 0;
 };
 
+// The board a round starts with: the generated one, the same crowded on the
+// area of the smaller size's board, or none (an empty program, as at a
+// start).
+enum class Board { Generated, Crowded, None };
+
+// Lowest, median and highest of a list.
+struct Spread {
+    double low = 0.0, median = 0.0, high = 0.0;
+};
+Spread spreadOf(const std::vector<double>& v)
+{
+    if (v.empty())
+        return {};
+    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+    return {*lo, median(v), *hi};
+}
+
 // One command measured per round, each round in a child of its own: the
 // board is made, prepared (not timed), then the command runs (timed).
 // The two sizes take turns, so that both meet the same state of the
 // machine; setup runs here first, once per size, for what the rounds share.
-void measure(benchmark::State& state, const Setup& setup, const Step& prepare, const Step& run, const char* name)
+void measure(benchmark::State& state, Board board, const Setup& setup, const Step& prepare, const Step& run,
+             const char* name)
 {
     EnsureApp();
     InstallConnectivityBitmaps();
@@ -222,10 +231,15 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
     bool first = true;
     auto round = [&](int n) {
         return inChild([&] {
-            freshBoard(n);
+            if (board == Board::None) {
+                ResetCommonState();
+                ResetAggState();
+                ResetDocumentState();
+            } else {
+                StartBigBoard(n, board == Board::Crowded ? SmallSize : 0);
+            }
             Editor ed;
             prepare(ed, n);
-            settleHeap();
             const auto start = Clock::now();
             run(ed, n);
             RoundResult r;
@@ -238,7 +252,7 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
     };
     setup(SmallSize);
     setup(LargeSize);
-    std::vector<double> seconds[2];
+    std::vector<double> seconds[2], ratios;
     int elements[2] = {0, 0};
     for (auto _ : state) {
         const auto small = round(SmallSize);
@@ -253,12 +267,22 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
             seconds[k].push_back(results[k]->seconds);
             elements[k] = results[k]->elements;
         }
+        ratios.push_back(large->seconds / small->seconds);
         first = false;
     }
     state.counters["elements_25k"] = elements[0];
     state.counters["elements_100k"] = elements[1];
-    state.counters["median_25k_ms"] = median(seconds[0]) * 1e3;
-    state.counters["median_100k_ms"] = median(seconds[1]) * 1e3;
+    const char* keys[2] = {"25k", "100k"};
+    for (int k = 0; k < 2; ++k) {
+        const Spread s = spreadOf(seconds[k]);
+        state.counters[std::string("low_") + keys[k] + "_ms"] = s.low * 1e3;
+        state.counters[std::string("median_") + keys[k] + "_ms"] = s.median * 1e3;
+        state.counters[std::string("high_") + keys[k] + "_ms"] = s.high * 1e3;
+    }
+    const Spread r = spreadOf(ratios);
+    state.counters["ratio_low"] = r.low;
+    state.counters["ratio_median"] = r.median;
+    state.counters["ratio_high"] = r.high;
 }
 
 void noSetup(int) {}
@@ -273,15 +297,17 @@ std::string outputFolder(const char* what)
     return p.string();
 }
 
-#define SCALING_WITH_SETUP(name, setup, prepare, ...)                                                  \
-    void BM_##name(benchmark::State& state) { measure(state, setup, prepare, __VA_ARGS__, #name); } \
+#define SCALING_ON(board, name, setup, prepare, ...)                                                          \
+    void BM_##name(benchmark::State& state) { measure(state, board, setup, prepare, __VA_ARGS__, #name); } \
     BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds())
-#define SCALING(name, prepare, ...) SCALING_WITH_SETUP(name, noSetup, prepare, __VA_ARGS__)
+#define SCALING(name, prepare, ...) SCALING_ON(Board::Generated, name, noSetup, prepare, __VA_ARGS__)
+// On the crowded board: 100k elements on the area of the 25k board.
+#define SCALING_CROWDED(name, prepare, ...) SCALING_ON(Board::Crowded, name, noSetup, prepare, __VA_ARGS__)
 
 // Read, old labels converted, connections set up; into an empty program,
 // as at a start with the file.
-SCALING_WITH_SETUP(Open, [](int n) { documentFile(n); }, [](Editor&, int) { ResetDocumentState(); },
-                   [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
+SCALING_ON(Board::None, Open, [](int n) { documentFile(n); }, nothing,
+           [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
 // As the program saves: groups wholly outside the board go first.
 SCALING(Save, [](Editor&, int) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
         [](Editor&, int) { WriteDocument((workFolder() / "save.bvl6").string()); });
@@ -308,10 +334,13 @@ SCALING(StepRepeat2x2, selectAllStep, [](Editor& ed, int) {
     RunStepAndRepeat(ed.controller, p);
 });
 SCALING(ChangeSide, selectAllStep, [](Editor& ed, int) { ChangeSelectionSide(ed.controller); });
-SCALING(Drc, nothing, [](Editor&, int) {
+void drcStep(Editor&, int)
+{
     TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
     benchmark::DoNotOptimize(run.Run().size());
-});
+}
+SCALING(Drc, nothing, drcStep);
+SCALING_CROWDED(DrcCrowded, nothing, drcStep);
 SCALING(GerberAll, nothing, [](Editor&, int) {
     const std::string folder = outputFolder("gerber");
     TGerberOutputWriter writer;
@@ -328,14 +357,24 @@ SCALING(PartsList, nothing, [](Editor&, int) {
     const auto lines = BuildPartsLines(BuildComponentEntries(), o);
     WritePartsListFile(outputFolder("parts") + "/parts.txt", PartsListFileText("Big", "now", lines, o));
 });
-SCALING(ConnectedCopper, nothing, [](Editor&, int) {
-    // From the first pad: the chain of rats-nest neighbours does not count,
-    // the copper touching it does.
-    SelectConnectedCopper(0);
-});
+// From the first pad: the chain of rats-nest neighbours does not count,
+// the copper touching it does.
+void connectedCopperStep(Editor&, int) { SelectConnectedCopper(0); }
+SCALING(ConnectedCopper, nothing, connectedCopperStep);
+// On the crowded board from the first long inner track: the long tracks
+// crossing one another make one net over most of the board.
+int firstInnerTrack()
+{
+    for (int i = 0; i < ObjectList->Count(); ++i)
+        if ((*ObjectList)[i]->Kind == KindTrack && (*ObjectList)[i]->Layer == LayerI2)
+            return i;
+    return 0;
+}
+SCALING_CROWDED(ConnectedCopperCrowded, nothing, [](Editor&, int) { SelectConnectedCopper(firstInnerTrack()); });
 
-// Prints t(100k) / t(25k) of every benchmark after the table, from the
-// median rounds.
+// Prints after the table, for every benchmark, the median round at each
+// size and t(100k) / t(25k) of the rounds, each median with the lowest and
+// highest beside it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -344,22 +383,31 @@ public:
         for (const Run& r : runs) {
             // "BM_Name/iterations:5/manual_time"
             const std::string name = r.benchmark_name();
-            const auto small = r.counters.find("median_25k_ms");
-            const auto large = r.counters.find("median_100k_ms");
-            if (small != r.counters.end() && large != r.counters.end())
-                times_[name.substr(3, name.find('/') - 3)] = {small->second.value, large->second.value};
+            auto value = [&](const char* key) {
+                const auto it = r.counters.find(key);
+                return it == r.counters.end() ? 0.0 : it->second.value;
+            };
+            if (r.counters.find("ratio_median") == r.counters.end())
+                continue;
+            times_[name.substr(3, name.find('/') - 3)] = {{
+                {value("low_25k_ms"), value("median_25k_ms"), value("high_25k_ms")},
+                {value("low_100k_ms"), value("median_100k_ms"), value("high_100k_ms")},
+                {value("ratio_low"), value("ratio_median"), value("ratio_high")}}};
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %12s %12s %8s\n", "command", "25k (ms)", "100k (ms)", "ratio");
+        std::printf("\n%-24s %30s %30s %24s\n", "command", "25k ms: median (low-high)", "100k ms: median (low-high)",
+                    "ratio: median (low-high)");
         for (const auto& [name, t] : times_)
-            std::printf("%-22s %12.2f %12.2f %8.2f\n", name.c_str(), t.first, t.second, t.second / t.first);
+            std::printf("%-24s %12.2f (%7.2f-%7.2f) %12.2f (%7.2f-%7.2f) %8.2f (%5.2f-%5.2f)\n", name.c_str(),
+                        t[0].median, t[0].low, t[0].high, t[1].median, t[1].low, t[1].high, t[2].median, t[2].low,
+                        t[2].high);
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> times_;
+    std::map<std::string, std::array<Spread, 3>> times_;
 };
 
 }  // namespace
