@@ -6,23 +6,12 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include "model/layoutfile.h"
 #include "model/element.h"
 
 namespace {
-
-// Keep freed heap pages in the process between iterations: on this virtual
-// machine a page fault costs tens of microseconds, and returning the pages
-// to the system after every iteration would measure the faults of the next
-// one instead of the reader (the first read of a process still pays them).
-const bool keepHeapPages = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 // A board of n elements: tracks, pads with connections, SMD pads, zones,
 // circles and texts with strokes, spread over the board.

@@ -1,10 +1,13 @@
 // Whole-board commands on the realistic generated board (bench_bigboard.h)
 // at 25 000 and 100 000 elements, and the ratio t(100k) / t(25k) of each:
 // about 4 for a command in linear time, 16 for one in quadratic time. The
-// ratios, of the median round at each size, are printed after the usual
-// table. Each round runs in a process of its own, forked from one that never
-// holds a board, and the two sizes take turns, so that both meet the same
-// state of a shared machine.
+// design-rule check and connected copper run on a crowded board as well,
+// 100 000 elements on the area of the 25 000 one. After the usual table,
+// each command's median round at each size and the median ratio of the
+// rounds are printed, each with the lowest and highest beside it. Each
+// round runs in a process of its own, forked from one that never holds a
+// board, with the program's heap settings, and the two sizes take turns, so
+// that both meet the same state of a shared machine.
 //
 // With BV_SCALING_SAVE_DIR set, the document after each command is saved
 // there (name-n.bvl6) and the outputs are kept, so that two builds can be
@@ -14,6 +17,7 @@
 
 #include "bench/bench_app.h"
 #include "bench/bench_bigboard.h"
+#include "bench/bench_spread.h"
 
 #include <algorithm>
 #include <array>
@@ -29,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,15 +55,6 @@
 #include "render/myagg.h"
 
 namespace {
-
-// Keep freed heap pages and take large blocks from the heap, so that a
-// round measures the command and not the page faults of giving back and
-// taking again what its preparation freed.
-const bool keepHeapPages = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 // Runs f in a child process forked from this one and gives back what it
 // returned; nothing when the child failed. This process never holds a board,
@@ -184,15 +178,6 @@ using Setup = std::function<void(int n)>;
 constexpr int SmallSize = 25000;
 constexpr int LargeSize = 100000;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 struct RoundResult {
     double seconds = 0.0;
     int elements = 0;
@@ -202,18 +187,6 @@ struct RoundResult {
 // area of the smaller size's board, or none (an empty program, as at a
 // start).
 enum class Board { Generated, Crowded, None };
-
-// Lowest, median and highest of a list.
-struct Spread {
-    double low = 0.0, median = 0.0, high = 0.0;
-};
-Spread spreadOf(const std::vector<double>& v)
-{
-    if (v.empty())
-        return {};
-    const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-    return {*lo, median(v), *hi};
-}
 
 // One command measured per round, each round in a child of its own: the
 // board is made, prepared (not timed), then the command runs (timed).
@@ -274,12 +247,12 @@ void measure(benchmark::State& state, Board board, const Setup& setup, const Ste
     state.counters["elements_100k"] = elements[1];
     const char* keys[2] = {"25k", "100k"};
     for (int k = 0; k < 2; ++k) {
-        const Spread s = spreadOf(seconds[k]);
+        const BenchSpread s = SpreadOf(seconds[k]);
         state.counters[std::string("low_") + keys[k] + "_ms"] = s.low * 1e3;
         state.counters[std::string("median_") + keys[k] + "_ms"] = s.median * 1e3;
         state.counters[std::string("high_") + keys[k] + "_ms"] = s.high * 1e3;
     }
-    const Spread r = spreadOf(ratios);
+    const BenchSpread r = SpreadOf(ratios);
     state.counters["ratio_low"] = r.low;
     state.counters["ratio_median"] = r.median;
     state.counters["ratio_high"] = r.high;
@@ -407,7 +380,7 @@ public:
     }
 
 private:
-    std::map<std::string, std::array<Spread, 3>> times_;
+    std::map<std::string, std::array<BenchSpread, 3>> times_;
 };
 
 }  // namespace
