@@ -142,13 +142,8 @@ void record(benchmark::State& state, const std::vector<Times>& rounds)
         open.push_back(t.open * 1e3);
         snapshot.push_back(t.snapshot * 1e3);
     }
-    const BenchSpread o = SpreadOf(open), s = SpreadOf(snapshot);
-    state.counters["open_low_ms"] = o.low;
-    state.counters["open_median_ms"] = o.median;
-    state.counters["open_high_ms"] = o.high;
-    state.counters["snapshot_low_ms"] = s.low;
-    state.counters["snapshot_median_ms"] = s.median;
-    state.counters["snapshot_high_ms"] = s.high;
+    CountSpread(state, "open_ms", open);
+    CountSpread(state, "snapshot_ms", snapshot);
 }
 
 template <bool Fresh>
@@ -203,15 +198,11 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            auto value = [&](const char* key) {
-                const auto it = r.counters.find(key);
-                return it == r.counters.end() ? 0.0 : it->second.value;
-            };
             // "BM_OpenFresh/50000/iterations:10/manual_time"
             const std::string name = r.benchmark_name();
-            lines_.push_back({name.substr(3, name.find("/iter") - 3),
-                              {{{value("open_low_ms"), value("open_median_ms"), value("open_high_ms")},
-                                {value("snapshot_low_ms"), value("snapshot_median_ms"), value("snapshot_high_ms")}}}});
+            std::array<BenchSpread, 2> t;
+            if (CountedSpread(r, "open_ms", t[0]) && CountedSpread(r, "snapshot_ms", t[1]))
+                lines_.emplace_back(name.substr(3, name.find("/iter") - 3), t);
         }
     }
     void Finalize() override

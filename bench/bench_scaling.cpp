@@ -245,17 +245,9 @@ void measure(benchmark::State& state, Board board, const Setup& setup, const Ste
     }
     state.counters["elements_25k"] = elements[0];
     state.counters["elements_100k"] = elements[1];
-    const char* keys[2] = {"25k", "100k"};
-    for (int k = 0; k < 2; ++k) {
-        const BenchSpread s = SpreadOf(seconds[k]);
-        state.counters[std::string("low_") + keys[k] + "_ms"] = s.low * 1e3;
-        state.counters[std::string("median_") + keys[k] + "_ms"] = s.median * 1e3;
-        state.counters[std::string("high_") + keys[k] + "_ms"] = s.high * 1e3;
-    }
-    const BenchSpread r = SpreadOf(ratios);
-    state.counters["ratio_low"] = r.low;
-    state.counters["ratio_median"] = r.median;
-    state.counters["ratio_high"] = r.high;
+    CountSpread(state, "25k_ms", seconds[0]);
+    CountSpread(state, "100k_ms", seconds[1]);
+    CountSpread(state, "ratio", ratios);
 }
 
 void noSetup(int) {}
@@ -356,16 +348,9 @@ public:
         for (const Run& r : runs) {
             // "BM_Name/iterations:5/manual_time"
             const std::string name = r.benchmark_name();
-            auto value = [&](const char* key) {
-                const auto it = r.counters.find(key);
-                return it == r.counters.end() ? 0.0 : it->second.value;
-            };
-            if (r.counters.find("ratio_median") == r.counters.end())
-                continue;
-            times_[name.substr(3, name.find('/') - 3)] = {{
-                {value("low_25k_ms"), value("median_25k_ms"), value("high_25k_ms")},
-                {value("low_100k_ms"), value("median_100k_ms"), value("high_100k_ms")},
-                {value("ratio_low"), value("ratio_median"), value("ratio_high")}}};
+            std::array<BenchSpread, 3> t;
+            if (CountedSpread(r, "25k_ms", t[0]) && CountedSpread(r, "100k_ms", t[1]) && CountedSpread(r, "ratio", t[2]))
+                times_[name.substr(3, name.find('/') - 3)] = t;
         }
     }
     void Finalize() override

@@ -104,13 +104,8 @@ void BM_Snapshot(benchmark::State& state)
         (full ? after : filling).push_back(seconds * 1e3);
         bytes = g_allocated;
     }
-    const BenchSpread f = SpreadOf(filling), a = SpreadOf(after);
-    state.counters["filling_low_ms"] = f.low;
-    state.counters["filling_median_ms"] = f.median;
-    state.counters["filling_high_ms"] = f.high;
-    state.counters["after_low_ms"] = a.low;
-    state.counters["after_median_ms"] = a.median;
-    state.counters["after_high_ms"] = a.high;
+    CountSpread(state, "filling_ms", filling);
+    CountSpread(state, "after_ms", after);
     state.counters["bytes_per_snapshot"] = static_cast<double>(bytes);
     state.counters["elements"] = static_cast<double>(state.range(0));
     ResetDocumentState();

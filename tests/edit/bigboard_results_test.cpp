@@ -130,6 +130,23 @@ protected:
     }
     static void Nothing(TBoardController&) {}
 
+    // Ground planes on both outer layers, which vias and every third copper
+    // track join, with thermal relief on half the pads when asked.
+    static void JoinToPlanes(bool thermalPads)
+    {
+        int k = 0;
+        for (TObjekt* e : *ObjectList) {
+            ++k;
+            if (e->Kind == KindPad && e->Via)
+                e->Clearance = 0;
+            else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
+                e->Clearance = 0;
+            else if (thermalPads && e->Kind == KindPad && k % 2 == 0)
+                e->Thermal = 1;
+        }
+        AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
+    }
+
     fs::path folder_;
 };
 
@@ -218,19 +235,8 @@ TEST_F(BigBoardResultsTest, DesignRuleCheckFindsWhatItAlwaysFound)
     };
     for (const Case& c : {Case{N, false, 4053, 0xad5157c6477bb969ull}, Case{6000, true, 864, 0xc6205d602203da09ull}}) {
         FreshBoard(c.n);
-        if (c.planes) {
-            int k = 0;
-            for (TObjekt* e : *ObjectList) {
-                ++k;
-                if (e->Kind == KindPad && e->Via)
-                    e->Clearance = 0;
-                else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
-                    e->Clearance = 0;
-                else if (e->Kind == KindPad && k % 2 == 0)
-                    e->Thermal = 1;
-            }
-            AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
-        }
+        if (c.planes)
+            JoinToPlanes(true);
         TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
         const std::vector<TDrcError>& errors = run.Run();
         EXPECT_EQ(errors.size(), c.findings) << c.n;
@@ -281,15 +287,7 @@ TEST_F(BigBoardResultsTest, CrowdedBoardKeepsItsConnectedCopperAndFindings)
     }
     for (TObjekt* e : *ObjectList)
         e->Selected = 0;
-    int k = 0;
-    for (TObjekt* e : *ObjectList) {
-        ++k;
-        if (e->Kind == KindPad && e->Via)
-            e->Clearance = 0;
-        else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
-            e->Clearance = 0;
-    }
-    AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
+    JoinToPlanes(false);
     TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
     const std::vector<TDrcError>& errors = run.Run();
     EXPECT_EQ(errors.size(), 5370u);
