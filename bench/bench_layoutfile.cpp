@@ -1,6 +1,8 @@
 // Layout file: encoding and decoding a synthetic one-board document.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -128,4 +130,4 @@ void BM_LoadLayoutFile(benchmark::State& state)
 BENCHMARK(BM_WriteLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayoutFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();
