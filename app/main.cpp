@@ -2,11 +2,13 @@
 
 #include "app/main_window.h"
 #include "model/common.h"
+#include "platform/heapsettings.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    UseProgramHeapSettings();
     QApplication app(argc, argv);
     // Every Linux system is a platform this program runs on.
     IsNT = 1;

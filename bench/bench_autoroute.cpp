@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -116,4 +118,4 @@ BENCHMARK(BM_Autoroute100Connections)->Unit(benchmark::kMillisecond)->Iterations
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -7,7 +7,10 @@
 // zone of 40 points, a stroke text and a silkscreen circle grouped together,
 // an outline segment, and on every other cell an old Windows-font label.
 // Pads of neighbouring components are joined by rats-nest connections. The
-// board grows with n, so the density stays the same.
+// board grows with n, so the density stays the same; given areaOf, the board
+// has the area of the one of areaOf elements instead, and the cells move
+// closer together (a crowded board: four times the density at n = 4 areaOf);
+// there one track of each cell runs 40 mm across the others.
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +28,21 @@
 // Elements per cell on average (the old label is on every other cell).
 inline constexpr double BigBoardCellElements = 18.5;
 
-inline void BuildBigBoard(int n)
+inline void BuildBigBoard(int n, int areaOf = 0)
 {
-    const int cells = std::max(1, static_cast<int>(n / BigBoardCellElements));
-    const int columns = static_cast<int>(std::ceil(std::sqrt(cells * 1.6)));
+    auto cellsOf = [](int elements) { return std::max(1, static_cast<int>(elements / BigBoardCellElements)); };
+    auto columnsOf = [](int cells) { return static_cast<int>(std::ceil(std::sqrt(cells * 1.6))); };
+    const int cells = cellsOf(n);
+    const int columns = columnsOf(cells);
+    const int areaCells = areaOf > 0 ? cellsOf(areaOf) : cells;
+    const int areaColumns = columnsOf(areaCells);
+    const int areaRows = (areaCells + areaColumns - 1) / areaColumns;
+    const float areaPitch = 80000.0f;
     const int rows = (cells + columns - 1) / columns;
-    const float pitch = 80000.0f;
-    const std::int32_t width = static_cast<std::int32_t>(columns * pitch + 40000);
-    const std::int32_t height = static_cast<std::int32_t>(rows * pitch + 40000);
+    const float pitch = areaOf > 0 ? areaPitch * std::min(float(areaColumns) / columns, float(areaRows) / rows)
+                                   : areaPitch;
+    const std::int32_t width = static_cast<std::int32_t>(areaColumns * areaPitch + 40000);
+    const std::int32_t height = static_cast<std::int32_t>(areaRows * areaPitch + 40000);
     AddBoard("Big", width, height);
     BoardWidth = width;
     BoardHeight = height;
@@ -105,6 +115,15 @@ inline void BuildBigBoard(int n)
             t->InitTrack(2000 + 500 * k, trackLayers[k]);
             const float ty = y - 30000.0f - 3500.0f * k;
             t->Points = {{x - 10000, ty}, {x + 20000, ty}, {x + 30000, ty - 2000}, {x + 60000, ty - 2000}};
+            if (areaOf > 0 && k == 3) {
+                // On the crowded board the inner track runs 40 mm on, as
+                // buses and supply tracks do, to the right or to the left in
+                // turn (so that they cross), staying on the board.
+                const bool right = c % 2 ? x - 400000 < 0 : x + 460000 < width;
+                const float dx = right ? 400000.0f : -400000.0f;
+                const float dy = ty - 460000 > -height ? -400000.0f : 400000.0f;
+                t->Points.back() = {x + 60000 + dx, ty - 2000 + dy};
+            }
             t->Clearance = DefaultClearance;
         }
         // A zone with many points.
@@ -149,12 +168,12 @@ inline void BuildBigBoard(int n)
 
 // A program state of its own with the big board as the only document, undo
 // kept 20 steps deep, nothing modified.
-inline void StartBigBoard(int n)
+inline void StartBigBoard(int n, int areaOf = 0)
 {
     ResetCommonState();
     ResetAggState();
     ResetDocumentState();
-    BuildBigBoard(n);
+    BuildBigBoard(n, areaOf);
     UndoDepth = 20;
     DocumentModified = 0;
 }

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include "bench/bench_app.h"
 
 #include <QGuiApplication>
@@ -92,4 +94,4 @@ BENCHMARK(BM_PaintWholeBoardWithPlanes)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <QGuiApplication>
 
 #include <cmath>
@@ -112,4 +114,4 @@ BENCHMARK(BM_FloodFillWholePicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include "bench/bench_app.h"
 #include "bench/bench_boards.h"
 
@@ -161,4 +163,4 @@ BENCHMARK(BM_TrackSegmentMove)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

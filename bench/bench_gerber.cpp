@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include "bench/bench_main.h"
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -116,4 +118,4 @@ BENCHMARK(BM_AllGerberOutputs)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/bench_main.h"
 #include "cam/gerber_layers.h"
 #include "cam/gerberimport.h"
 #include "cam/gerberreader.h"
@@ -220,10 +221,8 @@ BENCHMARK(BM_OptimizeConnectedTracks)->Unit(benchmark::kMillisecond)->MinTime(2.
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunBenchmarksWithSpread(argc, argv);
     std::filesystem::remove(copperFile());
     std::filesystem::remove(planesFile());
-    return 0;
+    return status;
 }

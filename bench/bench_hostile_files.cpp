@@ -3,6 +3,8 @@
 // memory the process held at its peak.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -67,4 +69,4 @@ BENCHMARK(BM_OpenFileAnnouncingTooManyElements)->Arg(50)->Arg(100)->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <cmath>
 #include <vector>
 
@@ -75,4 +77,4 @@ BENCHMARK(BM_IsolationThreePasses)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

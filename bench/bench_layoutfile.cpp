@@ -1,28 +1,19 @@
 // Layout file: encoding and decoding a synthetic one-board document.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include "model/layoutfile.h"
 #include "model/element.h"
 
 namespace {
-
-// Keep freed heap pages in the process between iterations: on this virtual
-// machine a page fault costs tens of microseconds, and returning the pages
-// to the system after every iteration would measure the faults of the next
-// one instead of the reader (the first read of a process still pays them).
-const bool keepHeapPages = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
 
 // A board of n elements: tracks, pads with connections, SMD pads, zones,
 // circles and texts with strokes, spread over the board.
@@ -139,4 +130,4 @@ void BM_LoadLayoutFile(benchmark::State& state)
 BENCHMARK(BM_WriteLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadLayout)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLayoutFile)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -84,4 +86,4 @@ BENCHMARK(BM_MillingSet)->Args({1000, 1})->Args({1000, 0})->Unit(benchmark::kMil
 
 }  // namespace
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

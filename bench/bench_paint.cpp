@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_main.h"
+
 #include "bench/bench_app.h"
 
 #include <QGuiApplication>
@@ -142,4 +144,4 @@ BENCHMARK(BM_PaintPlain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(BM_ClearanceAntialiased)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClearancePlain)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+BV_BENCHMARK_MAIN();

@@ -1,10 +1,13 @@
 // Whole-board commands on the realistic generated board (bench_bigboard.h)
 // at 25 000 and 100 000 elements, and the ratio t(100k) / t(25k) of each:
 // about 4 for a command in linear time, 16 for one in quadratic time. The
-// ratios, of the median round at each size, are printed after the usual
-// table. Each round runs in a process of its own, forked from one that never
-// holds a board, and the two sizes take turns, so that both meet the same
-// state of a shared machine.
+// design-rule check and connected copper run on a crowded board as well,
+// 100 000 elements on the area of the 25 000 one. After the usual table,
+// each command's median round at each size and the median ratio of the
+// rounds are printed, each with the lowest and highest beside it. Each
+// round runs in a process of its own, forked from one that never holds a
+// board, with the program's heap settings, and the two sizes take turns, so
+// that both meet the same state of a shared machine.
 //
 // With BV_SCALING_SAVE_DIR set, the document after each command is saved
 // there (name-n.bvl6) and the outputs are kept, so that two builds can be
@@ -14,8 +17,10 @@
 
 #include "bench/bench_app.h"
 #include "bench/bench_bigboard.h"
+#include "bench/bench_spread.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,25 +55,6 @@
 #include "render/myagg.h"
 
 namespace {
-
-// Keep freed heap pages and take large blocks from the heap, so that a
-// round measures the command and not the page faults of giving back and
-// taking again what its preparation freed.
-const bool keepHeapPages = [] {
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    return true;
-}();
-
-// The allocator tidies the small chunks freed by the board a preparation
-// threw away at the next large request; make that request before the clock
-// starts, so that a round does not pay for the board before it.
-void settleHeap()
-{
-    void* p = std::malloc(std::size_t{1} << 20);
-    benchmark::DoNotOptimize(p);
-    std::free(p);
-}
 
 // Runs f in a child process forked from this one and gives back what it
 // returned; nothing when the child failed. This process never holds a board,
@@ -193,25 +178,22 @@ using Setup = std::function<void(int n)>;
 constexpr int SmallSize = 25000;
 constexpr int LargeSize = 100000;
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t h = v.size() / 2;
-    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
-}
-
 struct RoundResult {
     double seconds = 0.0;
     int elements = 0;
 };
 
+// The board a round starts with: the generated one, the same crowded on the
+// area of the smaller size's board, or none (an empty program, as at a
+// start).
+enum class Board { Generated, Crowded, None };
+
 // One command measured per round, each round in a child of its own: the
 // board is made, prepared (not timed), then the command runs (timed).
 // The two sizes take turns, so that both meet the same state of the
 // machine; setup runs here first, once per size, for what the rounds share.
-void measure(benchmark::State& state, const Setup& setup, const Step& prepare, const Step& run, const char* name)
+void measure(benchmark::State& state, Board board, const Setup& setup, const Step& prepare, const Step& run,
+             const char* name)
 {
     EnsureApp();
     InstallConnectivityBitmaps();
@@ -222,10 +204,15 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
     bool first = true;
     auto round = [&](int n) {
         return inChild([&] {
-            freshBoard(n);
+            if (board == Board::None) {
+                ResetCommonState();
+                ResetAggState();
+                ResetDocumentState();
+            } else {
+                StartBigBoard(n, board == Board::Crowded ? SmallSize : 0);
+            }
             Editor ed;
             prepare(ed, n);
-            settleHeap();
             const auto start = Clock::now();
             run(ed, n);
             RoundResult r;
@@ -238,7 +225,7 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
     };
     setup(SmallSize);
     setup(LargeSize);
-    std::vector<double> seconds[2];
+    std::vector<double> seconds[2], ratios;
     int elements[2] = {0, 0};
     for (auto _ : state) {
         const auto small = round(SmallSize);
@@ -253,12 +240,14 @@ void measure(benchmark::State& state, const Setup& setup, const Step& prepare, c
             seconds[k].push_back(results[k]->seconds);
             elements[k] = results[k]->elements;
         }
+        ratios.push_back(large->seconds / small->seconds);
         first = false;
     }
     state.counters["elements_25k"] = elements[0];
     state.counters["elements_100k"] = elements[1];
-    state.counters["median_25k_ms"] = median(seconds[0]) * 1e3;
-    state.counters["median_100k_ms"] = median(seconds[1]) * 1e3;
+    CountSpread(state, "25k_ms", seconds[0]);
+    CountSpread(state, "100k_ms", seconds[1]);
+    CountSpread(state, "ratio", ratios);
 }
 
 void noSetup(int) {}
@@ -273,15 +262,17 @@ std::string outputFolder(const char* what)
     return p.string();
 }
 
-#define SCALING_WITH_SETUP(name, setup, prepare, ...)                                                  \
-    void BM_##name(benchmark::State& state) { measure(state, setup, prepare, __VA_ARGS__, #name); } \
+#define SCALING_ON(board, name, setup, prepare, ...)                                                          \
+    void BM_##name(benchmark::State& state) { measure(state, board, setup, prepare, __VA_ARGS__, #name); } \
     BENCHMARK(BM_##name)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(rounds())
-#define SCALING(name, prepare, ...) SCALING_WITH_SETUP(name, noSetup, prepare, __VA_ARGS__)
+#define SCALING(name, prepare, ...) SCALING_ON(Board::Generated, name, noSetup, prepare, __VA_ARGS__)
+// On the crowded board: 100k elements on the area of the 25k board.
+#define SCALING_CROWDED(name, prepare, ...) SCALING_ON(Board::Crowded, name, noSetup, prepare, __VA_ARGS__)
 
 // Read, old labels converted, connections set up; into an empty program,
 // as at a start with the file.
-SCALING_WITH_SETUP(Open, [](int n) { documentFile(n); }, [](Editor&, int) { ResetDocumentState(); },
-                   [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
+SCALING_ON(Board::None, Open, [](int n) { documentFile(n); }, nothing,
+           [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
 // As the program saves: groups wholly outside the board go first.
 SCALING(Save, [](Editor&, int) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
         [](Editor&, int) { WriteDocument((workFolder() / "save.bvl6").string()); });
@@ -308,10 +299,13 @@ SCALING(StepRepeat2x2, selectAllStep, [](Editor& ed, int) {
     RunStepAndRepeat(ed.controller, p);
 });
 SCALING(ChangeSide, selectAllStep, [](Editor& ed, int) { ChangeSelectionSide(ed.controller); });
-SCALING(Drc, nothing, [](Editor&, int) {
+void drcStep(Editor&, int)
+{
     TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
     benchmark::DoNotOptimize(run.Run().size());
-});
+}
+SCALING(Drc, nothing, drcStep);
+SCALING_CROWDED(DrcCrowded, nothing, drcStep);
 SCALING(GerberAll, nothing, [](Editor&, int) {
     const std::string folder = outputFolder("gerber");
     TGerberOutputWriter writer;
@@ -328,14 +322,24 @@ SCALING(PartsList, nothing, [](Editor&, int) {
     const auto lines = BuildPartsLines(BuildComponentEntries(), o);
     WritePartsListFile(outputFolder("parts") + "/parts.txt", PartsListFileText("Big", "now", lines, o));
 });
-SCALING(ConnectedCopper, nothing, [](Editor&, int) {
-    // From the first pad: the chain of rats-nest neighbours does not count,
-    // the copper touching it does.
-    SelectConnectedCopper(0);
-});
+// From the first pad: the chain of rats-nest neighbours does not count,
+// the copper touching it does.
+void connectedCopperStep(Editor&, int) { SelectConnectedCopper(0); }
+SCALING(ConnectedCopper, nothing, connectedCopperStep);
+// On the crowded board from the first long inner track: the long tracks
+// crossing one another make one net over most of the board.
+int firstInnerTrack()
+{
+    for (int i = 0; i < ObjectList->Count(); ++i)
+        if ((*ObjectList)[i]->Kind == KindTrack && (*ObjectList)[i]->Layer == LayerI2)
+            return i;
+    return 0;
+}
+SCALING_CROWDED(ConnectedCopperCrowded, nothing, [](Editor&, int) { SelectConnectedCopper(firstInnerTrack()); });
 
-// Prints t(100k) / t(25k) of every benchmark after the table, from the
-// median rounds.
+// Prints after the table, for every benchmark, the median round at each
+// size and t(100k) / t(25k) of the rounds, each median with the lowest and
+// highest beside it.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -344,22 +348,24 @@ public:
         for (const Run& r : runs) {
             // "BM_Name/iterations:5/manual_time"
             const std::string name = r.benchmark_name();
-            const auto small = r.counters.find("median_25k_ms");
-            const auto large = r.counters.find("median_100k_ms");
-            if (small != r.counters.end() && large != r.counters.end())
-                times_[name.substr(3, name.find('/') - 3)] = {small->second.value, large->second.value};
+            std::array<BenchSpread, 3> t;
+            if (CountedSpread(r, "25k_ms", t[0]) && CountedSpread(r, "100k_ms", t[1]) && CountedSpread(r, "ratio", t[2]))
+                times_[name.substr(3, name.find('/') - 3)] = t;
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-22s %12s %12s %8s\n", "command", "25k (ms)", "100k (ms)", "ratio");
+        std::printf("\n%-24s %30s %30s %24s\n", "command", "25k ms: median (low-high)", "100k ms: median (low-high)",
+                    "ratio: median (low-high)");
         for (const auto& [name, t] : times_)
-            std::printf("%-22s %12.2f %12.2f %8.2f\n", name.c_str(), t.first, t.second, t.second / t.first);
+            std::printf("%-24s %12.2f (%7.2f-%7.2f) %12.2f (%7.2f-%7.2f) %8.2f (%5.2f-%5.2f)\n", name.c_str(),
+                        t[0].median, t[0].low, t[0].high, t[1].median, t[1].low, t[1].high, t[2].median, t[2].low,
+                        t[2].high);
     }
 
 private:
-    std::map<std::string, std::pair<double, double>> times_;
+    std::map<std::string, std::array<BenchSpread, 3>> times_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/undo.h"
+#include "bench/bench_spread.h"
 
 namespace {
 // Bytes allocated since the counter was last cleared (this program only).
@@ -80,26 +82,40 @@ void buildBoard(int n)
         e->Clearance = DefaultClearance;
         e->Groups.push_back(1 + i / 50);
     }
-    UndoDepth = 1000000;
 }
 
+// Snapshots one after another as edits take them: the program keeps up to
+// its undo depth of them, each in memory of its own; past the depth, the
+// oldest goes and the next one may reuse its memory. Timed are twice the
+// depth's snapshots; printed are the median of those that filled the undo
+// list and of those after it, each with the lowest and highest.
 void BM_Snapshot(benchmark::State& state)
 {
     buildBoard(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
+    std::vector<double> filling, after;
     for (auto _ : state) {
         g_allocated = 0;
+        const bool full = static_cast<std::int64_t>(UndoList->size()) > UndoDepth;
+        const auto start = std::chrono::steady_clock::now();
         PushUndo();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        (full ? after : filling).push_back(seconds * 1e3);
         bytes = g_allocated;
-        state.PauseTiming();
-        UndoList->clear();
-        state.ResumeTiming();
     }
+    CountSpread(state, "filling_ms", filling);
+    CountSpread(state, "after_ms", after);
     state.counters["bytes_per_snapshot"] = static_cast<double>(bytes);
     state.counters["elements"] = static_cast<double>(state.range(0));
     ResetDocumentState();
 }
-BENCHMARK(BM_Snapshot)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Snapshot)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2 * (UndoDepth + 1));  // the program's depth: constant-initialised
 
 }  // namespace
 

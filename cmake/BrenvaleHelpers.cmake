@@ -52,13 +52,15 @@ function(bv_test_suite name)
     PROPERTIES TIMEOUT 300)
 endfunction()
 
-# Every bench/*.cpp is a Google Benchmark program of its own.
+# Every bench/*.cpp is a Google Benchmark program of its own; each links
+# bench/support/*.cpp (the program's heap settings) as well.
 function(bv_benchmarks)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   foreach(src ${srcs})
     get_filename_component(stem ${src} NAME_WE)
-    add_executable(${stem} ${src})
+    add_executable(${stem} ${src} ${support})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark)
     target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
   endforeach()

@@ -40,10 +40,14 @@ bool MayBeReached(const TObjekt& e)
     return IsCopperLayer(e.Layer) && !e.Cutout && !e.IsBareHole() && !e.IsHiddenLabel();
 }
 
-// Buckets of element extents on a regular grid, so that the copper contact
-// test looks only at elements near the one being searched from. Only the
-// elements it may reach are in the buckets: the others (labels reaching
-// across the board among them) would only be passed over by every search.
+// Buckets of element extents on grids of growing cell size, so that the
+// copper contact test looks only at elements near the one being searched
+// from. An element goes to the finest grid on which it spans at most 64
+// cells; each grid's cells are eight times as wide as the one's before, so
+// that a long track or a large zone sits in a few coarse cells instead of
+// being looked at by every search. Only the elements the test may reach are
+// in the buckets: the others (labels reaching across the board among them)
+// would only be passed over by every search.
 class ExtentIndex {
 public:
     explicit ExtentIndex(const TObjectList& list)
@@ -59,74 +63,95 @@ public:
         }
         left_ = all.Left;
         top_ = all.Top;
-        const double w = double(all.Right) - all.Left + 1, h = double(all.Bottom) - all.Top + 1;
-        cell_ = std::max(1000.0, std::sqrt(w * h / n) * 2.0);
-        cols_ = std::max(1, int(std::ceil(w / cell_)));
-        rows_ = std::max(1, int(std::ceil(h / cell_)));
-        cells_.resize(static_cast<std::size_t>(cols_) * rows_);
+        width_ = double(all.Right) - all.Left + 1;
+        height_ = double(all.Bottom) - all.Top + 1;
+        addGrid(std::max(1000.0, std::sqrt(width_ * height_ / n) * 2.0));
         for (int i = 0; i < n; ++i) {
             if (!MayBeReached(*list[i]))
                 continue;
-            int c1, r1, c2, r2;
-            span(extents_[static_cast<std::size_t>(i)], c1, r1, c2, r2);
-            if (std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1) > 64) {
-                large_.push_back(i);
-                continue;
+            const TIntRect& r = extents_[static_cast<std::size_t>(i)];
+            std::size_t g = 0;
+            Span s = grids_[0].span(r, left_, top_);
+            while (s.cells() > 64) {
+                if (++g == grids_.size())
+                    addGrid(grids_.back().cell * 8);
+                s = grids_[g].span(r, left_, top_);
             }
-            for (int r = r1; r <= r2; ++r)
-                for (int c = c1; c <= c2; ++c)
-                    cells_[static_cast<std::size_t>(r) * cols_ + c].push_back(i);
+            for (int row = s.r1; row <= s.r2; ++row)
+                for (int c = s.c1; c <= s.c2; ++c)
+                    grids_[g].at(row, c).push_back(i);
+            grids_[g].used = true;
         }
         stamp_.assign(static_cast<std::size_t>(n), 0);
     }
 
     const TIntRect& Extent(int i) const { return extents_[static_cast<std::size_t>(i)]; }
 
-    // Indices of the elements in the buckets whose extent meets r, ascending.
-    std::vector<int> Near(const TIntRect& r)
+    // Indices of the elements in the buckets whose extent meets r and that
+    // keep(index) takes, ascending. The list is the index's own and holds
+    // until the next call.
+    template <class Keep>
+    const std::vector<int>& Near(const TIntRect& r, const Keep& keep)
     {
-        std::vector<int> out;
+        near_.clear();
         if (extents_.empty())
-            return out;
+            return near_;
         ++tick_;
-        auto take = [&](int i) {
-            auto& s = stamp_[static_cast<std::size_t>(i)];
-            if (s == tick_)
-                return;
-            s = tick_;
-            if (ExtentsMeet(r, extents_[static_cast<std::size_t>(i)]))
-                out.push_back(i);
-        };
-        int c1, r1, c2, r2;
-        span(r, c1, r1, c2, r2);
-        for (int row = r1; row <= r2; ++row)
-            for (int c = c1; c <= c2; ++c)
-                for (int i : cells_[static_cast<std::size_t>(row) * cols_ + c])
-                    take(i);
-        for (int i : large_)
-            take(i);
-        std::sort(out.begin(), out.end());
-        return out;
+        for (Grid& grid : grids_) {
+            if (!grid.used)
+                continue;
+            const Span s = grid.span(r, left_, top_);
+            for (int row = s.r1; row <= s.r2; ++row)
+                for (int c = s.c1; c <= s.c2; ++c)
+                    for (int i : grid.at(row, c)) {
+                        auto& stamp = stamp_[static_cast<std::size_t>(i)];
+                        if (stamp == tick_)
+                            continue;
+                        stamp = tick_;
+                        if (ExtentsMeet(r, extents_[static_cast<std::size_t>(i)]) && keep(i))
+                            near_.push_back(i);
+                    }
+        }
+        std::sort(near_.begin(), near_.end());
+        return near_;
     }
 
 private:
-    int clampCol(double v) const { return std::clamp(int(std::floor(v / cell_)), 0, cols_ - 1); }
-    int clampRow(double v) const { return std::clamp(int(std::floor(v / cell_)), 0, rows_ - 1); }
-    void span(const TIntRect& r, int& c1, int& r1, int& c2, int& r2) const
+    // The cells a rectangle covers, clamped to the grid.
+    struct Span {
+        int c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        std::int64_t cells() const { return std::int64_t(c2 - c1 + 1) * (r2 - r1 + 1); }
+    };
+    struct Grid {
+        double cell = 1;
+        int cols = 1, rows = 1;
+        bool used = false;
+        std::vector<std::vector<int>> cells;
+
+        std::vector<int>& at(int row, int c) { return cells[static_cast<std::size_t>(row) * cols + c]; }
+        Span span(const TIntRect& r, double left, double top) const
+        {
+            auto col = [&](double v) { return std::clamp(int(std::floor((v - left) / cell)), 0, cols - 1); };
+            auto row = [&](double v) { return std::clamp(int(std::floor((v - top) / cell)), 0, rows - 1); };
+            return {col(r.Left), row(r.Top), col(r.Right), row(r.Bottom)};
+        }
+    };
+
+    void addGrid(double cell)
     {
-        c1 = clampCol(double(r.Left) - left_);
-        c2 = clampCol(double(r.Right) - left_);
-        r1 = clampRow(double(r.Top) - top_);
-        r2 = clampRow(double(r.Bottom) - top_);
+        Grid& g = grids_.emplace_back();
+        g.cell = cell;
+        g.cols = std::max(1, int(std::ceil(width_ / cell)));
+        g.rows = std::max(1, int(std::ceil(height_ / cell)));
+        g.cells.resize(static_cast<std::size_t>(g.cols) * g.rows);
     }
 
     std::vector<TIntRect> extents_;
-    std::vector<std::vector<int>> cells_;
-    std::vector<int> large_;
+    std::vector<Grid> grids_;
+    std::vector<int> near_;
     std::vector<unsigned> stamp_;
     unsigned tick_ = 0;
-    double left_ = 0, top_ = 0, cell_ = 1;
-    int cols_ = 1, rows_ = 1;
+    double left_ = 0, top_ = 0, width_ = 1, height_ = 1;
 };
 
 }  // namespace
@@ -287,12 +312,17 @@ void ConnectedCopperSession::State::run(int start)
         if (Tool != kToolAutoroute)
             InvalidateListObject(i, *list);
 
-        for (int j : index->Near(index->Extent(i))) {
-            TObjekt& r = *(*list)[j];
+        // Nothing in the loop changes what the filter asks but the selection
+        // of the element just looked at, so filtering before the loop passes
+        // over the same ones.
+        auto open = [&](int j) {
+            const TObjekt& r = *(*list)[j];
             if (r.Selected || !ShareCopperLayer(&p, &r) || r.Cutout || r.IsBareHole() || r.IsHiddenLabel())
-                continue;
-            if (DrcRunning && !r.DrcList().empty())
-                continue;
+                return false;
+            return !DrcRunning || r.DrcList().empty();
+        };
+        for (int j : index->Near(index->Extent(i), open)) {
+            TObjekt& r = *(*list)[j];
             for (std::uint8_t layer : kCopperOrder)
                 if (LiesOnLayer(&p, layer) && LiesOnLayer(&r, layer) && OutlinesTouchOnLayer(p, r, layer)) {
                     reach(j);

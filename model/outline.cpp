@@ -222,8 +222,9 @@ bool PolygonTouchesRect(TFloatRect rect, const TPolygon32& polygon)
     if (RectInside(bounds, rect))
         return true;
     const TFloatPoint corners[4] = {{rect.X1, rect.Y1}, {rect.X2, rect.Y1}, {rect.X2, rect.Y2}, {rect.X1, rect.Y2}};
-    for (const TFixedContour& contour : polygon.Contours()) {
-        const TFloatRect box = FloatRectOf(TPolygon32::ContourBounds(contour));
+    for (std::size_t c = 0; c < polygon.Contours().size(); ++c) {
+        const TFixedContour& contour = polygon.Contours()[c];
+        const TFloatRect box = FloatRectOf(polygon.ContourBounds(c));
         if (!RectsMeet(box, rect))
             continue;
         if (RectInside(box, rect))
@@ -277,9 +278,10 @@ bool PolygonInsidePolygon(const TPolygon32& a, const TPolygon32& b)
 bool SegmentCrossesPolygon(TFloatPoint p1, TFloatPoint p2, const TPolygon32& polygon)
 {
     const TFloatRect box = SegmentBox(p1, p2);
-    for (const TFixedContour& contour : polygon.Contours()) {
-        if (!RectsMeet(FloatRectOf(TPolygon32::ContourBounds(contour)), box))
+    for (std::size_t k = 0; k < polygon.Contours().size(); ++k) {
+        if (!RectsMeet(FloatRectOf(polygon.ContourBounds(k)), box))
             continue;
+        const TFixedContour& contour = polygon.Contours()[k];
         const bool crosses = AnyEdge(contour, [&](TFloatPoint a, TFloatPoint b) {
             TFloatPoint hit;
             return SegmentIntersection(a, b, p1, p2, hit);
@@ -309,9 +311,10 @@ bool PolygonsTouch(const TPolygon32& a, const TPolygon32& b)
 void AddSegmentCrossings(TFloatPoint p1, TFloatPoint p2, const TPolygon32& polygon, std::vector<TFloatPoint>& list)
 {
     const TFloatRect box = SegmentBox(p1, p2);
-    for (const TFixedContour& contour : polygon.Contours()) {
-        if (!RectsMeet(FloatRectOf(TPolygon32::ContourBounds(contour)), box))
+    for (std::size_t k = 0; k < polygon.Contours().size(); ++k) {
+        if (!RectsMeet(FloatRectOf(polygon.ContourBounds(k)), box))
             continue;
+        const TFixedContour& contour = polygon.Contours()[k];
         AnyEdge(contour, [&](TFloatPoint a, TFloatPoint b) {
             TFloatPoint hit;
             if (SegmentIntersection(a, b, p1, p2, hit))  // the point is computed on p1-p2

@@ -6,9 +6,15 @@ void TPolygon32::Add(TFixedPoint p)
 {
     if (startNew_ || contours_.empty()) {
         contours_.emplace_back();
+        bounds_.push_back({p.X, p.Y, p.X, p.Y});
         startNew_ = false;
     }
     contours_.back().push_back(p);
+    TFixedRect& b = bounds_.back();
+    b.Left = std::min(b.Left, p.X);
+    b.Right = std::max(b.Right, p.X);
+    b.Top = std::min(b.Top, p.Y);
+    b.Bottom = std::max(b.Bottom, p.Y);
 }
 
 void TPolygon32::NewContour()
@@ -16,27 +22,12 @@ void TPolygon32::NewContour()
     startNew_ = true;
 }
 
-TFixedRect TPolygon32::ContourBounds(const TFixedContour& contour)
-{
-    if (contour.empty())
-        return {};
-    TFixedRect r{contour[0].X, contour[0].Y, contour[0].X, contour[0].Y};
-    for (const TFixedPoint& p : contour) {
-        r.Left = std::min(r.Left, p.X);
-        r.Right = std::max(r.Right, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    return r;
-}
-
 TFixedRect TPolygon32::BoundsFixed() const
 {
     if (contours_.empty())
         return {};
-    TFixedRect r = ContourBounds(contours_.front());
-    for (const TFixedContour& c : contours_) {
-        const TFixedRect b = ContourBounds(c);
+    TFixedRect r = bounds_.front();
+    for (const TFixedRect& b : bounds_) {
         r.Left = std::min(r.Left, b.Left);
         r.Right = std::max(r.Right, b.Right);
         r.Top = std::min(r.Top, b.Top);
@@ -70,11 +61,11 @@ bool TPolygon32::ContourContainsPoint(const TFixedContour& contour, TFixedPoint 
 
 bool TPolygon32::ContainsPoint(TFixedPoint p) const
 {
-    for (const TFixedContour& c : contours_) {
-        const TFixedRect b = ContourBounds(c);
+    for (std::size_t k = 0; k < contours_.size(); ++k) {
+        const TFixedRect& b = bounds_[k];
         if (p.X < b.Left || p.X > b.Right || p.Y < b.Top || p.Y > b.Bottom)
             continue;
-        if (ContourContainsPoint(c, p))
+        if (ContourContainsPoint(contours_[k], p))
             return true;
     }
     return false;

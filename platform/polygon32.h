@@ -4,6 +4,7 @@
 // it lies inside any one contour (each contour tested by the even-odd rule).
 // Contours are closed implicitly from the last point back to the first.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -44,12 +45,13 @@ public:
     // Inside any contour, each by the even-odd rule.
     bool ContainsPoint(TFixedPoint p) const;
 
-    // Bounding rectangle of one contour (all zero when it is empty).
-    static TFixedRect ContourBounds(const TFixedContour& contour);
+    // Bounding rectangle of contour k, kept as its points are added.
+    const TFixedRect& ContourBounds(std::size_t k) const { return bounds_[k]; }
 
 private:
     static bool ContourContainsPoint(const TFixedContour& contour, TFixedPoint p);
 
     std::vector<TFixedContour> contours_;
+    std::vector<TFixedRect> bounds_;  // one per contour
     bool startNew_ = true;
 };

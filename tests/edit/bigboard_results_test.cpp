@@ -28,6 +28,7 @@
 #include "edit/toolmodes.h"
 #include "edit/transforms.h"
 #include "model/components.h"
+#include "model/connectedcopper.h"
 #include "model/layoutfile.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"
@@ -46,6 +47,25 @@ std::uint64_t Fnv1a(const std::vector<char>& bytes)
         h *= 0x100000001b3ull;
     }
     return h;
+}
+
+std::uint64_t Fnv1a(const std::string& text) { return Fnv1a(std::vector<char>(text.begin(), text.end())); }
+
+// The hash of the findings' kinds, layers, rectangles, texts and outlines,
+// in their order.
+std::uint64_t FindingsHash(const std::vector<TDrcError>& errors)
+{
+    std::string text;
+    for (const TDrcError& e : errors) {
+        text += std::to_string(e.Kind) + " " + std::to_string(e.Layer) + " " + std::to_string(e.Shown) + " " +
+                std::to_string(e.Rect.Left) + " " + std::to_string(e.Rect.Top) + " " + std::to_string(e.Rect.Right) +
+                " " + std::to_string(e.Rect.Bottom) + " " + e.Text;
+        for (const auto& outline : e.Outlines)
+            for (const TPoint& p : outline)
+                text += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
+        text += "\n";
+    }
+    return Fnv1a(text);
 }
 
 std::vector<char> ReadAll(const fs::path& path)
@@ -109,6 +129,23 @@ protected:
         SelectAllVisible(c);
     }
     static void Nothing(TBoardController&) {}
+
+    // Ground planes on both outer layers, which vias and every third copper
+    // track join, with thermal relief on half the pads when asked.
+    static void JoinToPlanes(bool thermalPads)
+    {
+        int k = 0;
+        for (TObjekt* e : *ObjectList) {
+            ++k;
+            if (e->Kind == KindPad && e->Via)
+                e->Clearance = 0;
+            else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
+                e->Clearance = 0;
+            else if (thermalPads && e->Kind == KindPad && k % 2 == 0)
+                e->Thermal = 1;
+        }
+        AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
+    }
 
     fs::path folder_;
 };
@@ -198,34 +235,63 @@ TEST_F(BigBoardResultsTest, DesignRuleCheckFindsWhatItAlwaysFound)
     };
     for (const Case& c : {Case{N, false, 4053, 0xad5157c6477bb969ull}, Case{6000, true, 864, 0xc6205d602203da09ull}}) {
         FreshBoard(c.n);
-        if (c.planes) {
-            int k = 0;
-            for (TObjekt* e : *ObjectList) {
-                ++k;
-                if (e->Kind == KindPad && e->Via)
-                    e->Clearance = 0;
-                else if (e->Kind == KindTrack && IsCopperLayer(e->Layer) && k % 3 == 0)
-                    e->Clearance = 0;
-                else if (e->Kind == KindPad && k % 2 == 0)
-                    e->Thermal = 1;
-            }
-            AutoGroundPlane[LayerC1] = AutoGroundPlane[LayerC2] = 1;
-        }
+        if (c.planes)
+            JoinToPlanes(true);
         TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
         const std::vector<TDrcError>& errors = run.Run();
-        std::string text;
-        for (const TDrcError& e : errors) {
-            text += std::to_string(e.Kind) + " " + std::to_string(e.Layer) + " " + std::to_string(e.Shown) + " " +
-                    std::to_string(e.Rect.Left) + " " + std::to_string(e.Rect.Top) + " " +
-                    std::to_string(e.Rect.Right) + " " + std::to_string(e.Rect.Bottom) + " " + e.Text;
-            for (const auto& outline : e.Outlines)
-                for (const TPoint& p : outline)
-                    text += " " + std::to_string(p.X) + "," + std::to_string(p.Y);
-            text += "\n";
-        }
         EXPECT_EQ(errors.size(), c.findings) << c.n;
-        EXPECT_EQ(Fnv1a(std::vector<char>(text.begin(), text.end())), c.hash) << c.n;
+        EXPECT_EQ(FindingsHash(errors), c.hash) << c.n;
     }
+}
+
+
+// On a crowded board, where long inner tracks cross many others, the
+// connected-copper search reaches the elements it always reached, in the
+// same order, from a pad, a long track and a via; the design-rule check
+// finds what it always found there, with ground planes on both outer
+// layers.
+TEST_F(BigBoardResultsTest, CrowdedBoardKeepsItsConnectedCopperAndFindings)
+{
+    ScopedValue<decltype(MakeConnectivityBitmap)> keep(MakeConnectivityBitmap);
+    InstallConnectivityBitmaps();
+    StartBigBoard(8000, 2000);
+    int firstVia = -1, firstInner = -1;
+    for (int i = 0; i < ObjectList->Count(); ++i) {
+        const TObjekt& e = *(*ObjectList)[i];
+        if (firstVia < 0 && e.Kind == KindPad && e.Via)
+            firstVia = i;
+        if (firstInner < 0 && e.Kind == KindTrack && e.Layer == LayerI2)
+            firstInner = i;
+    }
+    ASSERT_GE(firstVia, 0);
+    ASSERT_GE(firstInner, 0);
+    struct Start {
+        int index;
+        std::size_t reached;
+        std::uint64_t hash;
+    };
+    for (const Start& s : {Start{0, 94, 0xab4cb3cf44e81fa0ull}, Start{firstInner, 4212, 0xe178dd8ed86e98a0ull},
+                          Start{firstVia, 4212, 0x094093e5a482d1c6ull}}) {
+        for (TObjekt* e : *ObjectList)
+            e->Selected = 0;
+        std::vector<int> reached;
+        {
+            ConnectedCopperSession session;
+            FloodConnected(s.index, reached);
+        }
+        std::string text;
+        for (int i : reached)
+            text += std::to_string(i) + " ";
+        EXPECT_EQ(reached.size(), s.reached) << s.index;
+        EXPECT_EQ(Fnv1a(text), s.hash) << s.index;
+    }
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 0;
+    JoinToPlanes(false);
+    TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});
+    const std::vector<TDrcError>& errors = run.Run();
+    EXPECT_EQ(errors.size(), 5370u);
+    EXPECT_EQ(FindingsHash(errors), 0x384358db2e92eff6ull);
 }
 
 }  // namespace

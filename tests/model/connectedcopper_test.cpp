@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -233,6 +235,78 @@ TEST_F(ConnectedCopperTest, ALongChainIsFloodedWithoutDeepRecursion)
         addTrack(list(), {{float(i * 1000), 0}, {float(i * 1000 + 1000), 0}}, LayerC1, 300);
     SelectConnectedCopper(n - 1);
     EXPECT_EQ(selected().size(), std::size_t(n));
+}
+
+
+// The flood over the element index reaches what a flood that tries every
+// element reaches, in the same order, on a board where small pads and
+// tracks lie among tracks and zones of every size up to the whole board
+// (those spanning many index cells sit in coarser grids), some of them past
+// the board's edges.
+TEST_F(ConnectedCopperTest, TheIndexedFloodReachesWhatTryingEveryElementReaches)
+{
+    std::mt19937 rng(60);
+    std::uniform_real_distribution<float> ux(-50000, 1650000), uy(-1050000, 50000), unit(0, 1);
+    const std::uint8_t layers[] = {LayerC1, LayerC2, LayerI1, LayerS1};
+    for (int i = 0; i < 3000; ++i) {
+        const float x = ux(rng), y = uy(rng);
+        const std::uint8_t layer = layers[i % 4];
+        if (i % 5 == 0) {
+            addPad(list(), x, y, layer == LayerS1 ? LayerC1 : layer)->Via = i % 10 == 0;
+        } else if (i % 50 == 1) {
+            // Long: a tenth of the board up to all of it, across, down or
+            // both.
+            const float length = 160000.0f + unit(rng) * 1600000.0f;
+            const float across = i % 150 == 1 ? 0.0f : length, down = i % 150 == 51 ? 0.0f : length;
+            addTrack(list(), {{x, y}, {x + 0.5f * across, y}, {x + across, y - down}}, layer);
+        } else if (i % 50 == 11) {
+            TObjekt* zone = list().Add();
+            zone->InitZone(1000, layer);
+            const float size = 20000.0f + unit(rng) * 800000.0f;
+            zone->Points = {{x, y}, {x + size, y}, {x + size, y - size}, {x, y - size}};
+        } else {
+            addTrack(list(), {{x, y}, {x + 12000 * unit(rng), y - 12000 * unit(rng)}}, layer, 1000);
+        }
+    }
+    // A plain flood: the elements reached last are searched from first, and
+    // from each, every element in list order.
+    auto plainFlood = [&](int start) {
+        std::vector<int> order{start}, work{start};
+        std::vector<char> reached(static_cast<std::size_t>(list().Count()), 0);
+        reached[static_cast<std::size_t>(start)] = 1;
+        while (!work.empty()) {
+            TObjekt& p = *list()[work.back()];
+            work.pop_back();
+            for (int j = 0; j < list().Count(); ++j) {
+                TObjekt& r = *list()[j];
+                if (reached[static_cast<std::size_t>(j)] || !IsCopperLayer(r.Layer) || !ShareCopperLayer(&p, &r))
+                    continue;
+                for (std::uint8_t layer : {LayerC1, LayerC2, LayerI1, LayerI2})
+                    if (LiesOnLayer(&p, layer) && LiesOnLayer(&r, layer) && OutlinesTouchOnLayer(p, r, layer)) {
+                        reached[static_cast<std::size_t>(j)] = 1;
+                        order.push_back(j);
+                        work.push_back(j);
+                        break;
+                    }
+            }
+        }
+        return order;
+    };
+    int compared = 0;
+    std::size_t largest = 0;
+    for (int start = 0; start < list().Count() && compared < 12; start += 61) {
+        if (!IsCopperLayer(list()[start]->Layer))
+            continue;
+        const std::vector<int> expected = plainFlood(start);
+        for (TObjekt* e : list())
+            e->Selected = 0;
+        std::vector<int> reached;
+        FloodConnected(start, reached);
+        EXPECT_EQ(reached, expected) << "from " << start;
+        largest = std::max(largest, expected.size());
+        ++compared;
+    }
+    EXPECT_GT(largest, 100u);  // some floods cross much of the board
 }
 
 }  // namespace

@@ -32,7 +32,8 @@ TEST(Polygon32, ContoursAndBounds)
     EXPECT_EQ(poly.Contours()[0].size(), 2u);
     EXPECT_EQ(poly.Contours()[1].size(), 1u);
     EXPECT_EQ(poly.BoundsFixed(), (TFixedRect{-5, -7, 100, 40}));
-    EXPECT_EQ(TPolygon32::ContourBounds(poly.Contours()[0]), (TFixedRect{-5, 20, 10, 40}));
+    EXPECT_EQ(poly.ContourBounds(0), (TFixedRect{-5, 20, 10, 40}));
+    EXPECT_EQ(poly.ContourBounds(1), (TFixedRect{100, -7, 100, -7}));
 }
 
 TEST(Polygon32, PointInsideAnyContourEvenOddEach)
