@@ -145,9 +145,9 @@ TEST_F(MetafileExportTest, TallTextsImportWithinTheToolsLimitsAndDrawWithoutOver
         const char* line;
         bool taken;
     } lines[] = {
-        {"TEXT,HEIGHT=200000000,POS=100000/-100000,TEXT=|W.|;", false},
-        {"TEXT,HEIGHT=999900,POS=100000/-100000,TEXT=|W.|;", true},
-        {"TEXT,HEIGHT=1000,POS=100000/-100000,TEXT=|W.|;", true},
+        {"TEXT,HEIGHT=200000000,POS=100000/-100000,TEXT=|Wi!|;", false},
+        {"TEXT,HEIGHT=999900,POS=100000/-100000,TEXT=|Wi!|;", true},
+        {"TEXT,HEIGHT=1000,POS=100000/-100000,TEXT=|Wi!|;", true},
     };
     for (const auto& l : lines) {
         SCOPED_TRACE(l.line);
@@ -165,15 +165,20 @@ TEST_F(MetafileExportTest, TallTextsImportWithinTheToolsLimitsAndDrawWithoutOver
         while (!read.Empty())
             ObjectList->Add(read.Extract(0));
     }
-    // 20 m, at the board and far out, thin and bold.
+    // 20 m, at the board and far out, thin and bold: a line of 36 letters
+    // some 5 km long, whose points lie beyond what an int holds; "i" and "!"
+    // have dots (strokes of one point).
+    std::string line;
+    for (int k = 0; k < 12; ++k)
+        line += "Wi!";
     for (const TFloatPoint at : {TFloatPoint{100000, -100000}, TFloatPoint{-150000000, 150000000}}) {
         for (std::int32_t thickness : {0, 2}) {
             TObjekt* text = ObjectList->Add();
-            text->InitText(at, "W.", 0, 200000000, thickness, 1, LayerS1, 0, 0);
+            text->InitText(at, line, 0, 200000000, thickness, 1, LayerS1, 0, 0);
             BuildTextStrokes(*text, true);
         }
     }
-    for (const double zoom : {0.001, 0.1}) {
+    for (const double zoom : {0.001, 2.0}) {
         SCOPED_TRACE(zoom);
         Zoom = zoom;
         for (const int smooth : {0, 1}) {
