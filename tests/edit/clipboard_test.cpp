@@ -448,20 +448,6 @@ protected:
         ObjectList->Clear();
         ASSERT_TRUE(ReadDocument(path));
     }
-    // The current board's element list as the file holds it, nothing selected.
-    std::string ListBytes()
-    {
-        std::vector<std::uint8_t> selected;
-        for (TObjekt* e : *ObjectList) {
-            selected.push_back(e->Selected);
-            e->Selected = 0;
-        }
-        BinaryWriter out;
-        WriteObjectList(out, *ObjectList);
-        for (int i = 0; i < ObjectList->Count(); ++i)
-            (*ObjectList)[i]->Selected = selected[std::size_t(i)];
-        return std::string(out.data().begin(), out.data().end());
-    }
     void SelectOnly(int index)
     {
         for (int i = 0; i < ObjectList->Count(); ++i)
@@ -559,10 +545,10 @@ TEST_F(ForeignLinksTest, OneWayAndStrayLinksAreMadeSoundOnOpening)
         EXPECT_EQ(FileBytes("undone.bvl6"), deleted);
         ASSERT_TRUE(UndoStep(controller_, true));
         EXPECT_EQ(FileBytes("redone.bvl6"), repeated);
-        const std::string list = ListBytes();
+        const std::vector<std::uint8_t> list = BoardBytes();
         Reopen();
         ExpectSoundLinks(*ObjectList);
-        EXPECT_EQ(ListBytes(), list);
+        EXPECT_EQ(BoardBytes(), list);
     }
 }
 
