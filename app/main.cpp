@@ -10,6 +10,10 @@ int main(int argc, char** argv)
 {
     UseProgramHeapSettings();
     QApplication app(argc, argv);
+    // Qt's own options are gone from argv now; the rest keeps its bytes,
+    // which Qt's decoded copy would lose for a name that is not UTF-8.
+    if (argc > 1)
+        TForm1::ProgramArguments.assign(argv + 1, argv + argc);
     // Every Linux system is a platform this program runs on.
     IsNT = 1;
     QApplication::setApplicationName(QStringLiteral("Brenvale 6.0"));

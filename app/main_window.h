@@ -108,9 +108,15 @@ public:
     void WriteSettings();       // the main window's sections, in close order
 
     // ---- document opening from the command line ----
+    // The program's arguments after its name, as the system gave them (a
+    // file name need not be UTF-8); main() fills them in before the window
+    // is made.
+    static std::vector<std::string> ProgramArguments;
     // All arguments (without the program name) joined by single blanks.
-    static std::string JoinCommandLine(const QStringList& arguments);
-    // Opens the document named on the command line, when that file exists.
+    static std::string JoinCommandLine(const std::vector<std::string>& arguments);
+    // Opens the document named on the command line. A name that does not
+    // exist starts with the empty board; any other that can not be opened
+    // gets the message the open command gives.
     void OpenCommandLineDocument(const std::string& path);
     // Reads a document into the window. Until the layout reader exists the
     // default only takes over the name; tests replace it.
@@ -729,9 +735,9 @@ public:
         bool transparent = true;
         bool blackBox = true;
     } Crosshair;
-    // The command-line arguments after the program name; FormShow opens the
-    // document they name.
-    QStringList CommandLine;
+    // The command-line arguments after the program name, as bytes; FormShow
+    // opens the document they name.
+    std::vector<std::string> CommandLine;
     bool PlatinenZoomShown = false;   // overview map shown
     int UserGridMenuStart = 0;        // first item of the user grids in RasterPopup
     bool Activated = false;

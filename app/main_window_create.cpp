@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
 #include <QMenu>
@@ -37,13 +36,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 TForm1* MainWindow = nullptr;
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
-    CommandLine = QCoreApplication::arguments().mid(1);
+    CommandLine = ProgramArguments;
     BuildMenus();
     BuildCamMenus();
     BuildMillingMenu();
@@ -198,9 +198,17 @@ void TForm1::FormCreate()
     SplashTimer->start();
 }
 
-std::string TForm1::JoinCommandLine(const QStringList& arguments)
+std::vector<std::string> TForm1::ProgramArguments;
+
+std::string TForm1::JoinCommandLine(const std::vector<std::string>& arguments)
 {
-    return arguments.join(QLatin1Char(' ')).toStdString();
+    std::string joined;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0)
+            joined += ' ';
+        joined += arguments[i];
+    }
+    return joined;
 }
 
 void TForm1::FormShow()
@@ -220,9 +228,13 @@ void TForm1::OpenCommandLineDocument(const std::string& given)
     // Taken in absolute: the document and the folders derived from it must
     // not depend on the working folder the program was started from.
     const std::string path = AbsolutePath(given);
-    // A pipe, a device or a socket is said to be unreadable; a missing name
-    // starts with an empty board.
-    if (path.empty() || RefuseSpecialFile(path) || !QFileInfo(QString::fromStdString(path)).isFile())
+    // A missing name starts with an empty board. Anything else goes to the
+    // reader as the name is, bytes and all, which says why a folder, a file
+    // it may not read, a pipe or a device can not be opened.
+    std::error_code ec;
+    if (path.empty() || (!std::filesystem::exists(path, ec) && !ec))
+        return;
+    if (RefuseSpecialFile(path))
         return;
     // The header check, the save prompt and the reading itself.
     if (OpenDocument && !OpenDocument(path))

@@ -1,10 +1,12 @@
 // The document commands of the File menu and toolbar, and the hooks through
 // which the layout-file code asks the window for dialogs and updates.
 #include "app/main_window.h"
+#include "app/foreign_names.h"
 #include "dialogs/control_texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QToolButton>
 
@@ -17,12 +19,16 @@ void TForm1::AttachFileHooks()
     LayoutHooks.OpenFileDialog = [this](const std::string& folder) -> std::optional<std::string> {
         // Any name is taken, so that a missing file gets the program's own
         // message rather than the dialog's.
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("OpenDialog"));
+        QFileDialog dialog(this, QString(), QFile::decodeName(QByteArray::fromStdString(folder)),
+                           FileDialogFilter("OpenDialog"));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // Documents whose names are not UTF-8 are listed too, and the name
+        // handed on is the file's own bytes.
+        TForeignNamesProxy* names = ShowForeignNames(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
-        return dialog.selectedFiles().first().toStdString();
+        return names->NativePath(dialog.selectedFiles().first());
     };
     LayoutHooks.SaveFileDialog = [this](const std::string& folder,
                                         const std::string& name) -> std::optional<std::string> {

@@ -754,6 +754,25 @@ void GerberReader::Run()
     std::vector<std::pair<double, double>> region;
     double curX = 0, curY = 0;
     const TGerberFormat& f = GerberFormat;
+    // A region holds one contour or several, each begun by a move; each
+    // contour of three points or more becomes a zone of its own. A clear
+    // region counts once, at its end.
+    bool clearContours = false;
+    const auto endContour = [&](int line) {
+        if (region.size() >= 3 && !dark) {
+            clearContours = true;
+        } else if (region.size() >= 3) {
+            std::vector<TFloatPoint> pts(region.size());
+            bool ok = true;
+            for (std::size_t k = 0; k < region.size() && ok; ++k)
+                ok = toPoint(region[k].first, region[k].second, pts[k]);
+            if (ok)
+                addZone(line, pts);
+            else
+                log_.Note(regionLine, CamNote::CoordinateRange);
+        }
+        region.clear();
+    };
 
     for (const TGerberCommand& c : cmds_) {
         if (log_.Failed())
@@ -783,19 +802,10 @@ void GerberReader::Run()
         }
         if (contains(line, "G37") && inRegion) {
             inRegion = false;
-            if (region.size() >= 3 && !dark) {
+            endContour(c.Line);
+            if (clearContours)
                 log_.Skip(CamNote::ClearPolarity);
-            } else if (region.size() >= 3) {
-                std::vector<TFloatPoint> pts(region.size());
-                bool ok = true;
-                for (std::size_t k = 0; k < region.size() && ok; ++k)
-                    ok = toPoint(region[k].first, region[k].second, pts[k]);
-                if (ok)
-                    addZone(c.Line, pts);
-                else
-                    log_.Note(regionLine, CamNote::CoordinateRange);
-            }
-            region.clear();
+            clearContours = false;
         }
         if (contains(line, "G75"))
             multiQuadrant_ = true;
@@ -849,6 +859,11 @@ void GerberReader::Run()
                     region.emplace_back(newX, newY);
                 } else if (region.size() == 1) {
                     region[0] = {newX, newY};
+                } else {
+                    // a move ends the contour and starts the next one
+                    endContour(c.Line);
+                    regionLine = c.Line;
+                    region.assign(1, {newX, newY});
                 }
             } else if (draw && dark) {
                 if (const Aperture* a = aperture(c.Line)) {

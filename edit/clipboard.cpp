@@ -11,7 +11,7 @@
 #include "model/designhooks.h"
 #include "model/geometry.h"
 #include "model/element.h"
-#include "model/elementwalk.h"
+#include "model/droplinks.h"
 #include "model/undo.h"
 
 namespace {
@@ -98,59 +98,30 @@ void PasteAt(TBoardController& c, bool keepPasting)
     CallHook(c.Hooks.RefreshComponentList);
 }
 
-void UnlinkPadConnections(TObjekt* pad, TObjectList& list)
-{
-    for (TObjekt* other : pad->Connections) {
-        if (!other || other == pad)
-            continue;
-        auto& links = other->Connections;
-        links.erase(std::remove(links.begin(), links.end(), pad), links.end());
-    }
-    // No autorouted track may lead to a freed pad.
-    for (TObjekt* e : list) {
-        if (e->RoutePad1() == pad)
-            e->SetRoutePad(1, nullptr, 0);
-        if (e->RoutePad2() == pad)
-            e->SetRoutePad(2, nullptr, 0);
-    }
-}
-
 void DeleteObject(int index, TObjectList& list)
 {
     if (index < 0 || index >= list.Count())
         return;
-    TObjekt* e = list[index];
-    if (e->IsPadOrSmdPad())
-        UnlinkPadConnections(e, list);
-    list.Delete(index);
+    std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
+    gone[static_cast<std::size_t>(index)] = 1;
+    DeleteObjects(list, gone);
 }
 
 void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
 {
-    // Partners first, as DeleteObject does for each pad; the order does not
-    // matter, since only links to elements that go are taken away.
-    std::vector<const TObjekt*> pads;  // sorted once filled
-    WalkElements(list, WalkReads::Slots, [&](TObjekt* pad, int i) {
-        if (!gone[static_cast<std::size_t>(i)] || !pad->IsPadOrSmdPad())
-            return;
-        pads.push_back(pad);
-        for (TObjekt* other : pad->Connections) {
-            if (!other || other == pad)
-                continue;
-            auto& links = other->Connections;
-            links.erase(std::remove(links.begin(), links.end(), pad), links.end());
-        }
-    });
-    if (!pads.empty()) {
-        std::sort(pads.begin(), pads.end(), std::less<>());
-        auto goes = [&](const TObjekt* p) { return p && std::binary_search(pads.begin(), pads.end(), p, std::less<>()); };
-        for (TObjekt* e : list) {
-            if (goes(e->RoutePad1()))
-                e->SetRoutePad(1, nullptr, 0);
-            if (goes(e->RoutePad2()))
-                e->SetRoutePad(2, nullptr, 0);
-        }
-    }
+    // Every element that stays drops its links to those that go, whatever
+    // its lists hold: a link need not be returned, nor lead to a pad.
+    std::vector<const TObjekt*> doomed;  // sorted once filled
+    for (int i = 0; i < list.Count(); ++i)
+        if (gone[static_cast<std::size_t>(i)])
+            doomed.push_back(list[i]);
+    if (doomed.empty())
+        return;
+    std::sort(doomed.begin(), doomed.end(), std::less<>());
+    auto goes = [&](const TObjekt* p) {
+        return p && std::binary_search(doomed.begin(), doomed.end(), p, std::less<>());
+    };
+    DropLinksTo(list, goes, false);
     std::size_t i = 0;
     list.DeleteIf([&](const TObjekt*) { return gone[i++] != 0; });
 }

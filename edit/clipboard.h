@@ -29,10 +29,8 @@ void CopySelectionToPasteList(TBoardController& c);
 // nothing and returns to the edit tool.
 void PasteAt(TBoardController& c, bool keepPasting);
 
-// Removes every connection of other pads to this pad, and the autoroute
-// links of the tracks of the list that lead to it.
-void UnlinkPadConnections(TObjekt* pad, TObjectList& list);
-// Removes and frees list[index] after unlinking it; takes no undo
+// Removes and frees list[index] after removing every link to it (pad
+// connections, autoroute pad links) from the other elements; takes no undo
 // snapshot and invalidates nothing.
 void DeleteObject(int index, TObjectList& list);
 

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     IniFile again(path);
-    if (ownSection && again.ReadString("Fuzz", "Key", "") != "value" || again.ReadFloat("Fuzz", "Float", 0) != 1.25)
+    if ((ownSection && again.ReadString("Fuzz", "Key", "") != "value") || again.ReadFloat("Fuzz", "Float", 0) != 1.25)
         __builtin_trap();
     return 0;
 }

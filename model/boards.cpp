@@ -5,6 +5,7 @@
 
 #include "model/components.h"
 #include "model/designhooks.h"
+#include "model/droplinks.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"
 
@@ -89,15 +90,7 @@ void deleteElements(const std::unordered_set<const TObjekt*>& doomed)
 {
     if (doomed.empty())
         return;
-    for (TObjekt* e : *ObjectList) {
-        if (doomed.count(e))
-            continue;
-        std::erase_if(e->Connections, [&](const TObjekt* t) { return doomed.count(t) != 0; });
-        if (doomed.count(e->RoutePad1()))
-            e->SetRoutePad(1, nullptr, e->RoutePad1Serial());
-        if (doomed.count(e->RoutePad2()))
-            e->SetRoutePad(2, nullptr, e->RoutePad2Serial());
-    }
+    DropLinksTo(*ObjectList, [&](const TObjekt* e) { return doomed.count(e) != 0; }, true);
     ObjectList->DeleteIf([&](const TObjekt* e) { return doomed.count(e) != 0; });
 }
 

@@ -178,8 +178,6 @@ void TObjekt::Init()
 // ---------------------------------------------------------------------------
 // The rare record
 
-constinit const TObjektRare TObjekt::NoRare{};
-
 bool TObjektRare::PlaceDataIsDefault() const
 {
     return std::bit_cast<std::uint32_t>(PlaceOffset.X) == 0 && std::bit_cast<std::uint32_t>(PlaceOffset.Y) == 0 &&

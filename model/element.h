@@ -300,6 +300,13 @@ struct TObjekt {
     // The track's pad (1 or 2) when it still is an element of the list, found
     // by its serial; null when it has gone.
     TObjekt* LiveRoutePad(const TObjectList& list, int which) const;
+    // Whether an element found in a list at the address a pad link keeps is
+    // still the pad linked with that serial (0: linked before serials were
+    // kept): the address alone may belong to another element by now.
+    static bool IsLinkedPad(const TObjekt& found, std::uint64_t serial)
+    {
+        return serial == 0 || found.Serial == serial;
+    }
     TrackParams GetTrackParams();
     PadParams GetPadParams() const;
 
@@ -393,9 +400,15 @@ struct TObjekt {
 private:
     // Drops the record when everything in it holds its default.
     void dropRareIfEmpty();
-    // What an element without a record reads.
-    static const TObjektRare NoRare;
-    const TObjektRare& RareOrDefaults() const { return rare_ ? *rare_ : NoRare; }
+    // What an element without a record reads. Made on first use, so that no
+    // order of initialisation between files matters (the record holds
+    // strings, which not every compiler can build at compile time).
+    static const TObjektRare& NoRare()
+    {
+        static const TObjektRare none{};
+        return none;
+    }
+    const TObjektRare& RareOrDefaults() const { return rare_ ? *rare_ : NoRare(); }
 
     std::unique_ptr<TObjektRare> rare_;
 };

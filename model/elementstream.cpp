@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "model/common.h"
@@ -253,7 +254,43 @@ void readConnections(BinaryReader& in, TObjectList& list, bool smdToo, bool allo
             }
             if (idx >= n)
                 throw StreamError("connection index beyond the element list");
-            e.Connections.push_back(list[idx]);
+            // Only pads and SMD pads are joined; a link to anything else
+            // would outlive the element it names once that is deleted.
+            if (isPadOrSmd(*list[idx]))
+                e.Connections.push_back(list[idx]);
+        }
+    }
+}
+
+// Every link of a connection block holds both ways afterwards: where pad a
+// lists pad b but b does not list a, b gets a at the end of its list.
+// Deleting a pad unlinks it from the pads it lists, so a one-way link would
+// point at the freed pad. Lists this program wrote are unchanged.
+void pairConnections(TObjectList& list)
+{
+    if (std::none_of(list.begin(), list.end(),
+                     [](const TObjekt* e) { return isPadOrSmd(*e) && !e->Connections.empty(); }))
+        return;
+    std::unordered_map<const TObjekt*, std::uint32_t> index;
+    std::unordered_set<std::uint64_t> held;  // (a << 32 | b) for a lists b
+    const auto pair = [&](const TObjekt* a, const TObjekt* b) {
+        return std::uint64_t{index.at(a)} << 32 | index.at(b);
+    };
+    for (int i = 0; i < list.Count(); ++i)
+        if (isPadOrSmd(*list[i]))
+            index.emplace(list[i], static_cast<std::uint32_t>(i));
+    for (const TObjekt* a : list)
+        if (isPadOrSmd(*a))
+            for (const TObjekt* b : a->Connections)
+                held.insert(pair(a, b));
+    for (TObjekt* a : list) {
+        if (!isPadOrSmd(*a))
+            continue;
+        // b's list may be a's own (a pad listing itself), so by index
+        for (std::size_t k = 0; k < a->Connections.size(); ++k) {
+            TObjekt* b = a->Connections[k];
+            if (held.insert(pair(b, a)).second)
+                b->Connections.push_back(a);
         }
     }
 }
@@ -266,7 +303,8 @@ void readLinks(BinaryReader& in, TObjectList& list)
             return nullptr;
         if (idx >= n)
             throw StreamError("pad link index beyond the element list");
-        return list[idx];
+        // a track leads to pads only
+        return isPadOrSmd(*list[idx]) ? list[idx] : nullptr;
     };
     for (TObjekt* up : list) {
         TObjekt& e = *up;
@@ -508,6 +546,7 @@ void readObjectsV3V4(BinaryReader& in, TObjectList& list, int version)
     else
         SwapCopperLayers(tmp);
     mergeVias(tmp, consumedBy);
+    pairConnections(tmp);
     UpgradeLegacyOutlines(tmp);
     UpgradeArcAngles(tmp);
     appendAll(tmp, list);
@@ -590,8 +629,14 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
     }
     for (const TObjekt* e : list)
         if (e->Kind == 6 && e->Autorouted) {
-            out.i32(indexOf(e->RoutePad1()));
-            out.i32(indexOf(e->RoutePad2()));
+            // A pad link counts only while its pad is the one linked: its
+            // address may belong to another element by now.
+            const auto padIndex = [&](const TObjekt* pad, std::uint64_t serial) {
+                const int k = indexOf(pad);
+                return k >= 0 && TObjekt::IsLinkedPad(*list[k], serial) ? k : -1;
+            };
+            out.i32(padIndex(e->RoutePad1(), e->RoutePad1Serial()));
+            out.i32(padIndex(e->RoutePad2(), e->RoutePad2Serial()));
         }
 }
 
@@ -644,6 +689,7 @@ void ReadObjectsV6(BinaryReader& in, TObjectList& list)
         tmp.Add(std::move(e));
     }
     readConnections(in, tmp, true, true);
+    pairConnections(tmp);
     fixThermalMarkers(tmp);
     readLinks(in, tmp);
     UpgradeArcAngles(tmp);
@@ -700,6 +746,7 @@ void ReadObjectsV5(BinaryReader& in, TObjectList& list)
         tmp.Add(std::move(e));
     }
     readConnections(in, tmp, true, false);
+    pairConnections(tmp);
     fixThermalMarkers(tmp);
     readLinks(in, tmp);
     UpgradeArcAngles(tmp);

@@ -13,6 +13,7 @@
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/droplinks.h"
 #include "model/elementstream.h"
 #include "model/geometry.h"
 #include "model/stroketext.h"
@@ -233,14 +234,7 @@ bool SanitizeObjectList(TObjectList& list)
     if (gone.empty())
         return false;
     // Nothing may keep pointing at an element that goes.
-    for (TObjekt* e : list) {
-        auto& c = e->Connections;
-        c.erase(std::remove_if(c.begin(), c.end(), [&](const TObjekt* t) { return gone.count(t) != 0; }), c.end());
-        if (gone.count(e->RoutePad1()))
-            e->SetRoutePad(1, nullptr, e->RoutePad1Serial());
-        if (gone.count(e->RoutePad2()))
-            e->SetRoutePad(2, nullptr, e->RoutePad2Serial());
-    }
+    DropLinksTo(list, [&](const TObjekt* e) { return gone.count(e) != 0; }, true);
     list.DeleteIf([&](const TObjekt* e) { return gone.count(e) != 0; });
     return true;
 }
@@ -272,6 +266,15 @@ void showDamagedMessage(const std::string& fileName)
     ShowMessageBox(LanguagePick(("Die Datei " + q + " ist besch\xC3\xA4" "digt und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
                         ("The file " + q + " is damaged and can not be opened.").c_str(),
                         ("Le fichier " + q + " est endommag\xC3\xA9 et ne peut pas \xC3\xAAtre ouvert.").c_str()),
+                   LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
+}
+
+void showTooLargeMessage(const std::string& fileName)
+{
+    const std::string q = "\"" + nameOf(fileName) + "\"";
+    ShowMessageBox(LanguagePick(("Die Datei " + q + " ist zu gro\xC3\x9F und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
+                        ("The file " + q + " is too large and can not be opened.").c_str(),
+                        ("Le fichier " + q + " est trop grand et ne peut pas \xC3\xAAtre ouvert.").c_str()),
                    LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
 }
 
@@ -351,6 +354,12 @@ bool checkHeader(const std::string& fileName, InputFile& file, std::vector<std::
 // Larger files are not read at all.
 constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
 
+// A document above that size: refused before anything but its header is read.
+class DocumentTooLarge : public StreamError {
+public:
+    DocumentTooLarge() : StreamError("file too large") {}
+};
+
 // Decodes an open document whose first bytes, head, are already read. The
 // rest is read through a window as the decoding goes, so the file's bytes
 // are never held whole beside the elements. Counts and lengths are judged
@@ -360,7 +369,7 @@ constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
 LayoutFileData readDocument(InputFile& file, const std::vector<std::uint8_t>& head)
 {
     if (file.size() > MaxDocumentBytes)
-        throw StreamError("file too large");
+        throw DocumentTooLarge();
     BinaryReader in(file, static_cast<std::size_t>(file.size()), head.data(), head.size());
     return DecodeLayoutFile(in);
 }
@@ -379,6 +388,9 @@ std::optional<LayoutFileData> loadDocument(const std::string& fileName, bool hea
         ShowCannotReadMessage(fileName, ReadFailureCause(e));
         if (headerFirst)
             afterHeaderCheck();
+        return std::nullopt;
+    } catch (const DocumentTooLarge&) {
+        showTooLargeMessage(fileName);
         return std::nullopt;
     } catch (const StreamError&) {
         showDamagedMessage(fileName);

@@ -70,6 +70,11 @@ std::int32_t NotNegative(std::int32_t v, const char* key)
     return v;
 }
 
+// Text heights as the text dialog and the properties panel let them be set
+// (0.1 mm to 99.99 mm); a text far taller would overflow the painters.
+constexpr std::int32_t MinTextHeight = 1000;
+constexpr std::int32_t MaxTextHeight = 999900;
+
 std::int32_t InRange(std::int32_t v, std::int32_t lo, std::int32_t hi, const char* key)
 {
     if (v < lo || v > hi)
@@ -453,7 +458,7 @@ std::unique_ptr<TObjekt> ElementFromText(std::string_view record)
         const std::int32_t thickness = InRange(k.KeyIntOr("THICKNESS", 1), 0, 2, "THICKNESS");
         const std::int32_t style = InRange(k.KeyIntOr("STYLE", 1), 0, 2, "STYLE");
         const std::int32_t rotation = ((k.KeyIntOr("ROTATION", 0) % 360) + 360) % 360;
-        const std::int32_t height = NotNegative(k.KeyInt("HEIGHT"), "HEIGHT");
+        const std::int32_t height = InRange(k.KeyInt("HEIGHT"), MinTextHeight, MaxTextHeight, "HEIGHT");
         const bool mirrorH = k.KeyBool("MIRROR_HORZ");
         const bool mirrorV = k.KeyBool("MIRROR_VERT");
         const TFloatPoint pos = k.KeyPointOr("POS", {0, 0});

@@ -101,7 +101,7 @@ private:
 int routePadPlace(CopiedIndex& index, const TObjekt* pad, std::uint64_t serial)
 {
     const int k = index.placeOf(pad);
-    return k >= 0 && serial != 0 && pad->Serial != serial ? -1 : k;
+    return k >= 0 && !TObjekt::IsLinkedPad(*pad, serial) ? -1 : k;
 }
 
 bool hasConnections(const TObjekt* e) { return (e->Kind == KindPad || e->Kind == KindSmdPad) && !e->Connections.empty(); }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -344,12 +345,13 @@ bool GdiCanvas::cosmeticPen() const { return penDeviceWidth() == 0.0; }
 QRectF GdiCanvas::boxForShape(int x1, int y1, int x2, int y2) const {
   const QPoint a = toDevice(QPoint(x1, y1));
   const QPoint b = toDevice(QPoint(x2, y2));
-  const int l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
-  const int t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
+  // In doubles: the corners may lie at the two ends of the int range.
+  const double l = std::min(a.x(), b.x()), r = std::max(a.x(), b.x());
+  const double t = std::min(a.y(), b.y()), bo = std::max(a.y(), b.y());
   const double w = penDeviceWidth();
   if (w > 0 && pen.style == PenStyle::InsideFrame)
     return QRectF(l - 0.5 + w / 2, t - 0.5 + w / 2, std::max(0.0, (r - l) - w), std::max(0.0, (bo - t) - w));
-  return QRectF(l, t, std::max(0, r - l - 1), std::max(0, bo - t - 1));
+  return QRectF(l, t, std::max(0.0, r - l - 1), std::max(0.0, bo - t - 1));
 }
 
 void GdiCanvas::renderFigure(QPainter& p, const Figure& f, QPointF shift) const {
@@ -439,6 +441,16 @@ void GdiCanvas::renderText(QPainter& p, const Figure& f, QPointF shift) const {
   }
 }
 
+// Device coordinates of a figure far out (a huge element at a large zoom)
+// are cut to a range whose sizes still fit an int, so that turning them
+// into whole pixels cannot overflow.
+namespace {
+QRectF withinDeviceRange(const QRectF& r) {
+  constexpr double kFar = 1 << 29;
+  return r.isNull() ? r : r.intersected(QRectF(-kFar, -kFar, 2 * kFar, 2 * kFar));
+}
+}  // namespace
+
 QRect GdiCanvas::figureBounds(const Figure& f) const {
   QRectF r;
   if (f.fill) r = r.united(f.fillPath.boundingRect());
@@ -454,7 +466,7 @@ QRect GdiCanvas::figureBounds(const Figure& f) const {
     t.rotate(-f.textAngle);
     r = r.united(t.mapRect(QRectF(0, 0, fm.horizontalAdvance(f.textString), fm.height())));
   }
-  return r.toAlignedRect().adjusted(-2, -2, 2, 2);
+  return withinDeviceRange(r).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 // The device pixels a recorded figure covers, for the metafile's bounds.
@@ -470,8 +482,9 @@ QRect GdiCanvas::recordBounds(const Figure& f) const {
   if (f.text) r = r.united(QRectF(figureBounds(Figure{.text = true, .textString = f.textString, .textFont = f.textFont,
                                                       .textOrigin = f.textOrigin, .textAngle = f.textAngle})
                                       .adjusted(2, 2, -2, -2)));
-  const QPoint a(int(std::floor(r.left())), int(std::floor(r.top())));
-  const QPoint b(int(std::ceil(r.right())), int(std::ceil(r.bottom())));
+  const QRectF far = withinDeviceRange(r);
+  const QPoint a(int(std::floor(far.left())), int(std::floor(far.top())));
+  const QPoint b(int(std::ceil(far.right())), int(std::ceil(far.bottom())));
   return QRect(a, QSize(b.x() - a.x(), b.y() - a.y()));
 }
 
@@ -508,7 +521,10 @@ void GdiCanvas::paintFigure(const Figure& f) {
 void GdiCanvas::moveTo(int x, int y) { penPos_ = QPoint(x, y); }
 
 namespace {
-QRect logicalBox(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)); }
+// The box of a figure with its right and bottom edge excluded (a corner at
+// the lower end of the int range stays where it is).
+int excluded(int v) { return v == std::numeric_limits<int>::min() ? v : v - 1; }
+QRect logicalBox(int x1, int y1, int x2, int y2) { return QRect(QPoint(x1, y1), QPoint(excluded(x2), excluded(y2))); }
 }  // namespace
 
 void GdiCanvas::lineTo(int x, int y) {

@@ -367,14 +367,20 @@ void EmfRecorder::LineTo(const GdiCanvas& canvas, QPoint from, QPoint to, const 
 
 void EmfRecorder::points(std::uint32_t type, const QPoint* pts, int count)
 {
-    QRect logical;
-    for (int i = 0; i < count; ++i)
-        logical = logical.united(QRect(pts[i], QSize(1, 1)));
+    // The points' box, inclusive; taken point by point, since a point at the
+    // end of the int range has no room for a box of one unit around it.
+    int left = 0, top = 0, right = -1, bottom = -1;
+    for (int i = 0; i < count; ++i) {
+        left = i == 0 ? pts[i].x() : std::min(left, pts[i].x());
+        top = i == 0 ? pts[i].y() : std::min(top, pts[i].y());
+        right = i == 0 ? pts[i].x() : std::max(right, pts[i].x());
+        bottom = i == 0 ? pts[i].y() : std::max(bottom, pts[i].y());
+    }
     begin(type);
-    put32(std::uint32_t(logical.left()));
-    put32(std::uint32_t(logical.top()));
-    put32(std::uint32_t(logical.right()));
-    put32(std::uint32_t(logical.bottom()));
+    put32(std::uint32_t(left));
+    put32(std::uint32_t(top));
+    put32(std::uint32_t(right));
+    put32(std::uint32_t(bottom));
     put32(std::uint32_t(count));
     for (int i = 0; i < count; ++i)
         putPoint(pts[i]);
@@ -573,7 +579,12 @@ QByteArray EmfRecorder::Finish() const
     // Bounds inclusive of their last pixel; the frame in 0.01 mm.
     const bool empty = bounds_.isEmpty();
     const QRect b = empty ? QRect(0, 0, 0, 0) : bounds_;
-    auto frame = [](int v, int mm, int px) { return std::uint32_t(std::int32_t(std::floor(double(v) * mm * 100.0 / px))); };
+    // Saturated: the bounds of a huge drawing at a large zoom, in 0.01 mm,
+    // may lie beyond what the header's numbers hold.
+    auto frame = [](int v, int mm, int px) {
+        const double f = std::floor(double(v) * mm * 100.0 / px);
+        return std::uint32_t(std::int32_t(std::clamp(f, -2147483648.0, 2147483647.0)));
+    };
     put(EmrHeader);
     put(headerSize);
     put(std::uint32_t(b.left()));

@@ -29,13 +29,18 @@ for t in "${targets[@]}"; do
      "../../corpus/$t" "../../../fuzz/corpus/$t" >run.log 2>&1) &
   pids+=($!)
 done
+# A target that ends other than by its time running out (a crash, a
+# sanitizer report, a timeout or too much memory) has found something: the
+# end of its log is shown and the script fails.
 status=0
 for i in "${!pids[@]}"; do
+  t=${targets[$i]}
   if ! wait "${pids[$i]}"; then
-    echo "${targets[$i]}: finding, see build-fuzz/findings/${targets[$i]}/" >&2
+    echo "$t: finding, see build-fuzz/findings/$t/" >&2
+    tail -n 40 "build-fuzz/findings/$t/run.log" >&2 || true
     status=1
   fi
-  grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "build-fuzz/findings/${targets[$i]}/run.log" |
-    sed "s/^/${targets[$i]}: /"
+  { grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "build-fuzz/findings/$t/run.log" || true; } |
+    sed "s/^/$t: /"
 done
 exit "$status"

@@ -175,7 +175,7 @@ TEST_F(BoardViewWindowTest, DocumentGivenAtTheStartIsDrawnOnceAtTheFinalSize)
     ResetCommonState();
     DocumentFileName.clear();
     form_ = std::make_unique<TForm1>();
-    form_->CommandLine = QStringList{QString::fromStdString(path)};
+    form_->CommandLine = {path};
     // The passes drawn with the document's elements: the view's size then
     // and the region drawn.
     std::vector<std::pair<QSize, QRect>> passes;

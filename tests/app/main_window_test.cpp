@@ -111,7 +111,8 @@ protected:
         CurrentTrackWidth = 0;
         CurrentClearance = 0;
         form_ = std::make_unique<TForm1>();
-        form_->CommandLine = commandLine;
+        for (const QString& a : commandLine)
+            form_->CommandLine.push_back(a.toStdString());
         form_->show();
         runEvents(150);
         return *form_;
@@ -294,7 +295,7 @@ TEST_F(MainWindowTest, CommandLineJoinsArgumentsWithOneBlank)
         {{docs.path() + QStringLiteral("/a "), QStringLiteral("b.bvl6")}, {}},  // two blanks in a row
         {{blank, QStringLiteral("-x")}, {}},                                    // further parameters
         {{docs.path() + QStringLiteral("/missing.bvl6")}, {}},
-        {{docs.path()}, {}},  // a folder is no document
+        {{docs.path()}, docs.path()},  // a folder goes to the reader, which says why it can not be opened
         {{}, {}},
         {{longName}, longName},
     };
@@ -304,7 +305,8 @@ TEST_F(MainWindowTest, CommandLineJoinsArgumentsWithOneBlank)
         std::vector<std::string> read;
         ResetCommonState();
         form_ = std::make_unique<TForm1>();
-        form_->CommandLine = c.arguments;
+        for (const QString& a : c.arguments)
+            form_->CommandLine.push_back(a.toStdString());
         form_->OpenDocument = [&](const std::string& path) {
             read.push_back(path);
             return true;
@@ -331,7 +333,7 @@ TEST_F(MainWindowTest, RefusedDocumentLeavesTheFirstBoard)
     QFile(file).open(QIODevice::WriteOnly);
     ResetCommonState();
     form_ = std::make_unique<TForm1>();
-    form_->CommandLine = {file};
+    form_->CommandLine = {file.toStdString()};
     form_->OpenDocument = [](const std::string&) { return false; };
     form_->show();
     EXPECT_TRUE(DocumentFileName.empty());

@@ -73,7 +73,8 @@ protected:
     {
         ResetCommonState();
         form_ = std::make_unique<TForm1>();
-        form_->CommandLine = commandLine;
+        for (const QString& a : commandLine)
+            form_->CommandLine.push_back(a.toStdString());
         form_->show();
         runEvents(150);
         return *form_;

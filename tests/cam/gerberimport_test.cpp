@@ -453,6 +453,121 @@ TEST_F(GerberImportTest, LargeRegionStaysOneZoneAndReadsBackTheSame)
     }
 }
 
+// Every region our writer makes holds one contour: its zones read back one
+// zone each, with their own points, as before regions of several contours
+// were split.
+TEST_F(GerberImportTest, OwnZonesReadBackPointForPoint)
+{
+    TempFolder dir;
+    AddBoard("Zones", W, H);
+    const std::vector<std::vector<TFloatPoint>> shapes = {
+        {{20000, -20000}, {60000, -20000}, {60000, -60000}, {20000, -60000}},
+        {{100000, -20000}, {180000, -20000}, {140000, -50000}, {180000, -90000}, {100000, -90000}},  // concave
+        {{200000, -150000}, {260000, -150000}, {230000, -200000}},
+    };
+    for (const auto& points : shapes) {
+        TObjekt* zone = ObjectList->Add();
+        zone->InitZone(0, LayerC1);
+        zone->Points = points;
+    }
+    const std::string file = dir.File("zones.gbr");
+    TGerberOutputWriter writer;
+    writer.WriteOutputs({{GerberCopperTop, file}});
+    TImportFiles files;
+    files[0] = file;
+    std::vector<TImportFileLog> logs;
+    TObjectList imported;
+    ASSERT_TRUE(ImportFileSet(files, imported, logs)) << ImportFailureText(logs);
+    std::vector<std::vector<TFloatPoint>> zones;
+    for (const TObjekt* e : imported)
+        if (e->Kind == KindZone) {
+            zones.push_back(e->Points);
+            for (TFloatPoint& p : zones.back())
+                p.Y -= H;
+        }
+    EXPECT_EQ(zones, shapes);
+}
+
+// gerbv's example amacro-ref/stp0.grb holds regions of many contours each
+// (a move begins the next). Read and written again by our writer, it is the
+// copper gerbv draws from the original: no copper joins one contour to the
+// next, where one zone of all their points drew a large false triangle.
+TEST_F(GerberImportTest, RegionsOfManyContoursReadBackAsGerbvDrawsThem)
+{
+    const std::string original = "/usr/share/doc/gerbv/examples/amacro-ref/stp0.grb";
+    std::error_code ec;
+    if (!HaveGerbv() || !std::filesystem::is_regular_file(original, ec))
+        GTEST_SKIP() << "gerbv or its examples are not installed";
+    EnsureTestApplication();
+    TempFolder dir;
+    TImportFiles files;
+    files[0] = original;
+    std::vector<TImportFileLog> logs;
+    TObjectList imported;
+    ASSERT_TRUE(ImportFileSet(files, imported, logs)) << ImportFailureText(logs);
+    int zones = 0;
+    for (const TObjekt* e : imported)
+        zones += e->Kind == KindZone;
+    // The window gerbv draws: the copper's extent and 1 mm around it, in
+    // the file's own frame (inch, y up).
+    const TIntRect r = ListRect(imported);
+    const double left = std::min(r.Left, r.Right) / 10000.0 - 1, bottom = std::min(r.Top, r.Bottom) / 10000.0 - 1;
+    const double w = std::abs(r.Right - r.Left) / 10000.0 + 2, h = std::abs(r.Top - r.Bottom) / 10000.0 + 2;
+    const std::int32_t side = static_cast<std::int32_t>(std::ceil(std::max(std::abs(r.Top), std::abs(r.Bottom)))) + 10000;
+    AddBoard("Imported", static_cast<std::int32_t>(std::ceil(std::max(r.Left, r.Right))) + 10000, side);
+    while (!imported.Empty()) {
+        std::unique_ptr<TObjekt> e = imported.Extract(0);
+        e->Move(0, -side);
+        ObjectList->Add(std::move(e));
+    }
+    const std::string again = dir.File("again.gbr");
+    TGerberOutputWriter writer;
+    writer.WriteOutputs({{GerberCopperTop, again}});
+
+    const auto render = [&](const std::string& gerber) {
+        const std::string png = dir.File(std::filesystem::path(gerber).filename().string() + ".png");
+        const std::string log = png + ".log";
+        const std::string cmd = "gerbv -x png -B 0 -D " + Num(PxPerMm * 25.4 / 4) + " -O '" + Num(left / 25.4) + ";" +
+                                Num(bottom / 25.4) + "' -W " + Num(w / 25.4) + "x" + Num(h / 25.4) +
+                                " -b '#FFFFFF' -f '#000000FF' -o '" + png + "' '" + gerber + "'";
+        EXPECT_EQ(RunCommand(cmd, log), 0) << ReadText(log);
+        return QImage(QString::fromStdString(png));
+    };
+    const QImage a = render(original), b = render(again);
+    ASSERT_FALSE(a.isNull());
+    ASSERT_EQ(a.size(), b.size());
+    const auto on = [](const QImage& im, int x, int y) { return qGray(im.pixel(x, y)) < 128; };
+    // Copper of ours with no copper of gerbv's within 1 mm (5 pixels).
+    const auto far = [&](int x, int y) {
+        for (int yy = std::max(0, y - 5); yy <= std::min(a.height() - 1, y + 5); ++yy)
+            for (int xx = std::max(0, x - 5); xx <= std::min(a.width() - 1, x + 5); ++xx)
+                if (on(a, xx, yy))
+                    return false;
+        return true;
+    };
+    int dark = 0, falseCopper = 0, missing = 0, farOff = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool da = on(a, x, y), db = on(b, x, y);
+            dark += da;
+            falseCopper += db && !da;
+            missing += da && !db;
+            farOff += db && !da && far(x, y);
+        }
+    EXPECT_GT(dark, 50000);
+    EXPECT_GT(zones, 2000);
+    // The one zone of all points of a region drew some 30 000 pixels of
+    // copper more than a millimetre from any of gerbv's.
+    EXPECT_EQ(farOff, 0) << falseCopper << " pixels of copper gerbv does not draw";
+    // Ours may differ at edges and where the apertures' macros draw
+    // differently (fine-pitch pads), but draws all of gerbv's copper.
+    EXPECT_LT(missing, dark / 20);
+    if (HasFailure()) {
+        a.save(QString::fromStdString(::testing::TempDir() + "stp0_gerbv.png"));
+        b.save(QString::fromStdString(::testing::TempDir() + "stp0_ours.png"));
+    }
+}
+
 // ---------------------------------------------------------------------------
 // gerbv's example files
 

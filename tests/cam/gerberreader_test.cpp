@@ -14,6 +14,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
+#include "model/geometry.h"
 #include "tests/cam/gerber_fixture.h"
 
 namespace {
@@ -444,7 +445,7 @@ TEST_F(GerberReaderTest, DrawsArcsAndRegions)
                              "X0Y400000D02*\nX50000Y400000D01*\nX50000Y450000D01*\n"  // a second contour
                              "G37*\n%LPC*%\nX0Y0D02*\nX100000Y100000D01*\nG03X0Y0I1000J0D01*\nD03*\n%LPD*%\nM02*\n";
     ASSERT_TRUE(Import(text)) << CamEntryText(log.Error());
-    ASSERT_EQ(list.Count(), 4);
+    ASSERT_EQ(list.Count(), 5);
     EXPECT_EQ(list[0]->Kind, KindTrack);
     EXPECT_EQ(list[0]->Width, 2500);
 
@@ -460,10 +461,53 @@ TEST_F(GerberReaderTest, DrawsArcsAndRegions)
     ASSERT_EQ(full->Kind, KindCircle);
     EXPECT_EQ(full->StartAngle(), full->StopAngle());
 
+    // each contour a zone of its own
     const TObjekt* zone = list[3];
     ASSERT_EQ(zone->Kind, KindZone);
     EXPECT_EQ(zone->Width, 0);
-    EXPECT_EQ(zone->Points.size(), 6u);  // both contours in one zone
+    EXPECT_EQ(zone->Points.size(), 4u);
+    ASSERT_EQ(list[4]->Kind, KindZone);
+    EXPECT_EQ(list[4]->Points,
+              (std::vector<TFloatPoint>{{0, 400000}, {50000, 400000}, {50000, 450000}}));
+}
+
+// A region of several contours, each begun by a move: every contour is a
+// zone of its own, and nothing joins one to the next. A move right after
+// another only shifts the start; a contour of fewer than three points gives
+// nothing; a clear region is skipped once, however many contours it has.
+TEST_F(GerberReaderTest, EachContourOfARegionIsAZoneOfItsOwn)
+{
+    // Two 2.5 mm squares 127 mm apart, then a stray move and a two-point
+    // contour, then a square whose move comes twice.
+    const std::string text = std::string(MmHeader) +
+                             "%ADD10C,0.1*%\nD10*\nG36*\n"
+                             "X0Y0D02*\nX25000D01*\nY25000D01*\nX0D01*\nY0D01*\n"
+                             "X1270000Y0D02*\nX1295000D01*\nY25000D01*\nX1270000D01*\nY0D01*\n"
+                             "X0Y100000D02*\nX10000Y100000D01*\n"
+                             "X500000Y500000D02*\nX600000Y600000D02*\nX625000D01*\nY625000D01*\nX600000D01*\n"
+                             "G37*\n%LPC*%\nG36*\nX0Y0D02*\nX1000D01*\nY1000D01*\nX0Y10000D02*\nX1000D01*\n"
+                             "Y11000D01*\nG37*\n%LPD*%\nM02*\n";
+    ASSERT_TRUE(Import(text)) << CamEntryText(log.Error());
+    ASSERT_EQ(list.Count(), 3);
+    const std::vector<TFloatPoint> expected[] = {
+        {{0, 0}, {25000, 0}, {25000, 25000}, {0, 25000}},
+        {{1270000, 0}, {1295000, 0}, {1295000, 25000}, {1270000, 25000}},
+        {{600000, 600000}, {625000, 600000}, {625000, 625000}, {600000, 625000}},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(list[i]->Kind, KindZone);
+        EXPECT_EQ(list[i]->Points, expected[i]);  // the closing points dropped
+    }
+    // A few millimetres across each (with the margin of the extent), not
+    // 130 mm: no copper between the squares.
+    const TIntRect first = list[0]->GetExtent(), second = list[1]->GetExtent();
+    EXPECT_LT(std::abs(first.Right - first.Left), 50000);
+    EXPECT_LT(std::abs(second.Right - second.Left), 50000);
+    // the clear region, once
+    ASSERT_EQ(log.Skips().size(), 1u);
+    EXPECT_EQ(log.Skips()[0].Note, CamNote::ClearPolarity);
+    EXPECT_EQ(log.Skips()[0].Times, 1u);
 }
 
 TEST_F(GerberReaderTest, ArcInsideARegionIsACircleOfThePen)

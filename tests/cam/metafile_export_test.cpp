@@ -14,15 +14,19 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "cam/bitmap_export.h"
 #include "cam/metafile_export.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/stroketext.h"
+#include "model/textformat.h"
 #include "platform/canvas.h"
 #include "render/boardpaint.h"
 #include "render/groundplane.h"
@@ -128,6 +132,64 @@ TEST_F(MetafileExportTest, SelectionAndAntialiasingAreSetAsideForTheRecording)
     EXPECT_THROW(DrawBoardMetafile(), std::runtime_error);
     EXPECT_EQ(pad->Selected, 1);
     EXPECT_EQ(Antialias, 1);
+}
+
+// A text line of 20 m height is refused by the import with its message; the
+// tallest height the text tools allow is taken. Texts that tall, and one of
+// 20 m as a damaged document may hold, are painted plainly and anti-aliased
+// and exported as a metafile without any coordinate overflowing.
+TEST_F(MetafileExportTest, TallTextsImportWithinTheToolsLimitsAndDrawWithoutOverflow)
+{
+    LanguageState = 1;
+    const struct {
+        const char* line;
+        bool taken;
+    } lines[] = {
+        {"TEXT,HEIGHT=200000000,POS=100000/-100000,TEXT=|Wi!|;", false},
+        {"TEXT,HEIGHT=999900,POS=100000/-100000,TEXT=|Wi!|;", true},
+        {"TEXT,HEIGHT=1000,POS=100000/-100000,TEXT=|Wi!|;", true},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.line);
+        std::istringstream in(l.line);
+        TObjectList read;
+        const TextImportResult r = ReadElementsText(in, read);
+        EXPECT_EQ(read.Count(), l.taken ? 1 : 0);
+        if (!l.taken) {
+            EXPECT_EQ(r.ErrorLine, 1);
+            EXPECT_NE(TextImportErrorMessage(r).find("HEIGHT must lie between 1000 and 999900"), std::string::npos)
+                << TextImportErrorMessage(r);
+        }
+        for (TObjekt* e : read)
+            e->Selected = 0;
+        while (!read.Empty())
+            ObjectList->Add(read.Extract(0));
+    }
+    // 20 m, at the board and far out, thin and bold: a line of 36 letters
+    // some 5 km long, whose points lie beyond what an int holds; "i" and "!"
+    // have dots (strokes of one point).
+    std::string line;
+    for (int k = 0; k < 12; ++k)
+        line += "Wi!";
+    for (const TFloatPoint at : {TFloatPoint{100000, -100000}, TFloatPoint{-150000000, 150000000}}) {
+        for (std::int32_t thickness : {0, 2}) {
+            TObjekt* text = ObjectList->Add();
+            text->InitText(at, line, 0, 200000000, thickness, 1, LayerS1, 0, 0);
+            BuildTextStrokes(*text, true);
+        }
+    }
+    for (const double zoom : {0.001, 2.0}) {
+        SCOPED_TRACE(zoom);
+        Zoom = zoom;
+        for (const int smooth : {0, 1}) {
+            Antialias = smooth;
+            EXPECT_FALSE(RenderBoardBitmap(400, 300, false).isNull());
+        }
+        Antialias = 0;
+        EXPECT_FALSE(RenderBoardBitmap(400, 300, true).isNull());
+        const QByteArray data = DrawBoardMetafile();
+        EXPECT_FALSE(WalkEmf(data).empty());
+    }
 }
 
 // ---------------------------------------------------------------- LibreOffice

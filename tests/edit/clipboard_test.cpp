@@ -11,12 +11,15 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 
 #include <unistd.h>
 
 #include "edit/clipboard.h"
 #include "edit/editcommands.h"
+#include "edit/steprepeat.h"
 #include "edit/transforms.h"
+#include "model/elementstream.h"
 #include "model/layoutfile.h"
 #include "platform/messagebox.h"
 #include "render/connections.h"
@@ -405,6 +408,196 @@ TEST_F(UndoExactTest, EveryCommandUndoesToTheSameFile)
         ASSERT_TRUE(UndoStep(c, false));
         EXPECT_EQ(FileBytes("after.bvl6"), before);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Links that files from elsewhere may hold: a pad listing another that does
+// not list it back, a pad listing a track, an autorouted track leading to a
+// zone. Opened, every link joins two pads both ways; deleting, undo, redo
+// and step-and-repeat then never leave a link to a freed element, and the
+// file written is the same after a redo as after the command.
+
+// Every link leads to an element of the list; connections join pads both
+// ways, pad links of tracks lead to pads.
+void ExpectSoundLinks(const TObjectList& list)
+{
+    const std::set<const TObjekt*> in(list.begin(), list.end());
+    for (const TObjekt* e : list) {
+        for (const TObjekt* t : e->Connections) {
+            ASSERT_TRUE(in.count(t)) << "a connection of element " << list.IndexOf(e) << " leads out of the list";
+            EXPECT_TRUE(e->IsPadOrSmdPad() && t->IsPadOrSmdPad());
+            EXPECT_TRUE(Linked(t, e)) << "one-way link from element " << list.IndexOf(e);
+        }
+        for (const TObjekt* pad : {e->RoutePad1(), e->RoutePad2()}) {
+            if (!pad)
+                continue;
+            ASSERT_TRUE(in.count(pad)) << "a pad link of element " << list.IndexOf(e) << " leads out of the list";
+            EXPECT_TRUE(pad->IsPadOrSmdPad());
+        }
+    }
+}
+
+class ForeignLinksTest : public UndoExactTest {
+protected:
+    // Writes the board as it is, links and all, and opens the file as the
+    // document's current board.
+    void Reopen()
+    {
+        const std::string path = (dir_ / "foreign.bvl6").string();
+        ASSERT_TRUE(WriteDocument(path));
+        ObjectList->Clear();
+        ASSERT_TRUE(ReadDocument(path));
+    }
+    void SelectOnly(int index)
+    {
+        for (int i = 0; i < ObjectList->Count(); ++i)
+            (*ObjectList)[i]->Selected = i == index;
+    }
+};
+
+TEST_F(ForeignLinksTest, OneWayAndStrayLinksAreMadeSoundOnOpening)
+{
+    ScopedMessageBoxHook box(IDOK);
+    const struct {
+        const char* name;
+        std::function<void()> build;
+        std::function<void()> opened;  // checks the links as read
+    } cases[] = {
+        {"pad lists pad one way",
+         [&] {
+             AddPad(20000, -20000);
+             TObjekt* second = AddPad(40000, -20000);
+             second->Connections.push_back((*ObjectList)[0]);
+         },
+         [] {
+             EXPECT_TRUE(Linked((*ObjectList)[0], (*ObjectList)[1]));
+             EXPECT_TRUE(Linked((*ObjectList)[1], (*ObjectList)[0]));
+         }},
+        {"pad lists a track",
+         [&] {
+             TObjekt* pad = AddPad(20000, -20000);
+             TObjekt* other = AddSmd(60000, -20000);
+             TObjekt* track = AddTrack({{20000, -40000}, {60000, -40000}});
+             pad->Connections = {track, other};
+             other->Connections = {pad};
+         },
+         [] {
+             EXPECT_EQ((*ObjectList)[0]->Connections, std::vector<TObjekt*>{(*ObjectList)[1]});
+             EXPECT_EQ((*ObjectList)[1]->Connections, std::vector<TObjekt*>{(*ObjectList)[0]});
+         }},
+        {"autorouted track leads to a zone",
+         [&] {
+             TObjekt* pad = AddPad(20000, -20000);
+             TObjekt* zone = AddZone(50000, -50000, 70000, -70000);
+             TObjekt* track = AddTrack({{20000, -20000}, {50000, -50000}});
+             track->Autorouted = 1;
+             track->SetRoutePads(pad, zone);
+         },
+         [] {
+             EXPECT_EQ((*ObjectList)[2]->RoutePad1(), (*ObjectList)[0]);
+             EXPECT_EQ((*ObjectList)[2]->RoutePad2(), nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectList->Clear();
+        c.build();
+        Reopen();
+        c.opened();
+        ExpectSoundLinks(*ObjectList);
+        UndoList->clear();
+        RedoList->clear();
+        const std::string opened = FileBytes("opened.bvl6");
+
+        // Each element deleted in turn, the first one first; undo gives back
+        // the file before, redo the file after.
+        std::vector<std::string> stages{opened};
+        while (ObjectList->Count() > 0) {
+            SelectOnly(0);
+            DeleteSelection(controller_);
+            ExpectSoundLinks(*ObjectList);
+            stages.push_back(FileBytes("deleted.bvl6"));
+            ASSERT_TRUE(UndoStep(controller_, false));
+            ExpectSoundLinks(*ObjectList);
+            EXPECT_EQ(FileBytes("undone.bvl6"), stages[stages.size() - 2]);
+            ASSERT_TRUE(UndoStep(controller_, true));
+            ExpectSoundLinks(*ObjectList);
+            EXPECT_EQ(FileBytes("redone.bvl6"), stages.back());
+        }
+        while (UndoStep(controller_, false))
+            ExpectSoundLinks(*ObjectList);
+        EXPECT_EQ(FileBytes("all undone.bvl6"), opened);
+
+        // The first element deleted, then step-and-repeat of the rest (the
+        // copies may take the freed memory), saved and opened again.
+        SelectOnly(0);
+        DeleteSelection(controller_);
+        const std::string deleted = FileBytes("deleted.bvl6");
+        for (TObjekt* e : *ObjectList)
+            e->Selected = 1;
+        TStepRepeatParams p;
+        p.Columns = 4;
+        p.DX = 25;
+        RunStepAndRepeat(controller_, p);
+        ExpectSoundLinks(*ObjectList);
+        const std::string repeated = FileBytes("repeated.bvl6");
+        ASSERT_TRUE(UndoStep(controller_, false));
+        EXPECT_EQ(FileBytes("undone.bvl6"), deleted);
+        ASSERT_TRUE(UndoStep(controller_, true));
+        EXPECT_EQ(FileBytes("redone.bvl6"), repeated);
+        const std::vector<std::uint8_t> list = BoardBytes();
+        Reopen();
+        ExpectSoundLinks(*ObjectList);
+        EXPECT_EQ(BoardBytes(), list);
+    }
+}
+
+// Deleting drops every link to what goes, whatever the lists hold: a pad
+// that lists another one way, a pad that lists a track, a track led to a
+// zone (as a list built elsewhere than by the reader may hold them).
+TEST_F(ClipboardTest, DeletingDropsEveryLinkToWhatGoes)
+{
+    TObjekt* a = AddPad(20000, -20000);
+    TObjekt* b = AddPad(40000, -20000);
+    TObjekt* track = AddTrack({{20000, -40000}, {60000, -40000}});
+    TObjekt* zone = AddZone(50000, -50000, 70000, -70000);
+    TObjekt* routed = AddTrack({{20000, -20000}, {50000, -50000}});
+    routed->Autorouted = 1;
+    routed->SetRoutePads(b, zone);
+    a->Connections = {b, track};
+    for (TObjekt* e : {b, track, zone})
+        e->Selected = 1;
+    DeleteSelection(controller_);
+    ASSERT_EQ(ObjectList->Count(), 2);
+    EXPECT_TRUE(a->Connections.empty());
+    EXPECT_EQ(routed->RoutePad1(), nullptr);
+    EXPECT_EQ(routed->RoutePad2(), nullptr);
+    ExpectSoundLinks(*ObjectList);
+    // What the view walks next reads only live elements.
+    a->Selected = 1;
+    (void)controller_.SelectedConnectionsScreenRect();
+    DeleteSelection(controller_);
+    EXPECT_EQ(ObjectList->Count(), 1);
+}
+
+// The writer takes a track's pad link only while the element at that
+// address is the pad it was linked to, as undo does.
+TEST_F(ClipboardTest, WriterDropsAPadLinkWhoseSerialIsAnothers)
+{
+    TObjekt* pad = AddPad(20000, -20000);
+    TObjekt* other = AddPad(40000, -20000);
+    TObjekt* routed = AddTrack({{20000, -20000}, {40000, -20000}});
+    routed->Autorouted = 1;
+    routed->SetRoutePad(1, pad, pad->Serial);
+    routed->SetRoutePad(2, other, pad->Serial);  // the address now holds another element
+    BinaryWriter out;
+    WriteObjectList(out, *ObjectList);
+    BinaryReader in(out.data());
+    TObjectList read;
+    ReadObjectsV6(in, read);
+    ASSERT_EQ(read.Count(), 3);
+    EXPECT_EQ(read[2]->RoutePad1(), read[0]);
+    EXPECT_EQ(read[2]->RoutePad2(), nullptr);
 }
 
 }  // namespace

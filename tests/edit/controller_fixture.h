@@ -17,12 +17,30 @@
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
 #include "render/boardpaint.h"
 #include "render/boardview.h"
+#include "platform/binstream.h"
 #include "render/myagg.h"
 #include "ui/cursors.h"
+
+// The current board as a file stores it, without the selection (undo
+// snapshots come back deselected).
+inline std::vector<std::uint8_t> BoardBytes()
+{
+    std::vector<std::uint8_t> selected;
+    for (TObjekt* e : *ObjectList) {
+        selected.push_back(e->Selected);
+        e->Selected = 0;
+    }
+    BinaryWriter out;
+    WriteObjectList(out, *ObjectList);
+    for (int i = 0; i < ObjectList->Count(); ++i)
+        (*ObjectList)[i]->Selected = selected[std::size_t(i)];
+    return out.take();
+}
 
 class ControllerFixture : public ::testing::Test {
 protected:

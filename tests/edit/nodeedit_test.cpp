@@ -16,22 +16,6 @@
 
 namespace {
 
-// The board as a file stores it, without the selection (undo snapshots
-// come back deselected).
-std::vector<std::uint8_t> BoardBytes()
-{
-    std::vector<std::uint8_t> selected;
-    for (TObjekt* e : *ObjectList) {
-        selected.push_back(e->Selected);
-        e->Selected = 0;
-    }
-    BinaryWriter out;
-    WriteObjectList(out, *ObjectList);
-    for (int i = 0; i < ObjectList->Count(); ++i)
-        (*ObjectList)[i]->Selected = selected[std::size_t(i)];
-    return out.take();
-}
-
 int UndoCount() { return static_cast<int>(UndoList->size()); }
 
 class NodeEditTest : public ControllerFixture {

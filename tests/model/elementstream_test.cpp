@@ -45,8 +45,9 @@ void buildAllKinds(TObjectList& l)
     TObjekt* smd = l.Add();
     smd->InitSmdPad({90000, 10000}, 6000, 3000, 1);
     smd->ComponentId = -2;  // stored as unsigned 16 bits
-    p1->Connections = {p2, smd};
+    p1->Connections = {p2, smd};  // both ways, as the program links pads
     p2->Connections = {p1};
+    smd->Connections = {p1};
     TObjekt* t = addTrack(l, {{10000, 20000}, {30000, 25000}, {50000, 20000}});
     t->Autorouted = 1;
     t->SetRoutePad(1, p1, 0);
@@ -190,6 +191,60 @@ TEST(ElementStream, VersionSixReaderRepairs)
     EXPECT_EQ(arcBack[0]->StopAngle(), 500000);
 }
 
+// Links as files from elsewhere may hold them: a link one way is returned,
+// a link to anything but a pad or SMD pad is dropped (connections and the
+// pad links of autorouted tracks alike); lists that hold both ways already,
+// as every file this program writes, read back exactly as written.
+TEST(ElementStream, ReaderJoinsPadsBothWaysAndToPadsOnly)
+{
+    // 0 pad, 1 pad, 2 SMD pad, 3 autorouted track, 4 zone
+    using Lists = std::vector<std::vector<int>>;
+    const struct {
+        const char* name;
+        Lists written;   // connections of 0, 1, 2
+        int route1, route2;
+        Lists read;
+        int read1, read2;
+    } cases[] = {
+        {"both ways", {{1, 2}, {0}, {0}}, 0, 2, {{1, 2}, {0}, {0}}, 0, 2},
+        {"one way", {{}, {0}, {}}, 1, -1, {{1}, {0}, {}}, 1, -1},
+        {"one way to an SMD pad, kept twice", {{2, 2}, {}, {}}, -1, -1, {{2, 2}, {}, {0}}, -1, -1},
+        {"to a track and a zone", {{3, 1, 4}, {0}, {}}, 3, 4, {{1}, {0}, {}}, -1, -1},
+        {"to itself", {{0}, {}, {}}, 4, 0, {{0}, {}, {}}, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TObjectList src;
+        addPad(src, 0, 0);
+        addPad(src, 10000, 0);
+        src.Add()->InitSmdPad({20000, 0}, 6000, 3000, 1);
+        TObjekt* track = addTrack(src, {{0, 0}, {10000, 0}});
+        track->Autorouted = 1;
+        TObjekt* zone = src.Add();
+        zone->InitZone(1000, 1);
+        for (auto p : {TFloatPoint{0, 0}, TFloatPoint{1000, 0}, TFloatPoint{1000, 1000}})
+            zone->AddPoint(p);
+        for (int i = 0; i < 3; ++i)
+            for (int j : c.written[std::size_t(i)])
+                src[i]->Connections.push_back(src[j]);
+        track->SetRoutePads(c.route1 >= 0 ? src[c.route1] : nullptr, c.route2 >= 0 ? src[c.route2] : nullptr);
+        const Bytes written = writeList(src);
+        TObjectList back;
+        readV6(written, back);
+        ASSERT_EQ(back.Count(), 5);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<int> got;
+            for (const TObjekt* t : back[i]->Connections)
+                got.push_back(back.IndexOf(t));
+            EXPECT_EQ(got, c.read[std::size_t(i)]) << "pad " << i;
+        }
+        EXPECT_EQ(back.IndexOf(back[3]->RoutePad1()), c.read1);
+        EXPECT_EQ(back.IndexOf(back[3]->RoutePad2()), c.read2);
+        if (std::string(c.name) == "both ways")
+            EXPECT_EQ(writeList(back), written);
+    }
+}
+
 // Every truncation of a valid list and every damaged count or index is
 // refused, and the target list stays as it was.
 TEST(ElementStream, DamagedListsAreRefusedWithoutTouchingTheTarget)
@@ -213,7 +268,7 @@ TEST(ElementStream, DamagedListsAreRefusedWithoutTouchingTheTarget)
     };
     // Offsets inside the first pad's record: head 77, two empty strings.
     const std::size_t groups = 4 + 77 + 4 + 4 + 6;  // text empty, name of 6 bytes
-    const std::size_t connBlock = good.size() - (4 + 4 + 4) /*p1: 2 indices*/ - (4 + 4) /*p2*/ - 4 /*smd*/ - 8;
+    const std::size_t connBlock = good.size() - (4 + 4 + 4) /*p1: 2 indices*/ - (4 + 4) /*p2*/ - (4 + 4) /*smd*/ - 8;
     const std::size_t pointCount = groups + 4 + 8;
     struct Case {
         const char* what;

@@ -49,7 +49,8 @@ void fillBoard(TObjectList& l, float shift)
     p2->InitPad({50000 + shift, 20000}, 3, 9000, 4000, 6);
     TObjekt* smd = l.Add();
     smd->InitSmdPad({90000, 10000}, 6000, 3000, 1);
-    p1->Connections = {p2, smd};
+    p1->Connections = {p2, smd};  // both ways, as the program links pads
+    p2->Connections = {p1};
     smd->Connections = {p1};
     TObjekt* t = l.Add();
     t->InitTrack(2500, 3);
@@ -360,8 +361,9 @@ TEST_F(LayoutFile, WindowedReadingEqualsTheWholeBuffer)
     expectSame(*loaded);
 }
 
-// A file larger than any document may be is damaged before anything of it
-// is decoded, and the open document stays as it was.
+// A file larger than any document may be is refused as too large (not as
+// damaged: it may well be a valid document) before anything of it is
+// decoded, and the open document stays as it was.
 TEST_F(LayoutFile, FileBeyondTheSizeLimitIsRefusedUnread)
 {
     AddBoard("B", 300000, 300000);
@@ -369,14 +371,26 @@ TEST_F(LayoutFile, FileBeyondTheSizeLimitIsRefusedUnread)
     ASSERT_TRUE(WriteDocument(path("huge.bvl6")));
     fs::resize_file(path("huge.bvl6"), 512u * 1024u * 1024u + 1u);  // sparse: a valid document, then zeros
     const Bytes before = documentImage();
-    LanguageState = 1;
-    for (auto open : {+[](const std::string& f) { return OpenDocumentFile(f); },
-                      +[](const std::string& f) { return ReadDocument(f); }}) {
-        ScopedMessageBoxHook hook(IDOK);
-        EXPECT_FALSE(open(path("huge.bvl6")));
-        ASSERT_EQ(hook.requests().size(), 1u);
-        EXPECT_EQ(hook.requests()[0].text, "The file \"huge.bvl6\" is damaged and can not be opened.");
-        EXPECT_EQ(documentImage(), before);
+    const struct {
+        int language;
+        const char* text;
+        const char* caption;
+    } languages[] = {
+        {0, "Die Datei \"huge.bvl6\" ist zu gro\xC3\x9F und kann nicht ge\xC3\xB6" "ffnet werden.", "\xC3\x96" "ffnen"},
+        {1, "The file \"huge.bvl6\" is too large and can not be opened.", "Open"},
+        {2, "Le fichier \"huge.bvl6\" est trop grand et ne peut pas \xC3\xAAtre ouvert.", "Ouvrir"},
+    };
+    for (const auto& l : languages) {
+        LanguageState = l.language;
+        for (auto open : {+[](const std::string& f) { return OpenDocumentFile(f); },
+                          +[](const std::string& f) { return ReadDocument(f); }}) {
+            ScopedMessageBoxHook hook(IDOK);
+            EXPECT_FALSE(open(path("huge.bvl6")));
+            ASSERT_EQ(hook.requests().size(), 1u);
+            EXPECT_EQ(hook.requests()[0].text, l.text);
+            EXPECT_EQ(hook.requests()[0].caption, l.caption);
+            EXPECT_EQ(documentImage(), before);
+        }
     }
 }
 

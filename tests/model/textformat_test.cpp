@@ -266,6 +266,11 @@ TEST_F(TextFormatTest, ABadRecordStopsTheImportAndNamesItsLine)
         {"TRACK,\nLAYER=9;", "LAYER"},
         {"TRACK,\nWIDTH=99999999999;", "WIDTH"},
         {"TEXT,\nHEIGHT=100,TEXT=|" + std::string(300, 'x') + "|;", "text"},
+        // heights the text tools do not allow (0.1 to 99.99 mm); 20 m would
+        // overflow the painters
+        {"TEXT,\nHEIGHT=999,TEXT=|x|;", "HEIGHT"},
+        {"TEXT,\nHEIGHT=999901,TEXT=|x|;", "HEIGHT"},
+        {"TEXT,\nHEIGHT=200000000,TEXT=|x|;", "HEIGHT"},
     };
     for (const auto& [bad, key] : cases) {
         TObjectList list;
