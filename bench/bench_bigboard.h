@@ -14,13 +14,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "edit/boardcontroller.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/layoutfile.h"
 #include "model/stroketext.h"
 #include "render/boardview.h"
 #include "render/myagg.h"
@@ -208,3 +215,27 @@ struct BigBoardEditor {
     BigBoardEditor(const BigBoardEditor&) = delete;
     BigBoardEditor& operator=(const BigBoardEditor&) = delete;
 };
+
+// The big board of n elements as the program saves it, written once into
+// folder by a child process, so that the calling process never holds the
+// board (its rounds, or the children it starts for them, find the file
+// made). Empty when it could not be written.
+inline std::string BigBoardDocument(const std::filesystem::path& folder, int n)
+{
+    static std::map<int, std::string> files;
+    if (auto it = files.find(n); it != files.end())
+        return it->second;
+    const std::string path = (folder / ("board-" + std::to_string(n) + ".bvl6")).string();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        StartBigBoard(n);
+        AutoSaving = 1;
+        ::_exit(WriteDocument(path) ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    files[n] = path;
+    return path;
+}

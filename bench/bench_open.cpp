@@ -14,12 +14,10 @@
 #include "bench/bench_bigboard.h"
 #include "bench/bench_spread.h"
 
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -64,29 +62,6 @@ fs::path workFolder()
         return p;
     }();
     return folder;
-}
-
-// The document of n elements as the program saves it, written by a child
-// so that this process holds no board before the rounds.
-std::string documentFile(int n)
-{
-    static std::map<int, std::string> files;
-    if (auto it = files.find(n); it != files.end())
-        return it->second;
-    const std::string path = (workFolder() / ("board-" + std::to_string(n) + ".bvl6")).string();
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        StartBigBoard(n);
-        AutoSaving = 1;
-        ::_exit(WriteDocument(path) ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    files[n] = path;
-    return path;
 }
 
 // One round in a process of its own: this program started again with the
@@ -150,7 +125,7 @@ template <bool Fresh>
 void BM_Open(benchmark::State& state)
 {
     EnsureApp();
-    const std::string path = documentFile(static_cast<int>(state.range(0)));
+    const std::string path = BigBoardDocument(workFolder(), static_cast<int>(state.range(0)));
     if (path.empty()) {
         state.SkipWithError("the document could not be written");
         return;
@@ -191,33 +166,6 @@ BENCHMARK(BM_OpenInProcess)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(rounds());
 
-// Prints the open and snapshot times of every benchmark after the table.
-class SpreadReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // "BM_OpenFresh/50000/iterations:10/manual_time"
-            const std::string name = r.benchmark_name();
-            std::array<BenchSpread, 2> t;
-            if (CountedSpread(r, "open_ms", t[0]) && CountedSpread(r, "snapshot_ms", t[1]))
-                lines_.emplace_back(name.substr(3, name.find("/iter") - 3), t);
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-26s %32s %32s\n", "", "open ms: median (low-high)", "first snapshot ms: median (low-high)");
-        for (const auto& [name, t] : lines_)
-            std::printf("%-26s %12.1f (%8.1f-%8.1f) %12.1f (%8.1f-%8.1f)\n", name.c_str(), t[0].median, t[0].low,
-                        t[0].high, t[1].median, t[1].low, t[1].high);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::array<BenchSpread, 2>>> lines_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -229,7 +177,7 @@ int main(int argc, char** argv)
         return t.open >= 0 ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
-    SpreadReporter reporter;
+    SpreadTableReporter reporter({{"open_ms", "open ms"}, {"snapshot_ms", "first snapshot ms"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

@@ -20,14 +20,12 @@
 #include "bench/bench_spread.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <type_traits>
-#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -146,21 +144,9 @@ void keep(const std::string& name, int n)
 // no board; the rounds' children find it made.
 std::string documentFile(int n)
 {
-    static std::map<int, std::string> files;
-    auto it = files.find(n);
-    if (it != files.end())
-        return it->second;
-    const std::string path = (workFolder() / ("board-" + std::to_string(n) + ".bvl6")).string();
-    const auto written = inChild([&] {
-        freshBoard(n);
-        AutoSaving = 1;
-        const bool ok = WriteDocument(path);
-        AutoSaving = 0;
-        return ok;
-    });
-    if (!written || !*written)
+    const std::string path = BigBoardDocument(workFolder(), n);
+    if (path.empty())
         throw std::runtime_error("the document of " + std::to_string(n) + " elements could not be written");
-    files[n] = path;
     return path;
 }
 
@@ -337,37 +323,6 @@ int firstInnerTrack()
 }
 SCALING_CROWDED(ConnectedCopperCrowded, nothing, [](Editor&, int) { SelectConnectedCopper(firstInnerTrack()); });
 
-// Prints after the table, for every benchmark, the median round at each
-// size and t(100k) / t(25k) of the rounds, each median with the lowest and
-// highest beside it.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            // "BM_Name/iterations:5/manual_time"
-            const std::string name = r.benchmark_name();
-            std::array<BenchSpread, 3> t;
-            if (CountedSpread(r, "25k_ms", t[0]) && CountedSpread(r, "100k_ms", t[1]) && CountedSpread(r, "ratio", t[2]))
-                times_[name.substr(3, name.find('/') - 3)] = t;
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\n%-24s %30s %30s %24s\n", "command", "25k ms: median (low-high)", "100k ms: median (low-high)",
-                    "ratio: median (low-high)");
-        for (const auto& [name, t] : times_)
-            std::printf("%-24s %12.2f (%7.2f-%7.2f) %12.2f (%7.2f-%7.2f) %8.2f (%5.2f-%5.2f)\n", name.c_str(),
-                        t[0].median, t[0].low, t[0].high, t[1].median, t[1].low, t[1].high, t[2].median, t[2].low,
-                        t[2].high);
-    }
-
-private:
-    std::map<std::string, std::array<BenchSpread, 3>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -385,7 +340,9 @@ int main(int argc, char** argv)
         return written ? 0 : 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // After the table, for every command: the median round at each size and
+    // t(100k) / t(25k) of the rounds, each with the lowest and highest.
+    SpreadTableReporter reporter({{"25k_ms", "25k ms"}, {"100k_ms", "100k ms"}, {"ratio", "ratio"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

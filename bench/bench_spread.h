@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BenchSpread {
@@ -39,3 +41,49 @@ inline bool CountedSpread(const benchmark::BenchmarkReporter::Run& run, const st
     s = {low->second.value, median->second.value, high->second.value};
     return true;
 }
+
+// The console table, then one line per benchmark with the spreads it counted
+// under the given names: each column "heading: median (low-high)".
+class SpreadTableReporter : public benchmark::ConsoleReporter {
+public:
+    // (counted name, column heading) for each column.
+    explicit SpreadTableReporter(std::vector<std::pair<std::string, std::string>> columns)
+        : columns_(std::move(columns))
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            std::vector<BenchSpread> line(columns_.size());
+            bool all = true;
+            for (std::size_t c = 0; c < columns_.size() && all; ++c)
+                all = CountedSpread(r, columns_[c].first, line[c]);
+            if (!all)
+                continue;
+            // "BM_Name/50000/iterations:10/manual_time" shows as "Name/50000".
+            const std::string name = r.benchmark_name();
+            lines_.emplace_back(name.substr(3, name.find("/iter") - 3), std::move(line));
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-26s", "");
+        for (const auto& column : columns_)
+            std::printf(" %36s", (column.second + ": median (low-high)").c_str());
+        std::printf("\n");
+        for (const auto& [name, line] : lines_) {
+            std::printf("%-26s", name.c_str());
+            for (const BenchSpread& s : line)
+                std::printf(" %14.2f (%9.2f-%9.2f)", s.median, s.low, s.high);
+            std::printf("\n");
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> columns_;
+    std::vector<std::pair<std::string, std::vector<BenchSpread>>> lines_;
+};
