@@ -211,7 +211,7 @@ void measure(benchmark::State& state, Board board, const Setup& setup, const Ste
     };
     setup(SmallSize);
     setup(LargeSize);
-    std::vector<double> seconds[2], ratios;
+    std::vector<double> ms[2], ratios;
     int elements[2] = {0, 0};
     for (auto _ : state) {
         const auto small = round(SmallSize);
@@ -223,7 +223,7 @@ void measure(benchmark::State& state, Board board, const Setup& setup, const Ste
         state.SetIterationTime(small->seconds + large->seconds);
         const RoundResult* results[2] = {&*small, &*large};
         for (int k = 0; k < 2; ++k) {
-            seconds[k].push_back(results[k]->seconds);
+            ms[k].push_back(results[k]->seconds * 1e3);
             elements[k] = results[k]->elements;
         }
         ratios.push_back(large->seconds / small->seconds);
@@ -231,8 +231,8 @@ void measure(benchmark::State& state, Board board, const Setup& setup, const Ste
     }
     state.counters["elements_25k"] = elements[0];
     state.counters["elements_100k"] = elements[1];
-    CountSpread(state, "25k_ms", seconds[0]);
-    CountSpread(state, "100k_ms", seconds[1]);
+    CountSpread(state, "25k_ms", ms[0]);
+    CountSpread(state, "100k_ms", ms[1]);
     CountSpread(state, "ratio", ratios);
 }
 
