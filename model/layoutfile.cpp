@@ -260,21 +260,14 @@ std::string nameOf(const std::string& path)
 
 void busy(bool on) { CallHook(LayoutHooks.SetBusyCursor, on); }
 
-void showDamagedMessage(const std::string& fileName)
+// "The file "name" is <why> and can not be opened.", why given in German,
+// English and French.
+void showCannotOpenMessage(const std::string& fileName, const char* de, const char* en, const char* fr)
 {
     const std::string q = "\"" + nameOf(fileName) + "\"";
-    ShowMessageBox(LanguagePick(("Die Datei " + q + " ist besch\xC3\xA4" "digt und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
-                        ("The file " + q + " is damaged and can not be opened.").c_str(),
-                        ("Le fichier " + q + " est endommag\xC3\xA9 et ne peut pas \xC3\xAAtre ouvert.").c_str()),
-                   LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
-}
-
-void showTooLargeMessage(const std::string& fileName)
-{
-    const std::string q = "\"" + nameOf(fileName) + "\"";
-    ShowMessageBox(LanguagePick(("Die Datei " + q + " ist zu gro\xC3\x9F und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
-                        ("The file " + q + " is too large and can not be opened.").c_str(),
-                        ("Le fichier " + q + " est trop grand et ne peut pas \xC3\xAAtre ouvert.").c_str()),
+    ShowMessageBox(LanguagePick(("Die Datei " + q + " ist " + de + " und kann nicht ge\xC3\xB6" "ffnet werden.").c_str(),
+                        ("The file " + q + " is " + en + " and can not be opened.").c_str(),
+                        ("Le fichier " + q + " est " + fr + " et ne peut pas \xC3\xAAtre ouvert.").c_str()),
                    LanguagePick("\xC3\x96" "ffnen", "Open", "Ouvrir"), MsgIcon::Error);
 }
 
@@ -390,10 +383,10 @@ std::optional<LayoutFileData> loadDocument(const std::string& fileName, bool hea
             afterHeaderCheck();
         return std::nullopt;
     } catch (const DocumentTooLarge&) {
-        showTooLargeMessage(fileName);
+        showCannotOpenMessage(fileName, "zu gro\xC3\x9F", "too large", "trop grand");
         return std::nullopt;
     } catch (const StreamError&) {
-        showDamagedMessage(fileName);
+        showCannotOpenMessage(fileName, "besch\xC3\xA4" "digt", "damaged", "endommag\xC3\xA9");
         return std::nullopt;
     }
 }
