@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 
 #include <QPoint>
@@ -381,14 +380,12 @@ void DrawTrack(const TObjekt& track, GdiCanvas& canvas, TColor color, bool markA
             canvas.brush.style = BrushStyle::Solid;
             canvas.pen.width = 0;
             canvas.pen.style = PenStyle::Solid;
-            // Saturated: a dot of a huge text far out must not overflow.
-            const std::int64_t h = RoundHalfEven(w / 2);
+            // Saturated (RoundHalfEven): a dot of a huge text far out must
+            // not overflow.
+            const double h = RoundHalfEven(w / 2);
             const QPoint c = rp[first];
-            const auto at = [](std::int64_t v) {
-                return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(),
-                                                                 std::numeric_limits<int>::max()));
-            };
-            canvas.ellipse(at(c.x() - h), at(c.y() + h), at(c.x() + h), at(c.y() - h));
+            canvas.ellipse(RoundHalfEven(c.x() - h), RoundHalfEven(c.y() + h), RoundHalfEven(c.x() + h),
+                           RoundHalfEven(c.y() - h));
             canvas.brush = brush;
             canvas.pen = pen;
         }
