@@ -66,9 +66,10 @@ QAction* addItem(QMenu* menu, const char* name, const QString& fallback = {})
     return action;
 }
 
-QToolButton* addButton(QWidget* parent, QLayout* layout, const char* name, bool checkable = false)
+template <class Button = QToolButton>
+Button* addButton(QWidget* parent, QLayout* layout, const char* name, bool checkable = false)
 {
-    auto* button = named(new QToolButton(parent), name);
+    auto* button = named(new Button(parent), name);
     QString text = DesignText(name);
     if (text.isEmpty()) {
         // No caption of its own: until its glyph is drawn the button shows
@@ -382,12 +383,7 @@ void TForm1::BuildBoardArea()
     for (const char* name : {"SB_Standard", "SB_Zoom", "SB_Line", "SB_Circle", "SB_SMDPad", "SB_Ring", "SB_Rechteck",
                              "SB_Polygon", "SB_Vieleck", "SB_LineText", "SB_Loetstopp", "SB_Connect",
                              "SB_AutoRoute", "SB_Test", "SB_Messen", "SB_RealAnsicht"}) {
-        auto* b = named(new ToolStripButton(toolColumn), name);
-        b->setText(DesignText(name));
-        const QString hint = DesignText(name, TextKind::Hint);
-        if (!hint.isEmpty())
-            SetHint(b, hint);
-        b->setCheckable(true);
+        auto* b = addButton<ToolStripButton>(toolColumn, nullptr, name, true);
         b->setAutoExclusive(true);
         column->addWidget(b, 0, Qt::AlignHCenter);
     }
