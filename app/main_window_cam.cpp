@@ -1,12 +1,12 @@
 // Manufacturing output from the File menu: the Gerber export dialog, the
 // Excellon drill file and the drill list window.
 #include "app/main_window.h"
+#include "ui/save_file_dialog.h"
 #include "dialogs/control_texts.h"
 #include "app/settings.h"
 #include "model/closesave.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
@@ -37,14 +37,8 @@ void TForm1::BuildCamMenus()
             &TForm1::BohrungenAuflisten1Click);
 
     AskDrillFileName = [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("SaveDrillDlg"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("drl"));
-        dialog.selectFile(QString::fromStdString(name));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first().toStdString();
+        return AskSaveFileName(this, QString::fromStdString(folder), FileDialogFilter("SaveDrillDlg"),
+                               QStringLiteral("drl"), QString::fromStdString(name));
     };
 }
 

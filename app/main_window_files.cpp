@@ -1,6 +1,7 @@
 // The document commands of the File menu and toolbar, and the hooks through
 // which the layout-file code asks the window for dialogs and updates.
 #include "app/main_window.h"
+#include "ui/save_file_dialog.h"
 #include "app/foreign_names.h"
 #include "dialogs/control_texts.h"
 
@@ -32,13 +33,8 @@ void TForm1::AttachFileHooks()
     };
     LayoutHooks.SaveFileDialog = [this](const std::string& folder,
                                         const std::string& name) -> std::optional<std::string> {
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), FileDialogFilter("SaveDialog"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("bvl6"));
-        dialog.selectFile(QString::fromStdString(name));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first().toStdString();
+        return AskSaveFileName(this, QString::fromStdString(folder), FileDialogFilter("SaveDialog"),
+                               QStringLiteral("bvl6"), QString::fromStdString(name));
     };
     LayoutHooks.SetBusyCursor = [](bool busy) {
         if (busy)

@@ -5,6 +5,7 @@
 #include "dialogs/color_schemes.h"
 #include "dialogs/macro_library_panel.h"
 #include "app/main_window.h"
+#include "ui/save_file_dialog.h"
 #include "dialogs/control_texts.h"
 #include "edit/boardcontroller.h"
 #include "edit/editcommands.h"
@@ -31,7 +32,6 @@
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -518,14 +518,11 @@ void TForm1::Makrospeichern1Click()
     if (AskMacroFileName) {
         chosen = AskMacroFileName(start.toStdString());
     } else {
-        QFileDialog dialog(this);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDirectory(start);
-        dialog.setDefaultSuffix(QStringLiteral("LMK"));
-        dialog.setNameFilter(QString::fromUtf8(
-            LanguagePick("Layout-Makros (*.lmk *.LMK)", "Layout-Macros (*.lmk *.LMK)", "Macros-Layout (*.lmk *.LMK)")));
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = dialog.selectedFiles().front().toStdString();
+        chosen = AskSaveFileName(this, start,
+                                 QString::fromUtf8(LanguagePick("Layout-Makros (*.lmk *.LMK)",
+                                                                "Layout-Macros (*.lmk *.LMK)",
+                                                                "Macros-Layout (*.lmk *.LMK)")),
+                                 QStringLiteral("LMK"));
     }
     if (chosen) {
         *chosen = AbsolutePath(*chosen);

@@ -2,11 +2,11 @@
 // it asks for, the progress window of the contour computation and the
 // overlay of the computed contours with its small panel in the status line.
 #include "app/main_window.h"
+#include "ui/save_file_dialog.h"
 #include "app/settings.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -94,15 +94,8 @@ void TForm1::BuildMillingMenu()
 
     AskHpglFileName = [this](const std::string& folder, const std::string& name,
                              bool confirm) -> std::optional<std::string> {
-        QFileDialog dialog(this, QString(), QString::fromStdString(folder), QStringLiteral("HPGL (*.plt)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setDefaultSuffix(QStringLiteral("plt"));
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirm);
-        dialog.selectFile(QString::fromStdString(name));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first().toStdString();
+        return AskSaveFileName(this, QString::fromStdString(folder), QStringLiteral("HPGL (*.plt)"),
+                               QStringLiteral("plt"), QString::fromStdString(name), confirm);
     };
 }
 

@@ -2,10 +2,10 @@
 // deep copy of the board in print units, and the print job its print button
 // runs. Without an installed printer the page goes to a PDF file.
 #include "app/main_window.h"
+#include "ui/save_file_dialog.h"
 #include "dialogs/control_texts.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QToolButton>
 #include <QFileInfo>
 #include <QMenu>
@@ -60,14 +60,9 @@ void TForm1::CreatePrintDialogs()
     if (auto* button = findChild<QToolButton*>(QStringLiteral("TB_Print")))
         connect(button, &QToolButton::clicked, this, &TForm1::SB_PrintClick);
     AskPrintFileName = [this]() -> std::optional<std::string> {
-        QFileDialog dialog(this, QString(), QString::fromStdString(DocumentsFolder), QStringLiteral("PDF (*.pdf)"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
         // A name typed without an ending gets ".pdf".
-        dialog.setDefaultSuffix(QStringLiteral("pdf"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().first().toStdString();
+        return AskSaveFileName(this, QString::fromStdString(DocumentsFolder), QStringLiteral("PDF (*.pdf)"),
+                               QStringLiteral("pdf"));
     };
 }
 

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -31,6 +30,7 @@
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
 #include "ui/float_spin_edit.h"
+#include "ui/save_file_dialog.h"
 
 namespace {
 
@@ -433,13 +433,10 @@ void TBT_ExportDlg::B_ExportierenClick()
     QString proposal;
     if (!DocumentFileName.empty())
         proposal = QFileInfo(QString::fromStdString(DocumentFileName)).completeBaseName() + QStringLiteral(".txt");
-    QFileDialog dialog(this, QString(), proposal, filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const std::optional<std::string> chosen = AskSaveFileName(this, proposal, filter, QStringLiteral("txt"));
+    if (!chosen)
         return;
-    const QString path = dialog.selectedFiles().front();
+    const QString path = QString::fromStdString(*chosen);
     if (!ExportTo(path.toStdString()))
         ShowMessageBox((LanguageState == 2 ? "Impossible d'écrire le fichier " : "Cannot write the file ") +
                            path.toStdString(),
