@@ -38,9 +38,9 @@
 #include "model/geometry.h"
 #include "platform/binstream.h"
 #include "platform/canvas.h"
-#include "ui/icons.h"
 #include "platform/inifile.h"
 #include "platform/messagebox.h"
+#include "ui/icons.h"
 #include "ui/layout_spin_edit.h"
 
 namespace {
