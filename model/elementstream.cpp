@@ -911,7 +911,11 @@ namespace {
 bool inRange(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
 bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
 
-void checkElement(const TObjekt& e)
+} // namespace
+
+bool ValueWithinLimits(double v) { return inRange(v); }
+
+bool ElementWithinLimits(const TObjekt& e)
 {
     bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset()) && inRange(e.Width) &&
               inRange(e.Clearance) && std::isfinite(e.PlaceRotation());
@@ -924,14 +928,27 @@ void checkElement(const TObjekt& e)
     for (const TFloatPoint& p : e.Points)
         ok = ok && inRange(p);
     if (!ok)
-        throw StreamError("element value out of range");
+        return false;
     for (const TObjekt* s : e.Strokes)
-        checkElement(*s);
+        if (!ElementWithinLimits(*s))
+            return false;
+    return true;
 }
 
-} // namespace
+std::vector<int> ElementsBeyondLimits(const TObjectList& list)
+{
+    std::vector<int> beyond;
+    WalkElements(list, WalkReads::ListsAndStrokes, [&](const TObjekt* e, int i) {
+        if (!ElementWithinLimits(*e))
+            beyond.push_back(i);
+    });
+    return beyond;
+}
 
 void CheckValueRange(const TObjectList& list)
 {
-    WalkElements(list, WalkReads::ListsAndStrokes, [](const TObjekt* e, int) { checkElement(*e); });
+    WalkElements(list, WalkReads::ListsAndStrokes, [](const TObjekt* e, int) {
+        if (!ElementWithinLimits(*e))
+            throw StreamError("element value out of range");
+    });
 }

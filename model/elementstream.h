@@ -8,6 +8,7 @@
 // the whole list was read.
 
 #include <cstdint>
+#include <vector>
 
 #include "model/element.h"
 #include "platform/binstream.h"
@@ -35,6 +36,14 @@ void ReadObjects(BinaryReader& in, int version, TObjectList& list);
 // small enough that sums of a few such values and their fixed-point
 // outlines stay inside 32 bits.
 constexpr double DocumentValueLimit = 1.0e8;
+// The readers' own check, for everything that changes or writes elements:
+// a value is within the limits when it is a number no larger in magnitude
+// than DocumentValueLimit; an element when every coordinate, size, width,
+// clearance and angle it holds (its strokes' included) is.
+bool ValueWithinLimits(double v);
+bool ElementWithinLimits(const TObjekt& e);
+// The positions in list of the elements a reader would refuse, in order.
+std::vector<int> ElementsBeyondLimits(const TObjectList& list);
 // Throws StreamError when an element of the list (or a stroke of a text)
 // holds a value that is not a number or lies beyond DocumentValueLimit.
 void CheckValueRange(const TObjectList& list);

@@ -89,10 +89,8 @@ void readBoardRecord(BinaryReader& in, int version, TBoardSettings& rec)
 // damaged.
 void checkBoardRange(const LayoutBoardData& board)
 {
-    const TBoardSettings& r = board.Record;
-    for (const double v : {double(r.Width), double(r.Height), double(r.OriginX), double(r.OriginY)})
-        if (std::abs(v) > DocumentValueLimit)
-            throw StreamError("board size or origin out of range");
+    if (!BoardRecordWithinLimits(board.Record))
+        throw StreamError("board size or origin out of range");
     CheckValueRange(board.Objects);
 }
 
@@ -102,6 +100,14 @@ std::size_t boardRecordSize(int version)
 }
 
 } // namespace
+
+bool BoardRecordWithinLimits(const TBoardSettings& r)
+{
+    for (const double v : {double(r.Width), double(r.Height), double(r.OriginX), double(r.OriginY)})
+        if (!ValueWithinLimits(v))
+            return false;
+    return true;
+}
 
 void WriteShortString(BinaryWriter& out, std::string_view utf8, std::size_t field)
 {

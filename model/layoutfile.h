@@ -68,6 +68,10 @@ struct LayoutBoardRef {
 // 30 characters, project texts to 100, the comment to 2000.
 std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& boards, std::int32_t activeBoard,
                                            const TProjectInfo& info);
+// The readers' check of a board's size and origin (its elements are
+// checked with ElementsBeyondLimits).
+bool BoardRecordWithinLimits(const TBoardSettings& record);
+
 // Decodes a layout file of versions 0 to 6. Board records and element lists
 // are converted to the current units; each list is sanitised. Throws
 // StreamError for damaged data and for foreign or newer headers.
