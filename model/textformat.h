@@ -23,11 +23,39 @@
 // choice of a file, kept for the run only.
 extern std::string TextFolder;
 
-// A record the reader cannot use: a required key is missing, a value is not
-// a number or out of range, or the record or its text is too long.
+// Why the reader refuses a record.
+enum class TextRecordFault {
+    MissingKey,     // a key the record's kind requires is absent
+    NotANumber,     // the value is not a whole number (also when empty)
+    NotAPoint,      // a point's value is not two whole numbers "x/y"
+    TooLarge,       // a whole number beyond what a 32-bit value holds
+    TooSmall,       // the same below it
+    Negative,       // a length, width or share below zero
+    OutOfRange,     // outside Low..High
+    NotALayer,      // LAYER is none of the seven layers
+    RecordTooLong,  // longer than MaxTextRecordLength
+    TextTooLong,    // the text string longer than MaxTextStringLength
+};
+
+// What was wrong with a refused record, enough to word it in any language.
+struct TextRecordProblem {
+    TextRecordFault Fault = TextRecordFault::NotANumber;
+    std::string Keyword;    // the record's keyword
+    std::string Key;        // the key concerned; empty for the record as a whole
+    std::string Value;      // the value as written, up to the next "," or ";"
+    std::int64_t Number = 0;             // the value as read (OutOfRange)
+    std::int64_t Low = 0, High = 0;      // the allowed range (OutOfRange)
+    bool Millimetres = false;            // Number, Low and High are lengths
+};
+
+// A record the reader cannot use; what() is the cause in English.
 class TextRecordError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit TextRecordError(TextRecordProblem problem);
+    const TextRecordProblem& Problem() const { return problem_; }
+
+private:
+    TextRecordProblem problem_;
 };
 
 // Longest record (all lines joined) and longest text string the reader takes.
@@ -65,8 +93,23 @@ public:
     std::int32_t KeyIntOr(std::string_view key, std::int32_t fallback) const;
     TFloatPoint KeyPointOr(std::string_view key, TFloatPoint fallback) const;
 
+    // The problem for a value that a check refuses, with the value as
+    // written. A value that is not a plain whole number (or, for a point,
+    // two of them) is reported as not a number, whatever refused it: the
+    // reader takes "12abc" as 12, but the user wrote no number.
+    TextRecordProblem ValueProblem(std::string_view key, TextRecordFault fault, bool point = false) const;
+
 private:
-    std::int32_t numberAt(std::size_t& pos, std::string_view key) const;
+    enum class NumberRead { Ok, NotANumber, TooLarge, TooSmall };
+    NumberRead readNumber(std::size_t& pos, std::int32_t& value) const;
+    [[noreturn]] void refuse(std::string_view key, NumberRead why, bool point) const;
+    bool kept(std::size_t i) const;
+    std::string_view preparedValue(std::size_t at) const;
+    std::string writtenValue(std::size_t at) const;
+
+    std::string record_;
+    std::size_t textOpen_ = std::string::npos;   // the text value's bars
+    std::size_t textClose_ = std::string::npos;  // npos: no closing bar
     std::string prepared_;
 };
 
@@ -85,8 +128,8 @@ std::unique_ptr<TObjekt> ElementFromText(std::string_view record);
 // before it stay in the list, and the result names the record's first line.
 struct TextImportResult {
     int Added = 0;
-    int ErrorLine = 0;      // 0: no error
-    std::string Error;      // what was wrong, in English key terms
+    int ErrorLine = 0;           // 0: no error
+    TextRecordProblem Problem;   // what was wrong, when ErrorLine > 0
 };
 TextImportResult ReadElementsText(std::istream& in, TObjectList& list);
 

@@ -123,8 +123,8 @@ TEST_F(MainWindowConnectionsTest, ABadFileNamesItsLineAndPastesNothing)
     ScopedMessageBoxHook boxes(IDOK);
     trigger("Import_TextIO");
     ASSERT_EQ(boxes.requests().size(), 1u);
-    EXPECT_NE(boxes.requests()[0].text.find("2"), std::string::npos);
-    EXPECT_NE(boxes.requests()[0].text.find("SIZE"), std::string::npos);
+    EXPECT_EQ(boxes.requests()[0].text, "Fehler im Datensatz ab Zeile 2: Der Schlüssel SIZE fehlt (für PAD "
+                                        "erforderlich).\nDer Import wurde abgebrochen.");
     EXPECT_EQ(pasteModes_, 0);
     EXPECT_EQ(PasteList.Count(), 1);
 

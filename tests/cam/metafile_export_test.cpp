@@ -157,7 +157,7 @@ TEST_F(MetafileExportTest, TallTextsImportWithinTheToolsLimitsAndDrawWithoutOver
         EXPECT_EQ(read.Count(), l.taken ? 1 : 0);
         if (!l.taken) {
             EXPECT_EQ(r.ErrorLine, 1);
-            EXPECT_NE(TextImportErrorMessage(r).find("HEIGHT must lie between 1000 and 999900"), std::string::npos)
+            EXPECT_NE(TextImportErrorMessage(r).find("HEIGHT (20000 mm) must lie between 0.1 mm and 99.99 mm"), std::string::npos)
                 << TextImportErrorMessage(r);
         }
         for (TObjekt* e : read)

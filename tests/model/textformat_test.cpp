@@ -193,7 +193,7 @@ TEST_F(TextFormatTest, EveryKindRoundTrips)
     EXPECT_EQ(WriteElementsText(out, list, false), 6);
     TObjectList back;
     const TextImportResult r = import(out.str(), back);
-    ASSERT_EQ(r.ErrorLine, 0) << r.Error;
+    ASSERT_EQ(r.ErrorLine, 0) << TextImportErrorMessage(r);
     ASSERT_EQ(back.Count(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(ElementToText(*back[i]), ElementToText(*list[i])) << i;
@@ -246,7 +246,7 @@ TEST_F(TextFormatTest, ARecordMaySpreadOverSeveralLines)
 {
     TObjectList back;
     const TextImportResult r = import("\n\nTRACK,LAYER=1,\r\n  WIDTH=500,P0=0/0,\r\nP1=10/10;\r\nPAD,SIZE=100,DRILL=50;", back);
-    EXPECT_EQ(r.ErrorLine, 0) << r.Error;
+    EXPECT_EQ(r.ErrorLine, 0) << TextImportErrorMessage(r);
     ASSERT_EQ(back.Count(), 2);
     EXPECT_EQ(back[0]->Width, 500);
     EXPECT_EQ(back[0]->Points.size(), 2u);
@@ -265,7 +265,7 @@ TEST_F(TextFormatTest, ABadRecordStopsTheImportAndNamesItsLine)
         {"TRACK,\nWIDTH=,P0=0/0;", "WIDTH"},
         {"TRACK,\nLAYER=9;", "LAYER"},
         {"TRACK,\nWIDTH=99999999999;", "WIDTH"},
-        {"TEXT,\nHEIGHT=100,TEXT=|" + std::string(300, 'x') + "|;", "text"},
+        {"TEXT,\nHEIGHT=100,TEXT=|" + std::string(300, 'x') + "|;", ""},
         // heights the text tools do not allow (0.1 to 99.99 mm); 20 m would
         // overflow the painters
         {"TEXT,\nHEIGHT=999,TEXT=|x|;", "HEIGHT"},
@@ -276,7 +276,7 @@ TEST_F(TextFormatTest, ABadRecordStopsTheImportAndNamesItsLine)
         TObjectList list;
         const TextImportResult r = import(good + "\n" + bad + "\n" + good, list);
         EXPECT_EQ(r.ErrorLine, 3) << bad;
-        EXPECT_NE(r.Error.find(key), std::string::npos) << r.Error;
+        EXPECT_EQ(r.Problem.Key, key) << bad;
         EXPECT_EQ(list.Count(), 1) << bad;  // the record before it stays, nothing after it
         EXPECT_NE(TextImportErrorMessage(r).find("3"), std::string::npos);
     }
@@ -285,7 +285,7 @@ TEST_F(TextFormatTest, ABadRecordStopsTheImportAndNamesItsLine)
         TObjectList list;
         const TextImportResult r = import(cut, list);
         EXPECT_EQ(r.ErrorLine, 1) << cut;
-        EXPECT_NE(r.Error.find("P0"), std::string::npos) << r.Error;
+        EXPECT_EQ(r.Problem.Key, "P0") << cut;
     }
 }
 
@@ -298,6 +298,96 @@ TEST_F(TextFormatTest, AnOverlongRecordIsRefusedWithoutReadingOn)
     const TextImportResult r = import(huge + "\n" + huge + ";\n", list);
     EXPECT_EQ(r.ErrorLine, 1);
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Each cause of a refused record in the three languages: the value quoted as
+// written and nothing after it, lengths in millimetres with the language's
+// decimal separator, and a value that is no number called so even where the
+// reader took a number from its start.
+TEST_F(TextFormatTest, ARefusedRecordIsExplainedInTheInterfaceLanguage)
+{
+    const std::string longRecord = "TRACK" + std::string(MaxTextRecordLength, ' ') + ",P0=0/0;";
+    const struct {
+        std::string record;
+        std::string de, en, fr;
+    } cases[] = {
+        {"TEXT,HEIGHT=12abc,POS=0/0,TEXT=|x|;", "Der Wert \"12abc\" von HEIGHT ist keine Zahl",
+         "the value \"12abc\" of HEIGHT is not a number", "la valeur \"12abc\" de HEIGHT n'est pas un nombre"},
+        {"text, height = 12 abc , text=|x|;", "Der Wert \"12 abc\" von HEIGHT ist keine Zahl",
+         "the value \"12 abc\" of HEIGHT is not a number", "la valeur \"12 abc\" de HEIGHT n'est pas un nombre"},
+        {"TRACK,WIDTH=abc;", "Der Wert \"abc\" von WIDTH ist keine Zahl", "the value \"abc\" of WIDTH is not a number",
+         "la valeur \"abc\" de WIDTH n'est pas un nombre"},
+        {"TRACK,WIDTH= ,P0=0/0;", "Auf WIDTH= folgt keine Zahl", "WIDTH= is not followed by a number",
+         "WIDTH= n'est suivi d'aucun nombre"},
+        {"CIRCLE,RADIUS=-5mm,WIDTH=100;", "Der Wert \"-5mm\" von RADIUS ist keine Zahl",
+         "the value \"-5mm\" of RADIUS is not a number", "la valeur \"-5mm\" de RADIUS n'est pas un nombre"},
+        {"TRACK,WIDTH=" + std::string(45, 'a') + "bc;",
+         "Der Wert \"" + std::string(40, 'a') + "\u2026\" von WIDTH ist keine Zahl",
+         "the value \"" + std::string(40, 'a') + "\u2026\" of WIDTH is not a number",
+         "la valeur \"" + std::string(40, 'a') + "\u2026\" de WIDTH n'est pas un nombre"},
+        {"PAD,POS=5,SIZE=100,DRILL=50;", "Der Wert \"5\" von POS ist kein Punkt aus zwei Zahlen x/y",
+         "the value \"5\" of POS is not a point of two numbers x/y",
+         "la valeur \"5\" de POS n'est pas un point de deux nombres x/y"},
+        {"TRACK,P0=1/", "Der Wert \"1/\" von P0 ist kein Punkt aus zwei Zahlen x/y",
+         "the value \"1/\" of P0 is not a point of two numbers x/y",
+         "la valeur \"1/\" de P0 n'est pas un point de deux nombres x/y"},
+        {"CIRCLE,CENTER=,RADIUS=100,WIDTH=10;", "Auf CENTER= folgt kein Punkt aus zwei Zahlen x/y",
+         "CENTER= is not followed by a point of two numbers x/y",
+         "CENTER= n'est suivi d'aucun point de deux nombres x/y"},
+        {"TRACK,WIDTH=99999999999;", "Der Wert \"99999999999\" von WIDTH ist zu groß",
+         "the value \"99999999999\" of WIDTH is too large", "la valeur \"99999999999\" de WIDTH est trop grande"},
+        {"TRACK,P0=0/-99999999999;", "Der Wert \"0/-99999999999\" von P0 ist zu klein",
+         "the value \"0/-99999999999\" of P0 is too small", "la valeur \"0/-99999999999\" de P0 est trop petite"},
+        {"CIRCLE,RADIUS=-5,WIDTH=100;", "Der Wert \"-5\" von RADIUS darf nicht negativ sein",
+         "the value \"-5\" of RADIUS must not be negative", "la valeur \"-5\" de RADIUS ne doit pas être négative"},
+        {"TEXT,HEIGHT=999,TEXT=|x|;",
+         "Der Wert \"999\" von HEIGHT (0,0999 mm) muss zwischen 0,1 mm und 99,99 mm liegen",
+         "the value \"999\" of HEIGHT (0.0999 mm) must lie between 0.1 mm and 99.99 mm",
+         "la valeur \"999\" de HEIGHT (0,0999 mm) doit être comprise entre 0,1 mm et 99,99 mm"},
+        {"TEXT,HEIGHT=200000000,TEXT=|x|;",
+         "Der Wert \"200000000\" von HEIGHT (20000 mm) muss zwischen 0,1 mm und 99,99 mm liegen",
+         "the value \"200000000\" of HEIGHT (20000 mm) must lie between 0.1 mm and 99.99 mm",
+         "la valeur \"200000000\" de HEIGHT (20000 mm) doit être comprise entre 0,1 mm et 99,99 mm"},
+        {"PAD,FORM=10,SIZE=100,DRILL=50;", "Der Wert \"10\" von FORM muss zwischen 1 und 9 liegen",
+         "the value \"10\" of FORM must lie between 1 and 9",
+         "la valeur \"10\" de FORM doit être comprise entre 1 et 9"},
+        {"TRACK,LAYER=9;", "Der Wert \"9\" von LAYER ist kein Layer (1 bis 7)",
+         "the value \"9\" of LAYER is not a layer (1 to 7)", "la valeur \"9\" de LAYER n'est pas une couche (1 à 7)"},
+        {"TEXT,POS=0/0,TEXT=|x|;", "Der Schlüssel HEIGHT fehlt (für TEXT erforderlich)",
+         "the key HEIGHT is missing (required for TEXT)", "la clé HEIGHT est absente (obligatoire pour TEXT)"},
+        {"TEXT,HEIGHT=1000,TEXT=|" + std::string(256, 'x') + "|;", "Der Text ist länger als 255 Zeichen",
+         "the text is longer than 255 characters", "le texte dépasse 255 caractères"},
+        {longRecord, "Der Datensatz ist länger als 1048576 Zeichen", "the record is longer than 1048576 characters",
+         "l'enregistrement dépasse 1048576 caractères"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record.substr(0, 60));
+        TObjectList list;
+        const TextImportResult r = import("TRACK,P0=0/0,P1=10/0;\n" + c.record + "\n", list);
+        ASSERT_EQ(r.ErrorLine, 2);
+        LanguageState = 0;
+        EXPECT_EQ(TextImportErrorMessage(r),
+                  "Fehler im Datensatz ab Zeile 2: " + c.de + ".\nDer Import wurde abgebrochen.");
+        LanguageState = 1;
+        EXPECT_EQ(TextImportErrorMessage(r),
+                  "Error in the record starting at line 2: " + c.en + ".\nThe import was stopped.");
+        LanguageState = 2;
+        EXPECT_EQ(TextImportErrorMessage(r), "Erreur dans l'enregistrement de la ligne 2 : " + c.fr +
+                                                 ".\nL'importation a été interrompue.");
+    }
+}
+
+// What the reader takes stays as it was: digits are read as far as they go,
+// and only what is then refused is called no number.
+TEST_F(TextFormatTest, OddValuesTheReaderTakesStayAccepted)
+{
+    auto text = read("TEXT,HEIGHT=12000abc,TEXT=|x|;");
+    EXPECT_EQ(text->Size.X, 12000.0f);
+    auto pad = read("PAD,POS=5x7,SIZE=+100 0,DRILL=50mm;");
+    EXPECT_EQ(pad->Pos.X, 5.0f);
+    EXPECT_EQ(pad->Pos.Y, -7.0f);
+    EXPECT_EQ(pad->Size.X, 500.0f);
+    EXPECT_EQ(pad->Size.Y, 25.0f);
 }
 
 TEST_F(TextFormatTest, MessagesFollowTheLanguage)
