@@ -12,7 +12,9 @@
 #include "dialogs/component_dialog.h"
 #include "dialogs/component_list_panel.h"
 #include "dialogs/macro_library_panel.h"
+#include "dialogs/parts_list_dialog.h"
 #include "app/main_window.h"
+#include "app/settings.h"
 #include "edit/boardcontroller.h"
 #include "edit/toolmodes.h"
 #include "model/closesave.h"
@@ -71,6 +73,8 @@ void TForm1::CreateComponentTools()
     BTList->OnEditComponent = [this] { EditListedComponent(); };
     BTList->OnFitWidth = [this] { FitComponentListWidth(); };
     BTList->UpdateBoard = [this] { View.Update(); };
+    BTList->ExportDlg->StartFolder = [] { return PartsListStartFolder(); };
+    BTList->ExportDlg->RememberFolder = [](const std::string& folder) { RememberPartsListFolder(folder); };
     BTList->LoadSettings();
     RegisterCloseSave(CloseSavePlace::ComponentList, [] {
         if (BTList)

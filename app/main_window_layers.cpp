@@ -39,7 +39,7 @@ constexpr std::array<const char*, 8> kViewButtons = {nullptr, "SB_K1", "SB_B1", 
                                                      "SB_I1", "SB_I2", "SB_U"};
 constexpr std::array<const char*, 8> kRadioButtons = {nullptr, "RB_K1", "RB_B1", "RB_K2", "RB_B2",
                                                       "RB_I1", "RB_I2", "RB_U"};
-// Glyph captions, the same in every language.
+// The layers' names on both rows of the strip, the same in every language.
 constexpr std::array<const char*, 8> kLayerCaptions = {"", "C1", "S1", "C2", "S2", "I1", "I2", "O"};
 constexpr QSize kLayerGlyph(22, 16);
 
@@ -117,7 +117,10 @@ private:
 void TForm1::BuildLayerControls()
 {
     for (int layer = 1; layer <= LayerCount; ++layer) {
+        // Both rows name the layers alike, in every language.
+        const QString caption = QString::fromLatin1(kLayerCaptions[std::size_t(layer)]);
         if (QToolButton* b = Button(this, kViewButtons[std::size_t(layer)])) {
+            b->setText(caption);
             b->setCheckable(false);
             b->setProperty("Tag", layer);
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -125,6 +128,7 @@ void TForm1::BuildLayerControls()
             connect(b, &QToolButton::clicked, this, [this, layer] { SB_K1Click(layer); });
         }
         if (QToolButton* b = Button(this, kRadioButtons[std::size_t(layer)])) {
+            b->setText(caption);
             // Each radio button stands alone; the handler unchecks the others.
             b->setAutoExclusive(false);
             b->setProperty("Tag", layer);
@@ -289,7 +293,7 @@ void TForm1::SetViewLayer(int layer)
         font.setBold(true);
         p.setFont(font);
         p.setPen(QtColor(GetLayerColor(static_cast<std::uint8_t>(layer))));
-        const QString caption = QString::fromLatin1(kLayerCaptions[std::size_t(layer)]);
+        const QString caption = button->text();
         const int x = (glyph.width() - p.fontMetrics().horizontalAdvance(caption)) / 2;
         p.drawText(QRect(x, 0, glyph.width() - x, glyph.height()), Qt::AlignLeft | Qt::AlignTop, caption);
         if (!IsLayerVisible(layer)) {

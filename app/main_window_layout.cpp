@@ -522,6 +522,28 @@ void TForm1::PlacePaintBoxes()
     ScrollBoxEx1->SyncWithView();
 }
 
+namespace {
+
+// The width of the longest cursor read-out: "X: " or "Y: ", a sign, the
+// digits of a point 10 m (mm) or 100 inches (mil) from the origin, far
+// beyond the largest board, with the unit's decimals, and the unit.
+int CoordinateReadoutWidth(const QFontMetrics& metrics)
+{
+    QChar widest = QLatin1Char('0');
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(d);
+    const QString mm = QStringLiteral("-%1.%2 mm").arg(QString(4, widest), QString(3, widest));
+    const QString mil = QStringLiteral("-%1.%2 mil").arg(QString(5, widest), QString(1, widest));
+    int width = 0;
+    for (const QString& prefix : {QStringLiteral("X: "), QStringLiteral("Y: ")})
+        for (const QString& value : {mm, mil})
+            width = std::max(width, metrics.horizontalAdvance(prefix + value));
+    return width;
+}
+
+}  // namespace
+
 void TForm1::BuildStatusLine()
 {
     QStatusBar* status = statusBar();
@@ -543,21 +565,17 @@ void TForm1::BuildStatusLine()
     }
     for (const char* name : {"L_XPos", "L_YPos"}) {
         auto* label = named(new QLabel(line), name);
-        label->setMinimumWidth(90);
+        // As wide as the longest read-out, so that the layer buttons beside
+        // it keep their place while the pointer moves.
+        label->setMinimumWidth(CoordinateReadoutWidth(label->fontMetrics()));
         layout->addWidget(label);
     }
     layout->addWidget(named(new QLabel(QStringLiteral("Sichtbar:"), line), "P_LayerSichtbar"));
-    for (const char* name : {"SB_K1", "SB_B1", "SB_K2", "SB_B2", "SB_I1", "SB_I2", "SB_U"}) {
-        QToolButton* b = addButton(line, layout, name, true);
-        b->setChecked(true);
-        b->setText(QString::fromLatin1(name + 3));
-    }
+    for (const char* name : {"SB_K1", "SB_B1", "SB_K2", "SB_B2", "SB_I1", "SB_I2", "SB_U"})
+        addButton(line, layout, name, true)->setChecked(true);
     layout->addWidget(named(new QLabel(QStringLiteral("Aktiv:"), line), "P_LayerAktiv"));
-    for (const char* name : {"RB_K1", "RB_B1", "RB_K2", "RB_B2", "RB_I1", "RB_I2", "RB_U"}) {
-        QToolButton* b = addButton(line, layout, name, true);
-        b->setAutoExclusive(true);
-        b->setText(QString::fromLatin1(name + 3));
-    }
+    for (const char* name : {"RB_K1", "RB_B1", "RB_K2", "RB_B2", "RB_I1", "RB_I2", "RB_U"})
+        addButton(line, layout, name, true)->setAutoExclusive(true);
     addButton(line, layout, "SB_LayerInfo");
     SB_Fang = addButton(line, layout, "SB_Fang", true);
     SB_Gummiband = addButton(line, layout, "SB_Gummiband");

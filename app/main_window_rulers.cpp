@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,6 +80,22 @@ protected:
     }
 };
 
+// The strip of the tool column that holds the overview map: as wide as the
+// column, which widens where a tool caption needs it; the map is placed
+// again whenever the width changes.
+class OverviewPanel : public QWidget {
+public:
+    explicit OverviewPanel(QWidget* parent) : QWidget(parent) {}
+    std::function<void()> OnResize;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (OnResize)
+            OnResize();
+    }
+};
 
 }  // namespace
 
@@ -134,9 +151,10 @@ void TForm1::BuildRulers()
         BV_PlatinenZoom->setObjectName(QStringLiteral("BV_PlatinenZoom"));
         BV_PlatinenZoom->setFrameShape(QFrame::HLine);
         BV_PlatinenZoom->setFrameShadow(QFrame::Sunken);
-        auto* holder = new QWidget(FlowPanel1);
+        auto* holder = new OverviewPanel(FlowPanel1);
         holder->setObjectName(QStringLiteral("P_PlatinenZoom"));
-        holder->setFixedSize(OverviewPanelWidth, OverviewLongSide + 6);
+        holder->setFixedHeight(OverviewLongSide + 6);
+        holder->OnResize = [this] { LayoutOverviewMap(); };
         BV_Platine = new QFrame(holder);
         BV_Platine->setObjectName(QStringLiteral("BV_Platine"));
         BV_Platine->setFrameShape(QFrame::Box);
@@ -148,7 +166,7 @@ void TForm1::BuildRulers()
         QPalette green = SH_Platine->palette();
         green.setColor(QPalette::Window, QColor(0, 128, 0));
         SH_Platine->setPalette(green);
-        SH_Platine->move(OverviewPanelWidth / 2, 3);
+        SH_Platine->move(0, 3);
         auto* zoom = new ShapeWidget(SH_Platine);
         zoom->setObjectName(QStringLiteral("SH_Zoom"));
         zoom->setCursor(Qt::SizeAllCursor);
@@ -317,7 +335,7 @@ void TForm1::LayoutOverviewMap()
 {
     if (!SH_Platine)
         return;
-    const QRect map = OverviewMapRect(BoardWidth, BoardHeight, SH_Platine->y());
+    const QRect map = OverviewMapRect(BoardWidth, BoardHeight, SH_Platine->parentWidget()->width(), SH_Platine->y());
     SH_Platine->setGeometry(map);
     BV_Platine->setGeometry(map.adjusted(-1, -1, 1, 1));
     UpdateOverviewViewport();

@@ -11,6 +11,7 @@
 #include "render/boardpaint.h"
 #include "render/myagg.h"
 #include "render/scrollboxex.h"
+#include "ui/menu_button.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -97,6 +98,7 @@ void TForm1::BuildBoardView()
         zoom->setMenu(Zoom_Popup);
         zoom->setPopupMode(QToolButton::MenuButtonPopup);
         connect(zoom, &QToolButton::clicked, zoom, &QToolButton::showMenu);
+        RestAfterMenu(zoom);
     }
 
     RM_Aus->setData(0);

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include "platform/inifile.h"
+#include "model/common.h"
 #include "model/document.h"
 
 #include "platform/folders.h"
@@ -143,20 +144,40 @@ void ResetSettingsGlobals()
 {
     ProgramFolder.clear();
     DialogFolders = {};
+    PartsListLastFolder.clear();
     EqualDirMode = true;
     MacroFolder.clear();
 }
 
-std::string OutputStartFolder(FolderKind kind)
+namespace {
+
+// The folder an output dialog starts in, and the one it remembers a
+// written file's folder in: the layout folder while EqualDirMode is set,
+// else the output's own last folder.
+std::string& outputFolder(std::string& last) { return EqualDirMode ? LayoutFolder : last; }
+
+void rememberOutputFolder(std::string& last, const std::string& folder)
 {
-    return EqualDirMode ? LayoutFolder : DialogFolder(kind).last;
+    outputFolder(last) = AbsolutePath(WithTrailingSlash(folder));
 }
+
+}  // namespace
+
+std::string OutputStartFolder(FolderKind kind) { return outputFolder(DialogFolder(kind).last); }
 
 void RememberOutputFolder(FolderKind kind, const std::string& folder)
 {
-    const std::string f = AbsolutePath(WithTrailingSlash(folder));
-    if (EqualDirMode)
-        LayoutFolder = f;
-    else
-        DialogFolder(kind).last = f;
+    rememberOutputFolder(DialogFolder(kind).last, folder);
 }
+
+std::string PartsListLastFolder;
+
+std::string PartsListStartFolder()
+{
+    for (const std::string& folder : {outputFolder(PartsListLastFolder), LayoutFolder})
+        if (FolderExists(folder))
+            return folder;
+    return DocumentsFolder;
+}
+
+void RememberPartsListFolder(const std::string& folder) { rememberOutputFolder(PartsListLastFolder, folder); }

@@ -35,6 +35,13 @@ extern bool EqualDirMode;   // [Ordner] "EqualDir"
 // the folder of a file it wrote.
 std::string OutputStartFolder(FolderKind kind);
 void RememberOutputFolder(FolderKind kind, const std::string& folder);
+// The parts list's last folder, kept for the run only (the settings file
+// has no key for it). Its save dialog starts as the other outputs' do, and
+// beside the document (the layout folder) until a parts list has been
+// written; the documents folder when neither exists.
+extern std::string PartsListLastFolder;
+std::string PartsListStartFolder();
+void RememberPartsListFolder(const std::string& folder);
 extern std::string MacroFolder;
 
 // "SPRACHE.INI", section and key "Sprache", looked for in the settings

@@ -433,12 +433,17 @@ void TBT_ExportDlg::B_ExportierenClick()
     QString proposal;
     if (!DocumentFileName.empty())
         proposal = QFileInfo(QString::fromStdString(DocumentFileName)).completeBaseName() + QStringLiteral(".txt");
-    const std::optional<std::string> chosen = AskSaveFileName(this, proposal, filter, QStringLiteral("txt"));
+    const QString start = QString::fromStdString(StartFolder ? StartFolder() : LayoutFolder);
+    const std::optional<std::string> chosen = AskSaveFileName(this, start, filter, QStringLiteral("txt"), proposal);
     if (!chosen)
         return;
     const QString path = QString::fromStdString(*chosen);
-    if (!ExportTo(path.toStdString()))
+    if (!ExportTo(path.toStdString())) {
         ShowMessageBox((LanguageState == 2 ? "Impossible d'écrire le fichier " : "Cannot write the file ") +
                            path.toStdString(),
                        "Brenvale", MsgIcon::Error, MsgButtons::Ok, 0, false, this);
+        return;
+    }
+    if (RememberFolder)
+        RememberFolder(QFileInfo(path).absolutePath().toStdString());
 }

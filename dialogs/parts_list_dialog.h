@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "cam/partslist.h"
@@ -40,6 +42,12 @@ public:
     void MoveColumn(int from, int to);
     // Writes the file; false when it could not be written.
     bool ExportTo(const std::string& path);
+
+    // Where the save dialog starts, and what keeps the folder of a written
+    // file; the shell fills both. Without them the dialog starts in the
+    // layout folder.
+    std::function<std::string()> StartFolder;
+    std::function<void(const std::string&)> RememberFolder;
 
     void CB_NummerClick(QCheckBox* box);
     void RB_KommaClick();

@@ -667,13 +667,15 @@ public:
     TObjekt* Pending() const { return pending_; }
 
 private:
-    // A new hidden pending text; false (and none) when it has no strokes.
+    // A new hidden pending text; false (and none) when it has no strokes of
+    // its own: an empty or blank text is drawn as a lone full stop, which is
+    // no text to place.
     bool newPending(TBoardController& c, TFloatPoint at)
     {
         pending_ = AddTextAt(c, *ObjectList, at, values_, DragState.TextNumber);
         pending_->Shown = 0;
         previewed_ = false;
-        if (IsEmptyStrokeText(*pending_)) {
+        if (IsEmptyStrokeText(*pending_) || IsBlankStrokeText(pending_->Text)) {
             Cancel(c);
             return false;
         }

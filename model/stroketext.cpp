@@ -49,13 +49,18 @@ Thickness thicknessFor(float index, double r)
     return {RoundHalfEven(r / divisor * 10.0), RoundHalfEven(gapFactor * r)};
 }
 
+bool isBlank(const std::string& singleByte)
+{
+    return std::all_of(singleByte.begin(), singleByte.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
+}
+
 // The characters to write: the text as single-byte characters, or a full
 // stop when nothing but blanks and control characters is left.
 std::string glyphCodes(const std::string& text)
 {
     std::string s = Utf8ToCp1252(text);
-    const bool blank = std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20; });
-    return blank ? std::string(1, '.') : s;
+    return isBlank(s) ? std::string(1, '.') : s;
 }
 
 // Bounding rectangle of the strokes, each widened by half its width: the
@@ -89,6 +94,8 @@ Bounds strokeBounds(const TObjekt& text)
 }
 
 }  // namespace
+
+bool IsBlankStrokeText(const std::string& text) { return isBlank(Utf8ToCp1252(text)); }
 
 int AddNewTrack(TObjectList& list)
 {

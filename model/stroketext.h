@@ -5,6 +5,7 @@
 // flags and rotation with the glyphs of the stroke font.
 
 #include <cstdint>
+#include <string>
 
 #include "model/element.h"
 
@@ -18,6 +19,10 @@ extern std::int32_t CurrentClearance;
 // rectangle stays where it was; otherwise its position stays fixed.
 // Pushes no undo snapshot; the text's flags and rotation are unchanged.
 void BuildTextStrokes(TObjekt& text, bool keepCentre);
+
+// True when the text holds nothing but blanks and control characters: its
+// strokes are then those of a lone full stop, standing for no text at all.
+bool IsBlankStrokeText(const std::string& text);
 
 // Appends the strokes of one glyph with its baseline origin at pen: glyph x
 // is scaled by r * f, glyph y by r.

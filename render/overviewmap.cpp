@@ -10,14 +10,14 @@ double OverviewScale(std::int32_t boardWidth, std::int32_t boardHeight)
     return double(boardWidth > boardHeight ? boardWidth : boardHeight) / OverviewLongSide;
 }
 
-QRect OverviewMapRect(std::int32_t boardWidth, std::int32_t boardHeight, int top)
+QRect OverviewMapRect(std::int32_t boardWidth, std::int32_t boardHeight, int panelWidth, int top)
 {
     const double s = OverviewScale(boardWidth, boardHeight);
     if (!(s > 0))
-        return QRect((OverviewPanelWidth - 1) / 2, top, 1, 1);
+        return QRect((panelWidth - 1) / 2, top, 1, 1);
     const int w = RoundHalfEven(boardWidth / s);
     const int h = RoundHalfEven(boardHeight / s);
-    return QRect((OverviewPanelWidth - w) / 2, top, w, h);
+    return QRect((panelWidth - w) / 2, top, w, h);
 }
 
 std::optional<QRect> OverviewViewportRect(double zoom, double scale, std::int64_t scrollX, std::int64_t scrollY,

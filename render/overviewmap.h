@@ -1,21 +1,20 @@
 #pragma once
 // The overview map of the whole board in the tool panel: its size (the
-// longer board side 80 pixels, centred in the 97-pixel panel), the
-// rectangle of the visible part and the scroll position a drag of that
-// rectangle gives.
+// longer board side 80 pixels, centred in the panel's width), the rectangle
+// of the visible part and the scroll position a drag of that rectangle
+// gives.
 
 #include <QRect>
 
 #include <cstdint>
 #include <optional>
 
-constexpr int OverviewPanelWidth = 97;
 constexpr int OverviewLongSide = 80;
 
 // Length units per map pixel.
 double OverviewScale(std::int32_t boardWidth, std::int32_t boardHeight);
-// The map within its panel; top as given.
-QRect OverviewMapRect(std::int32_t boardWidth, std::int32_t boardHeight, int top);
+// The map centred in a panel of the given width; top as given.
+QRect OverviewMapRect(std::int32_t boardWidth, std::int32_t boardHeight, int panelWidth, int top);
 // The visible part of the view on the map (relative to the map); nothing
 // while the zoom is 0. It may be larger than the map.
 std::optional<QRect> OverviewViewportRect(double zoom, double scale, std::int64_t scrollX, std::int64_t scrollY,

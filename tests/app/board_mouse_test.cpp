@@ -300,4 +300,53 @@ TEST_F(BoardMouseTest, ViaKeyThroughTheWindow)
     }
 }
 
+// The text tool's button, the text left empty in its dialog and OK: the
+// message says that no text could be made, nothing new is on the board or
+// in the undo list, and the edit tool is back, so that the next click on the
+// board places nothing either.
+TEST_F(BoardMouseTest, EmptyTextFromTheTextButtonIsRefusedWithAMessage)
+{
+    ASSERT_TRUE(MakeActive(form_.get()));
+    TObjekt* pad = ObjectList->Add();
+    pad->InitPad(FloatPoint(60000, -60000), LayerC1, 15000, 5000, FormRound);
+    const std::size_t undos = UndoList->size();
+    const std::size_t asked = answers_.requests().size();
+
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || d->objectName() != QLatin1String("LinienText_Dlg") || answered)
+            return;
+        answered = true;
+        // The text field has the focus with its text selected: clear it.
+        UserKey(Qt::Key_Backspace);
+        UserClick(d->findChild<QAbstractButton*>(QStringLiteral("Button1")));
+    });
+    poll.start(5);
+    UserClick(static_cast<QWidget*>(Button("SB_LineText")));
+    runEvents(120);
+    poll.stop();
+
+    ASSERT_TRUE(answered);
+    ASSERT_EQ(answers_.requests().size(), asked + 1);
+    const MessageBoxRequest& box = answers_.requests().back();
+    const char* const texts[3] = {"Der Text konnte nicht generiert werden.", "The text could not be generated.",
+                                  "Le texte ne peut pas \xC3\xAAtre g\xC3\xA9n\xC3\xA9r\xC3\xA9."};
+    ASSERT_LE(LanguageState, 2);
+    EXPECT_EQ(box.text, texts[LanguageState]);
+    EXPECT_EQ(box.caption, LanguageState == 0 ? "Layout-Text" : "Layout-text");
+    EXPECT_EQ(box.icon, MsgIcon::Warning);
+    EXPECT_EQ(Tool, 0);
+    EXPECT_TRUE(Button("SB_Standard")->isChecked());
+    ASSERT_EQ(ObjectList->Count(), 1);
+    EXPECT_EQ((*ObjectList)[0], pad);
+    EXPECT_EQ(UndoList->size(), undos);
+
+    Mouse(QEvent::MouseMove, {200, 150}, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, {200, 150}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {200, 150}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(ObjectList->Count(), 1);
+}
+
 }  // namespace

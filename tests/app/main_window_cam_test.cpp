@@ -5,11 +5,13 @@
 #include "tests/app/fresh_form_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/app/modal_answer.h"
+#include "tests/support/user_events.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "dialogs/drill_info_dialog.h"
 #include "dialogs/excellon_export_dialog.h"
 #include "dialogs/gerber_export_dialog.h"
+#include "dialogs/parts_list_dialog.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/document.h"
@@ -22,6 +24,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -176,6 +179,72 @@ TEST_F(MainWindowCamTest, DrillListWindowShowsTheHoles)
         dlg.OKBtn->click();
     }));
     EXPECT_TRUE(all.startsWith(QStringLiteral("   3 x   31 mil")));
+}
+
+// Component list, its "Export..." and then the export dialog's "Export...":
+// the save dialog starts beside the document, proposing the document's
+// name; without the common folder for every output it comes back to the
+// folder the last parts list went to; with it, to the common folder.
+TEST_F(MainWindowCamTest, PartsListSaveDialogStartsWhereTheOtherOutputsStart)
+{
+    form_->resize(1024, 740);
+    form_->show();
+    ASSERT_TRUE(MakeActive(form_.get()));
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_NE(QDir::currentPath(), out_.path());  // where a bare name would land
+    UserClick(form_->findChild<QWidget*>(QStringLiteral("TB_Bauteile")));
+    auto* exportButton = form_->findChild<QPushButton*>(QStringLiteral("B_Export"));
+    ASSERT_TRUE(exportButton && exportButton->isVisible());
+
+    // One round: the list's Export, the dialog's Export, the save dialog
+    // answered with a file (written) or cancelled (empty); the folder and
+    // the name it offered.
+    struct Offered {
+        std::string folder, name;
+    };
+    auto round = [&](const QString& writeTo) {
+        Offered offered;
+        QTimer::singleShot(50, [&] {
+            auto* parts = qobject_cast<TBT_ExportDlg*>(QApplication::activeModalWidget());
+            if (!parts)
+                return;
+            QTimer::singleShot(50, [&] {
+                auto* save = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!save)
+                    return;
+                offered.folder = save->directory().absolutePath().toStdString();
+                auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                offered.name = name ? name->text().toStdString() : std::string();
+                if (writeTo.isEmpty() || !name) {
+                    save->reject();
+                    return;
+                }
+                name->setText(writeTo);
+                UserKey(name, Qt::Key_Return);
+            });
+            UserClick(parts->B_Exportieren);
+            UserClick(parts->B_Schliessen);
+        });
+        UserClick(exportButton);
+        return offered;
+    };
+
+    const std::string documentFolder = folder().substr(0, folder().size() - 1);
+    Offered o = round({});
+    EXPECT_EQ(o.folder, documentFolder);
+    EXPECT_EQ(o.name, "relay.txt");
+
+    EqualDirMode = false;
+    const QString written = other.filePath(QStringLiteral("relay parts.txt"));
+    o = round(written);
+    EXPECT_EQ(o.folder, documentFolder);  // no parts list written yet
+    ASSERT_TRUE(QFile::exists(written));
+    EXPECT_TRUE(ReadFile(written.toStdString()).starts_with("* Partlist from file: \"relay.bvl6\""));
+    EXPECT_EQ(round({}).folder, other.path().toStdString());
+
+    EqualDirMode = true;
+    EXPECT_EQ(round({}).folder, documentFolder);
 }
 
 }  // namespace

@@ -71,7 +71,8 @@ TEST_F(RulerWindowTest, RulersAndMapSitAroundTheView)
     EXPECT_EQ(form_->HScalePaintBox->height(), 20);
     EXPECT_TRUE(form_->SH_Platine->isVisible());
     EXPECT_EQ(form_->SH_Platine->geometry().size(), QSize(80, 50));  // the 160 x 100 mm board
-    EXPECT_EQ(form_->SH_Platine->x(), 8);
+    // In the middle of the tool column, however wide its captions make it.
+    EXPECT_EQ(form_->SH_Platine->x(), (form_->FlowPanel1->width() - 80) / 2);
     // The view starts right of the vertical ruler and below the horizontal one.
     const QPoint view = form_->ScrollBoxEx1->viewport()->mapTo(form_.get(), QPoint(0, 0));
     EXPECT_GE(view.x(), form_->VScalePaintbox->mapTo(form_.get(), QPoint(form_->VScalePaintbox->width(), 0)).x());

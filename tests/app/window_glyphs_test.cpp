@@ -101,4 +101,54 @@ TEST_F(WindowGlyphsTest, ZoomButtonOpensTheZoomDropDown)
     }
 }
 
+// "Zoom board" from the zoom button's drop-down, opened by its arrow or by
+// the button itself, with the pointer ending on the board: the button is
+// drawn as it was at rest before, not framed as under the pointer or
+// pressed.
+TEST_F(WindowGlyphsTest, ZoomButtonIsAtRestAfterACommandOfItsMenu)
+{
+    ASSERT_TRUE(MakeActive(form_.get()));
+    auto* zoom = form_->findChild<QToolButton*>(QStringLiteral("TB_Zoom"));
+    ASSERT_NE(zoom, nullptr);
+    QStyleOptionToolButton option;
+    option.initFrom(zoom);
+    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, zoom);
+    const QPoint board(300, 300);
+    WindowMouse(form_->PaintBox1, QEvent::MouseMove, board, Qt::NoButton, Qt::NoButton);
+    runEvents(20);
+    const QImage rest = zoom->grab().toImage();
+
+    for (QPoint at : {arrow.center(), QPoint(4, zoom->height() / 2)}) {
+        SCOPED_TRACE(at.x());
+        form_->SetZoom(0, 0, 0.001);
+        const double before = Zoom;
+        WindowMouse(zoom, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        ASSERT_TRUE(zoom->underMouse());
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            // Under X11 the menu's grab keeps the leave from the button: it
+            // still counts as under the pointer while the menu is open.
+            zoom->setAttribute(Qt::WA_UnderMouse, true);
+            chosen = true;
+            WindowClick(menu, menu->actionGeometry(form_->Zoomalles1).center());
+            if (menu->isVisible())
+                menu->close();
+        });
+        WindowClick(zoom, at);
+        runEvents(50);
+        ASSERT_TRUE(chosen);
+        EXPECT_NE(Zoom, before) << "Zoom board ran";
+        WindowMouse(form_->PaintBox1, QEvent::MouseMove, board, Qt::NoButton, Qt::NoButton);
+        runEvents(20);
+        EXPECT_FALSE(zoom->underMouse());
+        EXPECT_FALSE(zoom->isDown());
+        EXPECT_TRUE(zoom->grab().toImage() == rest) << "the button is not drawn at rest";
+    }
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "tests/support/qt_app.h"
 #include "tests/support/user_events.h"
-#include "tests/app/language_file.h"
+#include "tests/app/language_form_fixture.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "dialogs/about_box.h"
@@ -53,13 +53,6 @@
 #include <vector>
 
 namespace {
-
-void runEvents(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 const char* const kLanguageNames[] = {"de", "en", "fr"};
 
@@ -178,29 +171,14 @@ QStringList layoutFaults(QWidget* top)
     return faults;
 }
 
-class WindowLayoutTest : public ::testing::TestWithParam<int> {
+class WindowLayoutTest : public LanguageFormTest {
 protected:
     void SetUp() override
     {
-        EnsureTestApplication();
-        ASSERT_TRUE(config_.isValid());
-        language_ = GetParam();
-        ASSERT_TRUE(WriteLanguageFile(config_.path(), language_));
-        ResetCommonState();
-        ResetSettingsGlobals();
-        DocumentFileName.clear();
-        form_ = std::make_unique<TForm1>();
-        form_->resize(1024, 740);
-        form_->show();
-        runEvents(150);
+        LanguageFormTest::SetUp();
         shots_ = QString::fromLocal8Bit(qgetenv("BV_SCREENSHOT_DIR"));
         if (!shots_.isEmpty())
             QDir().mkpath(shots_);
-    }
-    void TearDown() override
-    {
-        form_.reset();
-        LoadQtTranslations(1);
     }
 
     // Checks one window as it is shown now and writes its picture.
@@ -234,9 +212,6 @@ protected:
         dialog->hide();
     }
 
-    ScopedConfigHome config_;
-    std::unique_ptr<TForm1> form_;
-    int language_ = 0;
     QString shots_;
     int checked_ = 0;
 };
@@ -414,9 +389,6 @@ TEST_P(WindowLayoutTest, ToolCaptionsAndKeyHintsShowWhole)
     EXPECT_EQ(strip->width(), std::max(97, widest));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::Values(0, 1, 2),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(kLanguageNames[info.param]);
-                         });
+INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::Values(0, 1, 2), LanguageCode);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/tool_parameter_bar.h"
 #include "model/elementstream.h"
 #include "platform/binstream.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -118,6 +119,61 @@ TEST_F(TextToolTest, CancelRemovesThePendingTextEvenWhenItIsNotLast)
     EXPECT_FALSE(ObjectList->Contains(pending));
     EXPECT_TRUE(ObjectList->Contains(later));
     EXPECT_TRUE(UndoList->empty());
+}
+
+// A text without characters of its own would be drawn as a lone full stop:
+// the tool refuses it with a message in the interface language, keeps
+// neither an element nor an undo entry, and gives the edit tool back. A
+// running number alone is a text.
+TEST_F(TextToolTest, TextWithoutCharactersIsRefusedWithAMessage)
+{
+    struct Case {
+        const char* text;
+        bool number;
+        int language;
+        const char* message;  // nullptr: the text is placed
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"", false, 0, "Der Text konnte nicht generiert werden.", "Layout-Text"},
+        {"   ", false, 1, "The text could not be generated.", "Layout-text"},
+        {" \t ", false, 2, "Le texte ne peut pas \xC3\xAAtre g\xC3\xA9n\xC3\xA9r\xC3\xA9.", "Layout-text"},
+        {"", true, 1, nullptr, nullptr},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << k.text << "\" number " << k.number << " language " << k.language);
+        ObjectList->Clear();
+        UndoList->clear();
+        AddPad(5000, -5000);
+        const std::size_t undos = UndoList->size();
+        LanguageState = static_cast<std::uint8_t>(k.language);
+        values_.Text = k.text;
+        values_.AddNumber = k.number;
+        answers_ = 1;
+        pressed_ = -1;
+        ScopedMessageBoxHook boxes(IDOK);
+        controller_.SetTool(ToolText);
+        if (!k.message) {
+            EXPECT_TRUE(boxes.requests().empty());
+            EXPECT_EQ(Tool, ToolText);
+            PlaceAt(Px(20000, -20000));
+            EXPECT_EQ(PlacedTexts(), (std::vector<std::string>{"7"}));
+            controller_.ReturnToEditTool();
+            continue;
+        }
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, k.message);
+        EXPECT_EQ(boxes.requests()[0].caption, k.caption);
+        EXPECT_EQ(boxes.requests()[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(Tool, ToolEdit);
+        EXPECT_EQ(pressed_, ToolEdit);
+        ASSERT_EQ(ObjectList->Count(), 1);
+        EXPECT_EQ((*ObjectList)[0]->Kind, KindPad);
+        EXPECT_EQ(UndoList->size(), undos);
+        // A click on the board afterwards places nothing.
+        Click(Px(20000, -20000), 0);
+        EXPECT_EQ(ObjectList->Count(), 1);
+    }
 }
 
 TEST_F(TextToolTest, PlacedTextSavesAndReadsBackIdentically)

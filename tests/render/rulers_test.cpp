@@ -144,19 +144,23 @@ TEST(Rulers, LabelsAtTheStartAreSuppressed)
     EXPECT_GT(darkPixels(23), 0);
 }
 
-TEST(OverviewMap, SizeAndPlaceByBoardShape)
+TEST(OverviewMap, SizeAndPlaceByBoardShapeAndPanelWidth)
 {
     struct Case {
         std::int32_t w, h;
+        int panel;
         QRect expected;
     };
     const Case cases[] = {
-        {1600000, 1000000, QRect(8, 3, 80, 50)},
-        {1000000, 1600000, QRect(23, 3, 50, 80)},
-        {1000000, 1000000, QRect(8, 3, 80, 80)},
+        {1600000, 1000000, 97, QRect(8, 3, 80, 50)},
+        {1000000, 1600000, 97, QRect(23, 3, 50, 80)},
+        {1000000, 1000000, 97, QRect(8, 3, 80, 80)},
+        // A wider panel keeps the map in its middle.
+        {1600000, 1000000, 114, QRect(17, 3, 80, 50)},
+        {1000000, 1600000, 105, QRect(27, 3, 50, 80)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(OverviewMapRect(c.w, c.h, 3), c.expected) << c.w << " x " << c.h;
+        EXPECT_EQ(OverviewMapRect(c.w, c.h, c.panel, 3), c.expected) << c.w << " x " << c.h << " in " << c.panel;
 }
 
 TEST(OverviewMap, ViewportAndDrag)

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest/qtestspontaneevent.h>
 
 inline void UserMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
@@ -32,6 +33,26 @@ inline void UserClick(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftBu
     UserMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton, mods);
     UserMouse(w, QEvent::MouseButtonPress, at, button, button, mods);
     UserMouse(w, QEvent::MouseButtonRelease, at, button, Qt::NoButton, mods);
+}
+
+// A mouse event as the window system hands it to the widget's window: the
+// window finds the widget under the pointer, tells widgets that the pointer
+// entered or left them, and passes it to an open menu first.
+inline void WindowMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QWidget* top = w->window();
+    QMouseEvent e(type, QPointF(w->mapTo(top, at)), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::sendEvent(top->windowHandle(), &e);
+}
+
+// A left click through the window, the pointer moved there first.
+inline void WindowClick(QWidget* w, QPoint at)
+{
+    QCursor::setPos(w->mapToGlobal(at));
+    WindowMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    WindowMouse(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    WindowMouse(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
 // A left click at the widget's centre.
