@@ -3,7 +3,6 @@
 #include "edit/boardcontroller.h"
 #include "edit/editcommands.h"
 #include "model/common.h"
-#include "model/designhooks.h"
 #include "model/document.h"
 #include "model/elementstream.h"
 #include "model/layoutfile.h"
