@@ -19,9 +19,11 @@
 #include <sstream>
 
 #include "edit/boardcontroller.h"
+#include "edit/limitguard.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/geometry.h"
 #include "model/layoutfile.h"
 #include "model/textformat.h"
@@ -180,6 +182,12 @@ void TForm1::Import_TextIOClick()
         // What was read before the bad record stays in the paste list, but
         // nothing is placed from a bad file.
         ShowMessageBox(TextImportErrorMessage(result), "Brenvale", MsgIcon::Error, MsgButtons::Ok, 0, true);
+        return;
+    }
+    if (!ElementsBeyondLimits(PasteList).empty()) {
+        // Elements that lie beyond what a document holds are not placed.
+        ClearObjectList(PasteList);
+        ShowLimitRefusal();
         return;
     }
     if (PasteList.Empty()) {

@@ -21,10 +21,12 @@
 #include "dialogs/progress_dialog.h"
 #include "dialogs/gerber_import_dialog.h"
 #include "cam/gerberimport.h"
+#include "edit/limitguard.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/geometry.h"
 #include "model/undo.h"
 #include "platform/canvas.h"
@@ -168,22 +170,29 @@ void TForm1::ImportGerber()
         OptimizeConnectedTracks(imported, calls);
     }
 
+    // The elements are put in their place before the board changes, so
+    // that a board the document could not hold is refused as a whole.
+    const TImportPlacement place = ComputeImportPlacement(imported);
+    for (TObjekt* e : imported)
+        e->Move(place.Dx, place.Dy);
+    if (!BoardSizeWithinLimits(place.Width, place.Height, place.Origin) || !ElementsBeyondLimits(imported).empty()) {
+        ShowLimitRefusal();
+        return;
+    }
+
     if (newBoard) {
         AddBoard("XGerber", 1600000, 1000000);
         ShowBoardTabs();
     }
     PushUndo();  // the import is one undo step
     ClearObjectList(*ObjectList);
-    const TImportPlacement place = ComputeImportPlacement(imported);
     std::vector<std::unique_ptr<TObjekt>> elements;
     elements.reserve(static_cast<std::size_t>(imported.Count()));
     while (!imported.Empty())
         elements.push_back(imported.Extract(imported.Count() - 1));
     ObjectList->Reserve(static_cast<int>(elements.size()));
-    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
-        (*it)->Move(place.Dx, place.Dy);
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
         ObjectList->Add(std::move(*it));
-    }
     BoardWidth = place.Width;
     BoardHeight = place.Height;
     Origin = place.Origin;

@@ -9,6 +9,7 @@
 #include "dialogs/control_texts.h"
 #include "edit/boardcontroller.h"
 #include "edit/editcommands.h"
+#include "edit/limitguard.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/components.h"
@@ -733,6 +734,7 @@ void TForm1::MacroDragDrop()
 {
     if (MacroObjects.Empty() || !Controller)
         return;
+    TLimitGuard guard(*Controller);
     Controller->BeforeChange();
     DragState.Drawing = 0;
     const std::int32_t g = NextFreeId(GroupIdKind);
@@ -759,6 +761,13 @@ void TForm1::MacroDragDrop()
         InvalidateListObject(ObjectList->Count() - 1, *ObjectList);
     }
     GroupSelection(GroupIdKind);
+    // Checked before the component dialog asks anything about it.
+    if (!guard.Keep()) {
+        MacroDragStarted = false;
+        ScreenSnapshot.reset();
+        Controller->OverlaysLost();
+        return;
+    }
     if (asComponent) {
         if (Tool != ToolEdit)
             Controller->ReturnToEditTool();

@@ -6,10 +6,12 @@
 #include "dialogs/control_texts.h"
 #include "dialogs/properties_panel.h"
 #include "edit/boardcontroller.h"
+#include "edit/limitguard.h"
 #include "edit/toolmodes.h"
 #include "model/boards.h"
 #include "model/common.h"
 #include "model/designhooks.h"
+#include "model/undo.h"
 
 #include <QAction>
 #include <QEvent>
@@ -36,6 +38,19 @@ private:
     std::function<void()> shown_;
 };
 
+// The snapshot the panel took before its change (UndoPushCount after it).
+std::uint64_t panelSnapshot = 0;
+
+// The panel's change stands only when the board stays within the readers'
+// limits; it is checked against the panel's own snapshot, which no other
+// command may have followed.
+void KeepPanelChangeWithinLimits(TBoardController* controller)
+{
+    if (controller && panelSnapshot != 0 && UndoPushCount() == panelSnapshot &&
+        !TLimitGuard(*controller, TLimitGuard::Refusal::Message, 1).Keep())
+        panelSnapshot = 0;  // taken back with the change
+}
+
 }  // namespace
 
 void TForm1::CreatePropertiesPanel()
@@ -48,7 +63,10 @@ void TForm1::CreatePropertiesPanel()
     EigenschaftenDlg->OnBoardChanged = [this] { PanelApplyBoardPage(); };
     EigenschaftenDlg->OnBeforeChange = [this] { PanelObjectsChanged(); };
     EigenschaftenDlg->OnImaxClick = [this] { PanelShowOptions(); };
-    EigenschaftenDlg->UpdateBoard = [this] { View.Update(); };
+    EigenschaftenDlg->UpdateBoard = [this] {
+        View.Update();
+        KeepPanelChangeWithinLimits(Controller.get());
+    };
 
     PropertiesRefresh = [this] {
         if (!EigenschaftenDlg->Locked)
@@ -86,13 +104,16 @@ void TForm1::PanelApplyBoardPage()
     EigenschaftenDlg->Locked = 1;
     PanelApplyBoard();
     EigenschaftenDlg->Locked = 0;
+    KeepPanelChangeWithinLimits(Controller.get());
 }
 
 void TForm1::PanelObjectsChanged()
 {
     EigenschaftenDlg->Locked = 1;
+    const std::uint64_t pushes = UndoPushCount();
     if (Controller)
         Controller->BeforeChange();
+    panelSnapshot = UndoPushCount() != pushes ? UndoPushCount() : 0;
     UpdateCommandStates();
     EigenschaftenDlg->Locked = 0;
 }

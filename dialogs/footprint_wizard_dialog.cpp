@@ -17,7 +17,9 @@
 
 #include "dialogs/color_schemes.h"
 #include "dialogs/dialog_captions.h"
+#include "edit/limitguard.h"
 #include "model/common.h"
+#include "model/elementstream.h"
 #include "ui/layout_spin_edit.h"
 
 namespace {
@@ -314,4 +316,15 @@ TFootprintSettings TBTWizardDlg::Settings() const
 void TBTWizardDlg::GenerateFootprintPads(TObjectList& list) const
 {
     ::GenerateFootprintPads(Settings(), list, ActiveLayer);
+}
+
+void TBTWizardDlg::accept()
+{
+    TObjectList pads;
+    GenerateFootprintPads(pads);
+    if (!ElementsBeyondLimits(pads).empty()) {
+        ShowLimitRefusal(this);
+        return;
+    }
+    QDialog::accept();
 }

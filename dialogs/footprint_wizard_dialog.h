@@ -73,6 +73,10 @@ public:
     // The pattern pictures "SIP", "DIP", "QUAD", "KREIS", "KREIS2".
     QImage Pictures[5];
 
+    // OK: refused with a message while the pads would lie beyond what a
+    // document can hold; the dialog stays open with its values.
+    void accept() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

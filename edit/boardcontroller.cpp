@@ -2,6 +2,7 @@
 
 #include "edit/boardcontroller.h"
 
+#include "edit/limitguard.h"
 #include "edit/snapping.h"
 
 #include <QFont>
@@ -887,6 +888,7 @@ void TBoardController::editMouseUp(TShiftState shift, int x, int y)
         View.Update();
     }
     if (MovingSelection && !FirstMovePending) {
+        TLimitGuard guard(*this);
         CaptureState = 0;
         Crosshair.CrosshairErase(View);
         MovingSelection = 0;

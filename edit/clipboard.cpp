@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "edit/boardcontroller.h"
+#include "edit/limitguard.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/components.h"
@@ -66,6 +67,7 @@ void PasteAt(TBoardController& c, bool keepPasting)
             c.ReturnToEditTool();
         return;
     }
+    TLimitGuard guard(c);
     c.BeforeChange();
     c.EraseXorOverlays();
     const std::int32_t groupBase = NextFreeId(GroupIdKind);

@@ -22,6 +22,12 @@ bool UndoStep(TBoardController& c, bool redo)
         return false;
     if (!StepUndoHistory(from, to))
         return false;
+    ShowRestoredBoard(c);
+    return true;
+}
+
+void ShowRestoredBoard(TBoardController& c)
+{
     PaintingSuspended = 1;
     c.View.SizePaintBox();
     PaintingSuspended = 0;
@@ -31,7 +37,6 @@ bool UndoStep(TBoardController& c, bool redo)
     CallHook(c.Hooks.RefreshComponentList);
     CallHook(DesignHooks.MarkSelectorOutdated);
     CallHook(c.Hooks.UpdateCommandStates);
-    return true;
 }
 
 void GroupSelected(TBoardController& c)

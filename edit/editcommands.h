@@ -9,6 +9,9 @@
 // step, while a track or zone is being drawn, and in the text and paste
 // tools. Nothing is selected afterwards; the modified mark stays.
 bool UndoStep(TBoardController& c, bool redo);
+// Shows a board that came back from a snapshot as a whole: view size,
+// picture, rulers, component list, selector and command states.
+void ShowRestoredBoard(TBoardController& c);
 // Both take an undo snapshot, even when nothing changes.
 void GroupSelected(TBoardController& c);
 void UngroupSelected(TBoardController& c);

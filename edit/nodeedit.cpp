@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "edit/limitguard.h"
 #include "edit/snapping.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
@@ -183,6 +185,10 @@ void MoveArcHandle(TBoardController& c, NodeDragMemory& m, TObjekt& e, TShiftSta
 void Up(TBoardController& c)
 {
     TObjekt* e = DraggedElement();
+    // The drag's snapshot came with its first move.
+    std::optional<TLimitGuard> guard;
+    if (e && !DragState.NodeChangePending)
+        guard.emplace(c, TLimitGuard::Refusal::Message, 1);
     if (e && !DragState.NodeChangePending) {
         if (e->Kind == KindTrack || e->Kind == KindZone) {
             c.CaptureState = 0;

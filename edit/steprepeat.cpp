@@ -8,6 +8,7 @@
 
 #include "edit/boardcontroller.h"
 #include "edit/clipboard.h"
+#include "edit/limitguard.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
 #include "model/components.h"
@@ -177,6 +178,9 @@ void RunStepAndRepeat(TBoardController& c, const TStepRepeatParams& p)
             selection.push_back(e);
     if (selection.empty())
         return;
+    TLimitGuard guard(c);
+    // A refused command leaves the paste list as it was, too.
+    TObjectList pasteBefore = std::move(PasteList);
     const int before = ObjectList->Count();
     TObjectList copies = StepAndRepeat(c, p, false);
     ClearObjectList(PasteList);
@@ -191,6 +195,12 @@ void RunStepAndRepeat(TBoardController& c, const TStepRepeatParams& p)
     }
     GroupSelection(GroupIdKind);
     CallHook(DesignHooks.RefreshComponentList);
+    if (guard.Keep()) {
+        ClearObjectList(pasteBefore);
+        return;
+    }
+    ClearObjectList(PasteList);
+    PasteList = std::move(pasteBefore);
 }
 
 std::string ProposedSelectionName()

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "edit/boardcontroller.h"
+#include "edit/limitguard.h"
 #include "model/common.h"
 #include "model/components.h"
 #include "model/designhooks.h"
@@ -190,6 +191,7 @@ TFloatPoint SelectionPivot()
 void RotateSelection(TBoardController& c, bool shiftHeld)
 {
     ScopedValue<double> angle(RotationAngle, shiftHeld ? -RotationAngle : RotationAngle);
+    TLimitGuard guard(c);
     const TurnStart start = beginTurn(c);
     const QRect& connections = start.connections;
     const TFloatPoint pivot = start.pivot;
@@ -230,6 +232,7 @@ bool MirrorSelection(TBoardController& c, bool horizontal)
 {
     if (!ConfirmComponentMirror())
         return false;
+    TLimitGuard guard(c);
     const TurnStart start = beginTurn(c);
     const QRect& connections = start.connections;
     const TFloatPoint pivot = start.pivot;
@@ -272,6 +275,7 @@ TFloatPoint GridOffsetOfGroup(TObjekt* e, const TMatesIndex* index)
 
 void AlignSelectionToGrid(TBoardController& c)
 {
+    TLimitGuard guard(c);
     c.BeforeChange();
     const QRect connections = c.SelectedConnectionsScreenRect();
     for (TObjekt* e : *ObjectList)
@@ -333,6 +337,7 @@ void AlignSelectionToGrid(TBoardController& c)
 
 void AlignSelection(TBoardController& c, int mode)
 {
+    TLimitGuard guard(c);
     c.BeforeChange();
     for (TObjekt* e : *ObjectList)
         e->Mark = e->Selected;
@@ -366,6 +371,8 @@ void AlignSelection(TBoardController& c, int mode)
 
 void MoveSelectionByStep(TBoardController& c, int direction, bool ctrlHeld)
 {
+    // A step that would carry something beyond the limits is not made.
+    TLimitGuard guard(c, TLimitGuard::Refusal::Silent);
     c.BeforeChange();
     const double step = ctrlHeld ? Grid / 10 : Grid;
     double dx = 0, dy = 0;

@@ -10,13 +10,6 @@ std::int32_t OuterGroup(const TObjekt* e) { return e->Groups.empty() ? 0 : e->Gr
 
 namespace {
 
-void setSelected(TObjekt* e, bool selected)
-{
-    e->Selected = selected ? 1 : 0;
-    for (TObjekt* stroke : e->Strokes)
-        stroke->Selected = e->Selected;
-}
-
 bool isLabel(const TObjekt* e) { return e->IsNameLabel() || e->IsValueLabel(); }
 
 // Renumbers the positive values among those given to 1..k in their old
@@ -80,6 +73,13 @@ bool isSmd(const Seq& elements)
 }
 
 }  // namespace
+
+void SetElementSelected(TObjekt* e, bool selected)
+{
+    e->Selected = selected ? 1 : 0;
+    for (TObjekt* stroke : e->Strokes)
+        stroke->Selected = e->Selected;
+}
 
 // ---------------------------------------------------------------------------
 // Index of the units.
@@ -170,14 +170,14 @@ void SelectObjectAndMates(int index, bool selected, bool altHeld, const TMatesIn
     TObjekt* e = (*ObjectList)[index];
     if ((e->Selected != 0) == selected || e->IsHiddenLabel())
         return;
-    setSelected(e, selected);
+    SetElementSelected(e, selected);
     InvalidateListObject(index, *ObjectList);
     if (isLabel(e) || altHeld)
         return;
     for (TObjekt* m : ObjectAndMates(e, mates)) {
         if ((m->Selected != 0) == selected)
             continue;
-        setSelected(m, selected);
+        SetElementSelected(m, selected);
         InvalidateObject(m);
     }
 }
@@ -318,7 +318,7 @@ void ComponentsToGroups()
     }
     for (TObjekt* e : *ObjectList) {
         e->ComponentId = 0;
-        setSelected(e, false);
+        SetElementSelected(e, false);
     }
     CallHook(Shell.UpdateCommandStates);
 }

@@ -57,6 +57,8 @@ private:
     const TMatesIndex* previous_;
 };
 
+// Sets an element's selection flag and those of its strokes; nothing else.
+void SetElementSelected(TObjekt* e, bool selected);
 // Sets the selection of ObjectList[index] and, unless altHeld, of its mates;
 // invalidates what changed. A hidden label is never selected by itself and
 // a label selects alone. An index of ObjectList saves the search for mates.

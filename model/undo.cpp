@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/boards.h"
+#include "model/components.h"
 #include "model/designhooks.h"
 #include "model/elementwalk.h"
 
@@ -382,8 +383,9 @@ void writeLinks(const LinksToWrite& open, CopiedIndex& index)
 }
 
 // Packs the list as a deselected deep copy of it would be, in one pass over
-// its elements. Does nothing while UndoSuspended is set.
-void packObjectList(const TObjectList& list, TPackedObjectList& packed)
+// its elements, noting the positions of the selected ones when asked. Does
+// nothing while UndoSuspended is set.
+void packObjectList(const TObjectList& list, TPackedObjectList& packed, std::vector<int>* selected = nullptr)
 {
     if (UndoSuspended)
         return;
@@ -394,6 +396,8 @@ void packObjectList(const TObjectList& list, TPackedObjectList& packed)
         WritingSink write(packed);
         WalkElements(list, WalkReads::ListsAndStrokes, [&](TObjekt* element, int i) {
             TObjekt& e = *element;
+            if (selected && e.Selected)
+                selected->push_back(i);
             MeasuringSink measure;
             packElement(e, measure, 0);
             write.reserve(measure.size, static_cast<std::size_t>(n - i - 1));
@@ -527,7 +531,7 @@ void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
     }
 }
 
-std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
+std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard(std::vector<int>* selected = nullptr)
 {
     auto entry = std::make_unique<TUndoEntry>();
     entry->OriginX = Origin.X;
@@ -537,7 +541,7 @@ std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard()
     entry->InnerLayers = InnerLayersEnabled;
     if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
         entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
-    packObjectList(*ObjectList, entry->Objects);
+    packObjectList(*ObjectList, entry->Objects, selected);
     return entry;
 }
 
@@ -561,38 +565,104 @@ void restoreBoardSettings(const TUndoEntry& entry)
     UpdateInnerLayerControls();
 }
 
+// Makes the board what a snapshot holds.
+void restoreSnapshot(const TUndoEntry& entry)
+{
+    Origin = TPoint{entry.OriginX, entry.OriginY};
+    BoardWidth = entry.Width;
+    BoardHeight = entry.Height;
+    unpackObjectList(entry.Objects, *ObjectList);
+    restoreBoardSettings(entry);
+}
+
+// What one snapshot displaced, kept so that it can be taken back.
+struct Displaced {
+    std::uint64_t serial = 0;   // the snapshot's
+    TUndoList redo;             // the redo list it emptied
+    TUndoList dropped;          // the oldest snapshots it dropped, oldest first
+    std::uint8_t modified = 0;  // DocumentModified before it
+    std::vector<int> selected;  // positions of the elements selected then
+};
+std::vector<Displaced> displaced;
+int revocationHolds = 0;
+std::uint64_t pushCount = 0;
+
 }  // namespace
 
 void PushUndo()
 {
     if (UndoSuspended)
         return;
-    while (!UndoList->empty() && static_cast<std::int64_t>(UndoList->size()) > UndoDepth)
+    if (revocationHolds == 0)
+        displaced.clear();
+    Displaced d;
+    d.modified = DocumentModified;
+    while (!UndoList->empty() && static_cast<std::int64_t>(UndoList->size()) > UndoDepth) {
+        d.dropped.push_back(std::move(UndoList->front()));
         UndoList->erase(UndoList->begin());
-    UndoList->push_back(snapshotOfCurrentBoard());
+    }
+    std::unique_ptr<TUndoEntry> entry = snapshotOfCurrentBoard(&d.selected);
+    entry->Serial = d.serial = ++pushCount;
+    UndoList->push_back(std::move(entry));
+    d.redo = std::move(*RedoList);
     RedoList->clear();
+    displaced.push_back(std::move(d));
     DocumentModified = 1;
 }
 
 void DropLastUndo()
 {
-    if (!UndoList->empty())
-        UndoList->pop_back();
+    if (UndoList->empty())
+        return;
+    if (!displaced.empty() && displaced.back().serial == UndoList->back()->Serial)
+        displaced.pop_back();
+    UndoList->pop_back();
 }
+
+std::uint64_t UndoPushCount() { return pushCount; }
+
+TUndoRevocationHold::TUndoRevocationHold() { ++revocationHolds; }
+TUndoRevocationHold::~TUndoRevocationHold() { --revocationHolds; }
+
+bool RevokeUndoPushes(int count)
+{
+    const auto n = static_cast<std::size_t>(count);
+    if (count <= 0 || displaced.size() < n || UndoList->size() < n)
+        return false;
+    const std::size_t firstRecord = displaced.size() - n, firstEntry = UndoList->size() - n;
+    for (std::size_t k = 0; k < n; ++k)
+        if ((*UndoList)[firstEntry + k]->Serial != displaced[firstRecord + k].serial)
+            return false;
+    CallHook(DesignHooks.ClearConnectionHover);
+    restoreSnapshot(*(*UndoList)[firstEntry]);
+    Displaced& first = displaced[firstRecord];
+    for (int i : first.selected)
+        if (i >= 0 && i < ObjectList->Count())
+            SetElementSelected((*ObjectList)[i], true);
+    UndoList->resize(firstEntry);
+    for (std::size_t k = displaced.size(); k-- > firstRecord;) {
+        TUndoList& dropped = displaced[k].dropped;
+        UndoList->insert(UndoList->begin(), std::make_move_iterator(dropped.begin()),
+                         std::make_move_iterator(dropped.end()));
+    }
+    *RedoList = std::move(first.redo);
+    DocumentModified = first.modified;
+    displaced.resize(firstRecord);
+    return true;
+}
+
+void UnpackUndoEntry(const TUndoEntry& entry, TObjectList& list) { unpackObjectList(entry.Objects, list); }
 
 bool StepUndoHistory(TUndoList& from, TUndoList& to)
 {
     CallHook(DesignHooks.ClearConnectionHover);
     if (from.empty())
         return false;
+    displaced.clear();
     to.push_back(snapshotOfCurrentBoard());
     std::unique_ptr<TUndoEntry> entry = std::move(from.back());
     from.pop_back();
-    Origin = TPoint{entry->OriginX, entry->OriginY};
-    BoardWidth = entry->Width;
-    BoardHeight = entry->Height;
-    unpackObjectList(entry->Objects, *ObjectList);
-    restoreBoardSettings(*entry);
+    restoreSnapshot(*entry);
     return true;
 }
 

@@ -29,6 +29,7 @@ struct TPackedObjectList {
 // board back as it was).
 struct TUndoEntry {
     TPackedObjectList Objects;
+    std::uint64_t Serial = 0;  // the PushUndo that took it (0: undo or redo)
     std::int32_t OriginX = 0;
     std::int32_t OriginY = 0;
     std::int32_t Width = 0;
@@ -43,6 +44,32 @@ struct TUndoEntry {
 void PushUndo();
 // Removes the newest snapshot, if any.
 void DropLastUndo();
+
+// Taking a change back as though it had never been made. Every snapshot
+// remembers what it displaced: the redo list it emptied, the oldest
+// snapshots it dropped beyond UndoDepth, the modified mark before it and
+// which elements were selected. That is kept for the newest snapshot only,
+// or, while a TUndoRevocationHold is open, for every snapshot taken since.
+
+// The number of snapshots PushUndo has taken so far.
+std::uint64_t UndoPushCount();
+// While one lives, what each new snapshot displaces is kept (a command that
+// takes several snapshots can take them all back).
+class TUndoRevocationHold {
+public:
+    TUndoRevocationHold();
+    ~TUndoRevocationHold();
+    TUndoRevocationHold(const TUndoRevocationHold&) = delete;
+    TUndoRevocationHold& operator=(const TUndoRevocationHold&) = delete;
+};
+// Takes the newest `count` snapshots back: the board as the oldest of them
+// holds it, with the elements selected that were selected then; the undo
+// list without them and with what they dropped; the redo list and the
+// modified mark as before. False, with nothing changed, when that is not
+// known any more (an undo, a redo or another board came between).
+bool RevokeUndoPushes(int count);
+// A snapshot's elements, unpacked (deselected) into a list of their own.
+void UnpackUndoEntry(const TUndoEntry& entry, TObjectList& list);
 // Restores the newest snapshot of `from` into the current board after
 // appending a snapshot of the current state to `to` (no depth limit, the
 // modified mark untouched). Undo passes (UndoList, RedoList), redo the

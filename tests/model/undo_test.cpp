@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <sstream>
 
 #include "board_fixture.h"
+#include "model/components.h"
 #include "model/designhooks.h"
 
 namespace {
@@ -511,6 +513,97 @@ TEST_F(UndoTest, UndoBringsBackInnerLayersWithTheirElementsAndTheBoardName)
     EXPECT_EQ(BoardTabs[0], "Renamed ");
     BoardView.RefreshLayerButton = nullptr;
     DesignHooks = DesignToolHooks{};
+}
+
+// Revoking a change gives back everything its snapshots displaced: the
+// board with its selection, the oldest snapshots dropped beyond the depth,
+// the redo list and the modified mark, the very entries that were there.
+TEST_F(UndoTest, RevokeTakesBackWhatTheSnapshotsDisplaced)
+{
+    addPad(*ObjectList, 1000, -2000);
+    addText(*ObjectList, "R1");
+    addPad(*ObjectList, 9000, -2000);
+    SetElementSelected((*ObjectList)[1], true);
+    const std::vector<std::string> before = describe(*ObjectList);
+    struct Case {
+        const char* name;
+        int pushes;      // snapshots the change takes
+        bool held;       // under a TUndoRevocationHold
+        std::uint8_t modified;
+    } cases[] = {
+        {"one snapshot, full history", 1, false, 0},
+        {"two snapshots held", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoList->clear();
+        RedoList->clear();
+        UndoDepth = 2;
+        for (int k = 0; k < 3; ++k)
+            PushUndo();
+        RedoList->push_back(std::make_unique<TUndoEntry>());
+        RedoList->push_back(std::make_unique<TUndoEntry>());
+        std::vector<const TUndoEntry*> undo, redo;
+        for (const auto& e : *UndoList)
+            undo.push_back(e.get());
+        for (const auto& e : *RedoList)
+            redo.push_back(e.get());
+        DocumentModified = c.modified;
+        std::optional<TUndoRevocationHold> hold;
+        if (c.held)
+            hold.emplace();
+        const std::uint64_t count = UndoPushCount();
+        for (int k = 0; k < c.pushes; ++k) {
+            PushUndo();
+            (*ObjectList)[0]->Move(5000, 0);
+            (*ObjectList)[1]->Selected = 0;
+            BoardWidth += 10;
+        }
+        EXPECT_EQ(UndoPushCount(), count + std::uint64_t(c.pushes));
+        ASSERT_TRUE(RevokeUndoPushes(c.pushes));
+        EXPECT_EQ(describe(*ObjectList), before) << "the text selected again";
+        EXPECT_TRUE((*ObjectList)[1]->Selected && (*ObjectList)[1]->Strokes[0]->Selected);
+        EXPECT_EQ(BoardWidth, 1600000);
+        std::vector<const TUndoEntry*> undoAfter, redoAfter;
+        for (const auto& e : *UndoList)
+            undoAfter.push_back(e.get());
+        for (const auto& e : *RedoList)
+            redoAfter.push_back(e.get());
+        EXPECT_EQ(undoAfter, undo);
+        EXPECT_EQ(redoAfter, redo);
+        EXPECT_EQ(DocumentModified, c.modified);
+    }
+}
+
+TEST_F(UndoTest, RevokeRefusesWhatItNoLongerKnows)
+{
+    addPad(*ObjectList, 1000, -2000);
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // after the change's one snapshot
+        int count;
+    } cases[] = {
+        {"an undo came between", [] { StepUndoHistory(*UndoList, *RedoList); }, 1},
+        {"the snapshot was dropped", [] { DropLastUndo(); }, 1},
+        {"a later snapshot without a hold", [] { PushUndo(); }, 2},
+        {"nothing to revoke", [] {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoList->clear();
+        PushUndo();
+        PushUndo();
+        c.between();
+        const std::vector<std::string> board = describe(*ObjectList);
+        const std::size_t undo = UndoList->size(), redo = RedoList->size();
+        EXPECT_FALSE(RevokeUndoPushes(c.count));
+        EXPECT_EQ(describe(*ObjectList), board);
+        EXPECT_EQ(UndoList->size(), undo);
+        EXPECT_EQ(RedoList->size(), redo);
+    }
+    // The newest snapshot is always known.
+    (*ObjectList)[0]->Move(1, 1);
+    EXPECT_TRUE(RevokeUndoPushes(1));
 }
 
 }  // namespace
