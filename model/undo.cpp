@@ -634,7 +634,12 @@ bool RevokeUndoPushes(int count)
         if ((*UndoList)[firstEntry + k]->Serial != displaced[firstRecord + k].serial)
             return false;
     CallHook(DesignHooks.ClearConnectionHover);
-    restoreSnapshot(*(*UndoList)[firstEntry]);
+    {
+        // Taking back is no nested snapshot of a command: it restores even
+        // inside one that suspends them.
+        ScopedValue<std::uint8_t> restoring(UndoSuspended, std::uint8_t(0));
+        restoreSnapshot(*(*UndoList)[firstEntry]);
+    }
     Displaced& first = displaced[firstRecord];
     for (int i : first.selected)
         if (i >= 0 && i < ObjectList->Count())

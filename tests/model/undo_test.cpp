@@ -530,9 +530,11 @@ TEST_F(UndoTest, RevokeTakesBackWhatTheSnapshotsDisplaced)
         int pushes;      // snapshots the change takes
         bool held;       // under a TUndoRevocationHold
         std::uint8_t modified;
+        bool suspended;  // taken back from inside a command that suspends snapshots
     } cases[] = {
-        {"one snapshot, full history", 1, false, 0},
-        {"two snapshots held", 2, true, 1},
+        {"one snapshot, full history", 1, false, 0, false},
+        {"two snapshots held", 2, true, 1, false},
+        {"inside a command of several steps", 1, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,7 +562,10 @@ TEST_F(UndoTest, RevokeTakesBackWhatTheSnapshotsDisplaced)
             BoardWidth += 10;
         }
         EXPECT_EQ(UndoPushCount(), count + std::uint64_t(c.pushes));
-        ASSERT_TRUE(RevokeUndoPushes(c.pushes));
+        {
+            ScopedValue<std::uint8_t> suspend(UndoSuspended, c.suspended ? std::uint8_t(1) : UndoSuspended);
+            ASSERT_TRUE(RevokeUndoPushes(c.pushes));
+        }
         EXPECT_EQ(describe(*ObjectList), before) << "the text selected again";
         EXPECT_TRUE((*ObjectList)[1]->Selected && (*ObjectList)[1]->Strokes[0]->Selected);
         EXPECT_EQ(BoardWidth, 1600000);
