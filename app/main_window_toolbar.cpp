@@ -8,7 +8,9 @@
 #include "dialogs/drc_panel.h"
 #include "app/main_window_gridmenu.h"
 #include "dialogs/control_texts.h"
+#include "edit/editcommands.h"
 #include "edit/gridcode.h"
+#include "edit/limitguard.h"
 #include "edit/presets.h"
 #include "app/tool_parameter_bar.h"
 #include "model/closesave.h"
@@ -149,6 +151,11 @@ void TForm1::BuildParameterBar()
         Controller->Hooks.ToolbarFromSelection = [this] { ToolbarFromSelection(); };
         Controller->Hooks.RestoreToolValues = [this](std::uint8_t tool) { Bar->RestoreToolValues(tool); };
     }
+    Bar->Hooks.RefuseBeyondLimits = [this](bool ownSnapshot) {
+        if (ownSnapshot && RevokeUndoPushes(1) && Controller)
+            ShowRestoredBoard(*Controller);
+        ShowLimitRefusal(this);
+    };
     Bar->Hooks.PaintInvalidAreas = [this] { View.Update(); };
     Bar->Hooks.RefreshPropertiesPanel = [] { CallHook(DesignHooks.RefreshPropertiesPanel); };
     Bar->Hooks.CtrlHeld = [] { return bool(QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier); };

@@ -4,6 +4,7 @@
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
+#include "model/elementstream.h"
 #include "model/geometry.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
@@ -11,7 +12,9 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -328,13 +331,34 @@ void TToolParameterBar::ToolbarFromSelection()
 
 void TToolParameterBar::ApplyToolbarValue(int kind)
 {
+    // After a refusal the rest of the same command (a preset sets two
+    // values) changes nothing; a later change is a change of its own.
+    if (refused_) {
+        if (UndoSuspended)
+            return;
+        if (std::any_of(ObjectList->begin(), ObjectList->end(),
+                        [](const TObjekt* e) { return e->Selected && IsObjectShown(e); }))
+            TakeSnapshot();
+    }
     const double outerRadius = inputUnits(SE_Aussen) / 2;
     const double drillRadius = inputUnits(SE_Innen) / 2;
     const std::int64_t smdX = roundToUnits(inputUnits(SE_SMDPad_X));
     const std::int64_t smdY = roundToUnits(inputUnits(SE_SMDPad_Y));
+    // What the change takes from each element it reaches, so that a change
+    // that would leave an element beyond the readers' limits (a pad grown
+    // at the far edge) can be taken back whole.
+    struct Before {
+        TObjekt* Element;
+        TFloatPoint Size;
+        std::vector<TFloatPoint> Points;
+        std::int32_t Width;
+    };
+    std::vector<Before> before;
     for (TObjekt* e : *ObjectList) {
         if (!e->Selected || !IsObjectShown(e))
             continue;
+        if (kind != tvPlating)
+            before.push_back({e, e->Size, e->Points, e->Width});
         switch (kind) {
         case tvWidth:
             if (isTrackLike(e)) {
@@ -413,8 +437,30 @@ void TToolParameterBar::ApplyToolbarValue(int kind)
             break;
         }
     }
+    const bool within = std::all_of(before.begin(), before.end(),
+                                    [](const Before& b) { return ElementWithinLimits(*b.Element); });
+    if (!within)
+        for (Before& b : before) {
+            InvalidateObject(b.Element);
+            b.Element->Size = b.Size;
+            b.Element->Points = std::move(b.Points);
+            b.Element->Width = b.Width;
+        }
     CallHook(Hooks.PaintInvalidAreas);
     CallHook(Hooks.RefreshPropertiesPanel);
+    if (!within) {
+        // The whole command goes, with its snapshot when that is the newest.
+        CallHook(Hooks.RefuseBeyondLimits, snapshot_ != 0 && snapshot_ == UndoPushCount());
+        snapshot_ = 0;
+        refused_ = true;
+    }
+}
+
+void TToolParameterBar::TakeSnapshot()
+{
+    CallHook(Hooks.BeforeChange);
+    snapshot_ = UndoPushCount();
+    refused_ = false;
 }
 
 bool TToolParameterBar::SelectionHasTracks() const
@@ -586,7 +632,7 @@ void TToolParameterBar::SE_SpinEditBackup(REzuDuroVave* input)
 {
     // A red field applies to the selection: its change is one undo step.
     if (input->EditBKColor() == QColor(255, 0, 0))
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
 }
 
 // ---------------------------------------------------------------------------
@@ -595,7 +641,7 @@ void TToolParameterBar::SE_SpinEditBackup(REzuDuroVave* input)
 void TToolParameterBar::LAForm_PopupClick(int form)
 {
     if (SelectionHasPads())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     SetPadForm(form);
     ApplyToolbarValue(tvPadForm);
 }
@@ -603,7 +649,7 @@ void TToolParameterBar::LAForm_PopupClick(int form)
 void TToolParameterBar::Durchkontaktierung1Click()
 {
     if (SelectionHasCopperPads())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     Plating = !Plating;
     SetPadForm(CurrentPadForm);
     CallHook(Hooks.UpdatePadFormMenuImages);
@@ -616,7 +662,7 @@ void TToolParameterBar::Durchkontaktierung1Click()
 void TToolParameterBar::TrackWidthPresetClick(std::int32_t width)
 {
     if (SelectionHasTracks())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     {
         ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
@@ -634,7 +680,7 @@ void TToolParameterBar::PadPresetClick(const std::string& hint)
     if (outer <= 0 || drill < 0)
         return;
     if (SelectionHasPads())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     {
         ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
@@ -655,7 +701,7 @@ void TToolParameterBar::SmdPresetClick(const std::string& hint)
     if (x <= 0 || y <= 0)
         return;
     if (SelectionHasSmdPads())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     {
         ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {
@@ -672,7 +718,7 @@ void TToolParameterBar::SmdPresetClick(const std::string& hint)
 void TToolParameterBar::SE_FlipSMDClick()
 {
     if (SelectionHasSmdPads())
-        CallHook(Hooks.BeforeChange);
+        TakeSnapshot();
     {
         ScopedValue<std::uint8_t> suspend(UndoSuspended, std::uint8_t(1));
         {

@@ -34,6 +34,11 @@ struct ToolBarHooks {
     std::function<void(int glyphIndex)> ShowPadFormGlyph;
     std::function<void()> UpdatePadFormMenuImages;
     std::function<bool()> CtrlHeld;
+    // A change of the selection was taken back because it would have left
+    // elements beyond the readers' limits: tell the user and, when the
+    // newest snapshot is the bar's own (ownSnapshot), take the command back
+    // to it.
+    std::function<void(bool ownSnapshot)> RefuseBeyondLimits;
 };
 
 // The kinds of ApplyToolbarValue.
@@ -137,6 +142,11 @@ private:
     void SmdSizeChange(int kind, REzuDuroVave* input, bool fromInput);
     void TakeSmdToolSizes();
     void ClearMixed(REzuDuroVave* input);
+    // The undo snapshot of a change of the selection.
+    void TakeSnapshot();
+
+    std::uint64_t snapshot_ = 0;  // UndoPushCount after the bar's last snapshot
+    bool refused_ = false;        // a change was refused since
 };
 
 // Every element's solder-mask opening back to the default: open on pads and

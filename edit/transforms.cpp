@@ -399,6 +399,8 @@ void MoveSelectionByStep(TBoardController& c, int direction, bool ctrlHeld)
     finishConnections(c, connections);
     if (moved == 1)
         CallHook(c.Hooks.RefreshPropertiesPanel);
+    // The step is on the undo list: undo becomes available at once.
+    CallHook(c.Hooks.UpdateCommandStates);
 }
 
 bool ChangeSelectionSide(TBoardController& c)

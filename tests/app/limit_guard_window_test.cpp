@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -478,3 +479,60 @@ TEST_F(LimitGuardWindowTest, WizardImportPanelBoardSizeAndSpecialFormsKeepTheLim
 }
 
 }  // namespace
+
+// A pad whose rim touches the limit is not grown beyond it from the tool
+// parameter bar, neither by a preset nor by a typed size: the change is
+// taken back with the message and the board, its undo and redo lists and
+// the modified mark stay as they were.
+TEST_F(LimitGuardWindowTest, ThePadSizeOfTheParameterBarKeepsTheLimits)
+{
+    AddPad(200000, -200000);
+    AddPad(kLimit - 8000, -200000);
+    // A step undone, so that there is something to redo.
+    ClickBoard(200000, -200000);
+    ASSERT_TRUE((*ObjectList)[0]->Selected);
+    Key(Qt::Key_Right);
+    ASSERT_EQ(UndoList->size(), 1u);
+    QAction* undo = form_->findChild<QAction*>(QStringLiteral("Undo"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_TRUE(undo->isEnabled()) << "a step is a change that can be undone at once";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(RedoList->size(), 1u);
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 0;
+    (*ObjectList)[1]->Selected = 1;
+    form_->ToolbarFromSelection();
+    ASSERT_EQ(form_->SE_Aussen->EditBKColor(), QColor(255, 0, 0));
+    const State before = Now();
+    ScopedMessageBoxHook boxes(IDOK);
+
+    emit form_->LA_Popup->aboutToShow();
+    QAction* largest = nullptr;
+    for (QAction* a : form_->LA_Popup->actions()) {
+        if (a->isSeparator())
+            break;
+        largest = a;
+    }
+    ASSERT_NE(largest, nullptr);
+    largest->trigger();
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+    EXPECT_TRUE(Now() == before);
+
+    Type(form_->SE_Aussen, "2.5");
+    UserKey(form_->SE_Aussen->Edit(), Qt::Key_Return, {}, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_GE(boxes.requests().size(), 2u);
+    EXPECT_TRUE(BoardWithinLimits());
+    EXPECT_FLOAT_EQ((*ObjectList)[1]->Size.X, 8000);
+
+    // A pad with room to grow takes the same size.
+    for (TObjekt* e : *ObjectList)
+        e->Selected = 0;
+    (*ObjectList)[0]->Selected = 1;
+    form_->ToolbarFromSelection();
+    const std::size_t boxesSoFar = boxes.requests().size();
+    largest->trigger();
+    EXPECT_EQ(boxes.requests().size(), boxesSoFar);
+    EXPECT_GT((*ObjectList)[0]->Size.X, 8000);
+}
