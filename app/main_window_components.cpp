@@ -13,6 +13,7 @@
 #include "dialogs/component_list_panel.h"
 #include "dialogs/macro_library_panel.h"
 #include "dialogs/parts_list_dialog.h"
+#include "edit/limitguard.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "edit/boardcontroller.h"
@@ -86,8 +87,13 @@ void TForm1::CreateComponentTools()
             BTList->RefreshList();
     };
     if (Controller)
-        Controller->Hooks.EditComponent = [](std::int16_t id) {
-            return RunComponentDialog(*ObjectList, id, true) == QDialog::Accepted;
+        Controller->Hooks.EditComponent = [this](std::int16_t id) {
+            // The caller took the snapshot; new label texts that would reach
+            // beyond the readers' limits take the whole edit back.
+            if (RunComponentDialog(*ObjectList, id, true) != QDialog::Accepted)
+                return false;
+            TLimitGuard(*Controller, TLimitGuard::Refusal::Message, 1).Keep();
+            return true;
         };
 }
 
@@ -95,11 +101,17 @@ void TForm1::EditListedComponent()
 {
     if (Tool != ToolEdit && Controller)
         Controller->SetTool(ToolEdit);
+    std::optional<TLimitGuard> guard;
+    if (Controller)
+        guard.emplace(*Controller);
     Controller ? Controller->BeforeChange() : PushUndo();
-    if (RunComponentDialog(*ObjectList, 0, true) == QDialog::Accepted)
+    if (RunComponentDialog(*ObjectList, 0, true) == QDialog::Accepted) {
+        if (guard)
+            guard->Keep();
         CallHook(DesignHooks.RefreshComponentList);
-    else
+    } else {
         DropLastUndo();
+    }
     UpdateCommandStates();
     RedrawBoard();
 }

@@ -555,6 +555,7 @@ void TBoardController::DoubleClick(TShiftState, int x, int y)
     } else if (e->Kind == KindText) {
         const std::optional<StrokeTextValues> v = Hooks.EditStrokeText ? Hooks.EditStrokeText(*e) : std::nullopt;
         if (v) {
+            TLimitGuard guard(*this);
             BeforeChange();
             InvalidateObject(e);
             e->Text = v->Text;
