@@ -14,6 +14,7 @@
 #include "model/stroketext.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
+#include "ui/menu_button.h"
 #include "ui/cursors.h"
 #include "ui/layout_spin_edit.h"
 #include "ui/panel_splitter.h"
@@ -83,6 +84,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     CreateComponentTools();
     LoadToolbarGlyphs();
     BuildKeyboard();
+    // Every button with a drop-down is drawn at rest after a command of it.
+    for (QToolButton* b : findChildren<QToolButton*>())
+        RestAfterMenu(b);
 }
 
 TForm1::~TForm1()

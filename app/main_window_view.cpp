@@ -11,7 +11,6 @@
 #include "render/boardpaint.h"
 #include "render/myagg.h"
 #include "render/scrollboxex.h"
-#include "ui/menu_button.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -98,7 +97,6 @@ void TForm1::BuildBoardView()
         zoom->setMenu(Zoom_Popup);
         zoom->setPopupMode(QToolButton::MenuButtonPopup);
         connect(zoom, &QToolButton::clicked, zoom, &QToolButton::showMenu);
-        RestAfterMenu(zoom);
     }
 
     RM_Aus->setData(0);

@@ -4,6 +4,7 @@
 #include "tests/app/shown_form_fixture.h"
 #include "tests/support/user_events.h"
 #include "model/common.h"
+#include "model/document.h"
 #include "ui/hints.h"
 #include "ui/icons.h"
 
@@ -16,6 +17,10 @@
 #include <QLayout>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,49 +110,79 @@ TEST_F(WindowGlyphsTest, ZoomButtonOpensTheZoomDropDown)
 // the button itself, with the pointer ending on the board: the button is
 // drawn as it was at rest before, not framed as under the pointer or
 // pressed.
-TEST_F(WindowGlyphsTest, ZoomButtonIsAtRestAfterACommandOfItsMenu)
+TEST_F(WindowGlyphsTest, DropDownButtonsAreAtRestAfterACommandOfTheirMenu)
 {
     ASSERT_TRUE(MakeActive(form_.get()));
-    auto* zoom = form_->findChild<QToolButton*>(QStringLiteral("TB_Zoom"));
-    ASSERT_NE(zoom, nullptr);
-    QStyleOptionToolButton option;
-    option.initFrom(zoom);
-    option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
-    option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
-    const QRect arrow = zoom->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, zoom);
+    // Two pads to turn and align, so that those commands have something to do.
+    for (float x : {200000.f, 300000.f}) {
+        TObjekt* pad = ObjectList->Add();
+        pad->InitPad({x, -200000}, LayerC1, 8000, 4000, FormRound);
+        pad->Selected = 1;
+    }
+    form_->UpdateCommandStates();
+    struct Case {
+        const char* button;
+        std::function<QAction*()> command;  // an item of its menu
+    } cases[] = {
+        {"TB_Zoom", [this] { return form_->Zoomalles1; }},
+        {"TB_Rotieren", [this] { return form_->WinkelPopup->actions().value(0); }},
+        {"TB_Ausrichten", [this] { return form_->AusrichtenPopup->actions().value(0); }},
+    };
     const QPoint board(300, 300);
-    WindowMouse(form_->PaintBox1, QEvent::MouseMove, board, Qt::NoButton, Qt::NoButton);
-    runEvents(20);
-    const QImage rest = zoom->grab().toImage();
-
-    for (QPoint at : {arrow.center(), QPoint(4, zoom->height() / 2)}) {
-        SCOPED_TRACE(at.x());
-        form_->SetZoom(0, 0, 0.001);
-        const double before = Zoom;
-        WindowMouse(zoom, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-        ASSERT_TRUE(zoom->underMouse());
-        bool chosen = false;
-        QTimer::singleShot(50, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            // Under X11 the menu's grab keeps the leave from the button: it
-            // still counts as under the pointer while the menu is open.
-            zoom->setAttribute(Qt::WA_UnderMouse, true);
-            chosen = true;
-            WindowClick(menu, menu->actionGeometry(form_->Zoomalles1).center());
-            if (menu->isVisible())
-                menu->close();
-        });
-        WindowClick(zoom, at);
-        runEvents(50);
-        ASSERT_TRUE(chosen);
-        EXPECT_NE(Zoom, before) << "Zoom board ran";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        auto* button = form_->findChild<QToolButton*>(QLatin1String(c.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        const QRect arrow =
+            button->style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, button);
         WindowMouse(form_->PaintBox1, QEvent::MouseMove, board, Qt::NoButton, Qt::NoButton);
         runEvents(20);
-        EXPECT_FALSE(zoom->underMouse());
-        EXPECT_FALSE(zoom->isDown());
-        EXPECT_TRUE(zoom->grab().toImage() == rest) << "the button is not drawn at rest";
+        const QImage rest = button->grab().toImage();
+
+        // From the arrow, and from the button where it opens the menu too.
+        const bool splitButton = button->popupMode() == QToolButton::MenuButtonPopup;
+        std::vector<QPoint> places{arrow.center()};
+        if (splitButton && std::string(c.button) == "TB_Zoom")
+            places.push_back(QPoint(4, button->height() / 2));
+        if (!splitButton)
+            places = {QPoint(button->width() / 2, button->height() / 2)};
+        for (QPoint at : places) {
+            SCOPED_TRACE(at.x());
+            form_->SetZoom(0, 0, 0.001);
+            const double zoomBefore = Zoom;
+            WindowMouse(button, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+            ASSERT_TRUE(button->underMouse());
+            QAction* command = c.command();
+            ASSERT_NE(command, nullptr);
+            bool chosen = false;
+            QTimer::singleShot(50, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                // Under X11 the menu's grab keeps the leave from the button:
+                // it still counts as under the pointer while the menu is open.
+                button->setAttribute(Qt::WA_UnderMouse, true);
+                chosen = true;
+                WindowClick(menu, menu->actionGeometry(command).center());
+                if (menu->isVisible())
+                    menu->close();
+            });
+            WindowClick(button, at);
+            runEvents(50);
+            ASSERT_TRUE(chosen);
+            if (button->objectName() == QLatin1String("TB_Zoom"))
+                EXPECT_NE(Zoom, zoomBefore) << "Zoom board ran";
+            WindowMouse(form_->PaintBox1, QEvent::MouseMove, board, Qt::NoButton, Qt::NoButton);
+            runEvents(20);
+            EXPECT_FALSE(button->underMouse());
+            EXPECT_FALSE(button->isDown());
+            EXPECT_TRUE(button->grab().toImage() == rest) << "the button is not drawn at rest";
+        }
     }
 }
 
