@@ -18,15 +18,6 @@ namespace {
 
 bool isLabel(const TObjekt* e) { return e->IsNameLabel() || e->IsValueLabel(); }
 
-// Both rectangles normalised on the fly; shared edges and corners overlap.
-bool rectsTouch(const TIntRect& a, const TIntRect& b)
-{
-    const auto lo = [](std::int32_t p, std::int32_t q) { return std::min(p, q); };
-    const auto hi = [](std::int32_t p, std::int32_t q) { return std::max(p, q); };
-    return lo(a.Left, a.Right) <= hi(b.Left, b.Right) && hi(a.Left, a.Right) >= lo(b.Left, b.Right) &&
-           lo(a.Top, a.Bottom) <= hi(b.Top, b.Bottom) && hi(a.Top, a.Bottom) >= lo(b.Top, b.Bottom);
-}
-
 }  // namespace
 
 void CopySelectionToPasteList(TBoardController& c)
@@ -222,7 +213,7 @@ int DeleteGroupsOutsideBoard(bool erase)
                     mates.end());
         for (TObjekt* m : mates)
             m->Mark = 1;
-        if (rectsTouch(ListRect(mates), board)) {
+        if (ListRectTouches(mates, board)) {
             ++p;
             continue;
         }
