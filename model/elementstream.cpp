@@ -640,6 +640,26 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
         }
 }
 
+std::size_t ObjectListBytesBound(const TObjectList& list)
+{
+    // Strings are stored in single bytes, never more than the UTF-8 ones.
+    const auto string = [](std::string_view s) {
+        return 4 + std::min(s.size(), static_cast<std::size_t>(MaxStreamStringLength));
+    };
+    std::size_t n = 4;
+    for (const TObjekt* e : list) {
+        n += kObjektHeadSize + string(e->Text) + string(e->Name()) + 4 + 4 * e->Groups.size();
+        n += 4 + 8 * e->Points.size();
+        n += 4 + 4 * e->Connections.size() + 8;  // connection or link block
+        if (e->Kind != KindText)
+            continue;
+        for (const TObjekt* stroke : e->Strokes)
+            n += kObjektHeadSize + 4 + 8 * stroke->Points.size();
+        n += 8 + 1 + 8 + string(e->Package()) + string(e->Comment()) + 1;  // placement data
+    }
+    return n;
+}
+
 void ReadObjectsV6(BinaryReader& in, TObjectList& list)
 {
     // head, two empty strings, group count
