@@ -237,6 +237,7 @@ TEST_F(BigBoardResultsTest, SavingDeletesWhatTheOutlinesPutBeyondTheBoard)
     const auto outlines = saved(true);
     EXPECT_EQ(quick.second, outlines.second);
     EXPECT_TRUE(quick.first == outlines.first) << "the documents differ";
+    EXPECT_EQ(Fnv1a(quick.first), 0x5321e241706468bbull) << "as saved before the sweep decided without outlines";
 }
 
 TEST_F(BigBoardResultsTest, DrillFileKeepsItsHoleOrder)

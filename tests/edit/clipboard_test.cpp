@@ -374,6 +374,11 @@ TEST_F(ClipboardTest, SavingDeletesTheUnitsTheOutlinesPutBeyondTheBoard)
     EXPECT_GT(ObjectList->Count(), 300) << "elements kept";
     EXPECT_EQ(quick.second, outlines.second);
     EXPECT_TRUE(quick.first == outlines.first) << "the documents differ";
+    // The document as the sweep wrote it before it decided without outlines.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : quick.first)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    EXPECT_EQ(hash, 0x363a8c613d9036aaull);
     LayoutHooks = LayoutFileHooks{};
 }
 

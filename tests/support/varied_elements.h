@@ -77,8 +77,9 @@ public:
         }
     }
 
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
-    double offset(double reach) { return std::uniform_real_distribution<double>(-reach, reach)(rng_); }
+    // Drawn from the engine's numbers directly, the same with every library.
+    int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
+    double offset(double reach) { return (rng_() / 4294967296.0 * 2 - 1) * reach; }
     template <class T>
     T pick(std::initializer_list<T> values)
     {
