@@ -456,7 +456,8 @@ bool GatherSpokes(const TObjekt& e, BoundsGatherer& g)
     return true;
 }
 
-// Contours through the key points or corners themselves.
+// A contour through the key points or corners themselves; false when they
+// lie too close together to tell.
 bool GatherCorners(const std::vector<TFloatPoint>& points, BoundsGatherer& g)
 {
     for (const TFloatPoint& p : points) {
@@ -466,15 +467,12 @@ bool GatherCorners(const std::vector<TFloatPoint>& points, BoundsGatherer& g)
     return g.Spans(SmallestCornerSpan);
 }
 
-// A line outline of the given width about the segment a-b (round or square
-// ends): it reaches both ends and stays within the width of them.
-void GatherLine(TFloatPoint a, TFloatPoint b, double width, BoundsGatherer& g)
+// An end of a line outline of the given width, round or square: the outline
+// goes round it, and no further from it than the corner of a square end.
+void GatherLineEnd(TFloatPoint p, double width, BoundsGatherer& g)
 {
-    const double reach = width / 2 * 1.415 + 2;
-    g.Reached(RoundPoint(a));
-    g.Reached(RoundPoint(b));
-    g.Within(a, reach);
-    g.Within(b, reach);
+    g.Reached(RoundPoint(p));
+    g.Within(p, width / 2 * 1.415 + 2);
 }
 
 TOutlineRectBounds PadBounds(const TObjekt& pad)
@@ -500,11 +498,13 @@ TOutlineRectBounds PadBounds(const TObjekt& pad)
     case FormRoundedV: {
         if (key.size() < 2)
             break;
-        const double width = RoundHalfEven(PointDistance(key[0], key[1])) + (TestFloodRunning == 0 ? 2.0 * PadGrowth : 0.0);
+        const double width =
+            RoundHalfEven(PointDistance(key[0], key[1])) + (TestFloodRunning == 0 ? 2.0 * PadGrowth : 0.0);
         if (!(width >= MinimumLineWidth))
             return UnknownBounds;
         g.Check(width);
-        GatherLine(key[0], key[1], width, g);
+        GatherLineEnd(key[0], width, g);
+        GatherLineEnd(key[1], width, g);
         contour = true;
         break;
     }
@@ -553,7 +553,8 @@ TOutlineRectBounds PathBounds(const TObjekt& e)
     const double width = std::max(e.Width, MinimumLineWidth);
     g.Check(width);
     for (const TFloatPoint& p : points)
-        GatherLine(p, p, width, g);
+        GatherLineEnd(p, width, g);
+    // The short line from the first point when all points are one.
     g.Within(points.front(), width + 2 * MinimumLineWidth);
     return g.Bounds();
 }
@@ -592,7 +593,7 @@ TOutlineRectBounds TextBounds(const TObjekt& text)
         any = true;
         wide = wide || stroke->Width >= MinimumLineWidth;
         for (const TFloatPoint& p : points)
-            GatherLine(p, p, stroke->Width, g);
+            GatherLineEnd(p, stroke->Width, g);
     }
     if (!any)
         return EmptyBounds;

@@ -332,8 +332,7 @@ void AddUnitsAboutTheEdges(std::uint32_t seed)
         ++component;
         ++group;
         for (int i = 0; i < n; ++i) {
-            TObjekt* e = ObjectList->Add(
-                bank.Next(FloatPoint(anchor.X + bank.offset(30000), anchor.Y + bank.offset(30000))));
+            TObjekt* e = ObjectList->Add(bank.Next(bank.Around(anchor, 30000)));
             if (ties == 1 || (ties == 3 && i < 2))
                 e->ComponentId = component;
             if (ties == 2 || (ties == 3 && i > 0)) {
@@ -378,7 +377,7 @@ TEST_F(ClipboardTest, SavingDeletesTheUnitsTheOutlinesPutBeyondTheBoard)
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (char c : quick.first)
         hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-    EXPECT_EQ(hash, 0x363a8c613d9036aaull);
+    EXPECT_EQ(hash, 0xd151c256cd422c1cull);
     LayoutHooks = LayoutFileHooks{};
 }
 

@@ -199,7 +199,7 @@ TEST_F(ListRectTouchesTest, AnswersAsTheRectangleDoes)
     for (int unit = 0; unit < 3000; ++unit) {
         TObjectList elements;
         std::vector<TObjekt*> list;
-        const TFloatPoint centre = FloatPoint(bank.offset(2.0e6), bank.offset(2.0e6));
+        const TFloatPoint centre = bank.Around({0, 0}, 2.0e6);
         const int n = 1 + bank.below(4);
         for (int i = 0; i < n; ++i) {
             list.push_back(elements.Add(bank.Next(bank.Near(centre))));

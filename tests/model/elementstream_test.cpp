@@ -133,7 +133,7 @@ TEST(ElementStream, BytesBoundHoldsTheWholeList)
     ResetCommonState();
     VariedElements bank(7);
     for (int i = 0; i < 3000; ++i) {
-        TObjekt* e = varied.Add(bank.Next(FloatPoint(bank.offset(1.0e6), bank.offset(1.0e6))));
+        TObjekt* e = varied.Add(bank.Next(bank.Around({0, 0}, 1.0e6)));
         e->Groups.assign(static_cast<std::size_t>(bank.below(3)), 5);
     }
     TObjekt* label = longStrings.Add();

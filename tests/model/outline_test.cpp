@@ -328,7 +328,7 @@ TEST_F(OutlineTest, RectangleBoundsHoldForEveryKindOfElement)
             ActiveLayer = LayerC1;
             AutoGroundPlane[LayerC1] = 1;
             const double far = bank.pick<double>({0, 0, 3.0e6, 9.0e7});
-            const TFloatPoint centre = bank.Near(FloatPoint(bank.offset(far), bank.offset(far)));
+            const TFloatPoint centre = bank.Near(bank.Around({0, 0}, far));
             const std::unique_ptr<TObjekt> e = bank.Next(centre);
             PadGrowth = g.padGrowth;
             DrcGrowSpokes = g.growSpokes;

@@ -41,7 +41,8 @@ class VariedElements {
 public:
     explicit VariedElements(std::uint32_t seed) : rng_(seed) {}
 
-    // A new element about centre, within about 60 mm of it.
+    // A new element at centre; the points of a track or zone spread up to
+    // 5 mm about it.
     std::unique_ptr<TObjekt> Next(TFloatPoint centre)
     {
         auto e = std::make_unique<TObjekt>();
@@ -73,13 +74,22 @@ public:
         switch (below(40)) {
         case 0: return FloatPoint(c.X + 4.0e8, c.Y);
         case 1: return FloatPoint(std::nan(""), c.Y);
-        default: return FloatPoint(c.X + offset(600000), c.Y + offset(600000));
+        default: return Around(c, 600000);
         }
     }
 
-    // Drawn from the engine's numbers directly, the same with every library.
+    // Drawn from the engine's numbers directly, the same with every library
+    // (so that the draws of one expression never depend on the order a
+    // compiler takes them in, each is a statement of its own).
     int below(int n) { return static_cast<int>(rng_() % static_cast<std::uint32_t>(n)); }
     double offset(double reach) { return (rng_() / 4294967296.0 * 2 - 1) * reach; }
+    // A point up to reach away from c on each axis.
+    TFloatPoint Around(TFloatPoint c, double reach)
+    {
+        const double x = c.X + offset(reach);
+        const double y = c.Y + offset(reach);
+        return FloatPoint(x, y);
+    }
     template <class T>
     T pick(std::initializer_list<T> values)
     {
@@ -118,8 +128,9 @@ private:
 
     void smdPad(TObjekt& e, TFloatPoint centre, std::uint8_t layer)
     {
-        e.InitSmdPad(centre, pick<std::int32_t>({0, 30, 500, 12000, 40000}),
-                     pick<std::int32_t>({0, 30, 500, 6000, 40000}), layer);
+        const std::int32_t sizeX = pick<std::int32_t>({0, 30, 500, 12000, 40000});
+        const std::int32_t sizeY = pick<std::int32_t>({0, 30, 500, 6000, 40000});
+        e.InitSmdPad(centre, sizeX, sizeY, layer);
         thermal(e);
         turn(e, centre);
         if (below(20) == 0)
@@ -138,14 +149,16 @@ private:
         const double spread = pick<double>({0, 0.4, 20, 3000, 50000});
         const int n = below(7);
         for (int i = 0; i < n; ++i)
-            e.Points.push_back(FloatPoint(centre.X + offset(spread), centre.Y + offset(spread)));
+            e.Points.push_back(Around(centre, spread));
     }
 
     void circle(TObjekt& e, TFloatPoint centre, std::uint8_t layer)
     {
-        e.InitCircle(centre, pick<std::int32_t>({0, 50, 5000, 40000}), pick<std::int32_t>({0, 30, 4000, 60000, -500}),
-                     layer);
-        const std::int32_t start = below(360) * 1000 + below(1000);
+        const std::int32_t outer = pick<std::int32_t>({0, 50, 5000, 40000});
+        const std::int32_t inner = pick<std::int32_t>({0, 30, 4000, 60000, -500});
+        e.InitCircle(centre, outer, inner, layer);
+        const std::int32_t degrees = below(360);
+        const std::int32_t start = degrees * 1000 + below(1000);
         e.StartAngle() = start;
         e.StopAngle() = below(4) == 0 ? start : below(360) * 1000;
         e.Filled() = below(3) == 0 ? 1 : 0;
@@ -153,9 +166,14 @@ private:
 
     void text(TObjekt& e, TFloatPoint centre, std::uint8_t layer)
     {
-        e.InitText(centre, pick<std::string>({"R12", "I", "-", ".", "WMW 0815", ""}), below(2) ? 90 * below(4) : below(360),
-                   pick<std::int32_t>({400, 10000, 15000, 60000}), pick<std::int32_t>({1, 1, 3}), 1, layer,
-                   static_cast<std::uint8_t>(below(2)), static_cast<std::uint8_t>(below(2)));
+        const std::string chars = pick<std::string>({"R12", "I", "-", ".", "WMW 0815", ""});
+        // Right angles often: a straight stroke then lies along an axis.
+        const std::int32_t rotation = below(2) ? 90 * below(4) : below(360);
+        const std::int32_t height = pick<std::int32_t>({400, 10000, 15000, 60000});
+        const std::int32_t thickness = pick<std::int32_t>({1, 1, 3});
+        const auto mirrorH = static_cast<std::uint8_t>(below(2));
+        const auto mirrorV = static_cast<std::uint8_t>(below(2));
+        e.InitText(centre, chars, rotation, height, thickness, 1, layer, mirrorH, mirrorV);
         BuildTextStrokes(e, false);
         if (below(4) == 0) {
             // Strokes narrower than usual, or of no width at all.
