@@ -4,7 +4,8 @@
 // design-rule check and connected copper run on a crowded board as well,
 // 100 000 elements on the area of the 25 000 one. After the usual table,
 // each command's median round at each size and the median ratio of the
-// rounds are printed, each with the lowest and highest beside it. Each
+// rounds are printed, each with the lowest and highest beside it, and the
+// median save of the large board over its median opening. Each
 // round runs in a process of its own, forked from one that never holds a
 // board, with the program's heap settings, and the two sizes take turns, so
 // that both meet the same state of a shared machine.
@@ -323,6 +324,37 @@ int firstInnerTrack()
 }
 SCALING_CROWDED(ConnectedCopperCrowded, nothing, [](Editor&, int) { SelectConnectedCopper(firstInnerTrack()); });
 
+// The usual table, and at its end the median round of Save at 100k over
+// that of Open at 100k, when both ran.
+class SaveOpenReporter : public SpreadTableReporter {
+public:
+    SaveOpenReporter() : SpreadTableReporter({{"25k_ms", "25k ms"}, {"100k_ms", "100k ms"}, {"ratio", "ratio"}}) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        SpreadTableReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            const std::string name = r.benchmark_name();
+            BenchSpread s;
+            if (name.rfind("BM_Save/", 0) == 0 && CountedSpread(r, "100k_ms", s))
+                save_ = s;
+            else if (name.rfind("BM_Open/", 0) == 0 && CountedSpread(r, "100k_ms", s))
+                open_ = s;
+        }
+    }
+
+    void Finalize() override
+    {
+        SpreadTableReporter::Finalize();
+        if (save_ && open_ && open_->median > 0)
+            std::printf("\nSave / Open at 100k: %.2f (medians %.2f ms / %.2f ms)\n", save_->median / open_->median,
+                        save_->median, open_->median);
+    }
+
+private:
+    std::optional<BenchSpread> save_, open_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -341,8 +373,9 @@ int main(int argc, char** argv)
     }
     benchmark::Initialize(&argc, argv);
     // After the table, for every command: the median round at each size and
-    // t(100k) / t(25k) of the rounds, each with the lowest and highest.
-    SpreadTableReporter reporter({{"25k_ms", "25k ms"}, {"100k_ms", "100k ms"}, {"ratio", "ratio"}});
+    // t(100k) / t(25k) of the rounds, each with the lowest and highest; then
+    // how many times as long as opening the large board saving it takes.
+    SaveOpenReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::error_code ec;

@@ -19,15 +19,6 @@ namespace {
 
 bool isLabel(const TObjekt* e) { return e->IsNameLabel() || e->IsValueLabel(); }
 
-// Both rectangles normalised on the fly; shared edges and corners overlap.
-bool rectsTouch(const TIntRect& a, const TIntRect& b)
-{
-    const auto lo = [](std::int32_t p, std::int32_t q) { return std::min(p, q); };
-    const auto hi = [](std::int32_t p, std::int32_t q) { return std::max(p, q); };
-    return lo(a.Left, a.Right) <= hi(b.Left, b.Right) && hi(a.Left, a.Right) >= lo(b.Left, b.Right) &&
-           lo(a.Top, a.Bottom) <= hi(b.Top, b.Bottom) && hi(a.Top, a.Bottom) >= lo(b.Top, b.Bottom);
-}
-
 }  // namespace
 
 void CopySelectionToPasteList(TBoardController& c)
@@ -199,17 +190,16 @@ int DeleteGroupsOutsideBoard(bool erase)
 {
     const TIntRect board{0, -BoardHeight, BoardWidth, 0};
     TObjectList& list = *ObjectList;
+    // The scratch mark: an element is looked at with its unit, or goes with it.
+    constexpr std::uint8_t LookedAt = 1, Goes = 2;
     for (TObjekt* e : list)
         e->Mark = 0;
-    // Elements that go are only flagged while the units are looked at, and
+    // Elements that go are only marked while the units are looked at, and
     // all go together at the end; the walk keeps the order of one that
     // removes them at once.
     const TMatesIndex index(list);
-    std::unordered_map<const TObjekt*, int> position;
-    position.reserve(static_cast<std::size_t>(list.Count()));
-    for (int i = 0; i < list.Count(); ++i)
-        position.emplace(list[i], i);
-    std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
+    std::unordered_map<const TObjekt*, int> position;  // made when a unit first goes
+    bool anyGoes = false;
     int result = 0;
     int p = 0;  // position of the element looked at
     while (p < list.Count()) {
@@ -219,12 +209,11 @@ int DeleteGroupsOutsideBoard(bool erase)
             continue;
         }
         std::vector<TObjekt*> mates = ObjectAndMates(e, &index);
-        mates.erase(std::remove_if(mates.begin(), mates.end(),
-                                   [&](const TObjekt* m) { return gone[static_cast<std::size_t>(position[m])] != 0; }),
+        mates.erase(std::remove_if(mates.begin(), mates.end(), [](const TObjekt* m) { return m->Mark == Goes; }),
                     mates.end());
         for (TObjekt* m : mates)
-            m->Mark = 1;
-        if (rectsTouch(ListRect(mates), board)) {
+            m->Mark = LookedAt;
+        if (ListRectTouches(mates, board)) {
             ++p;
             continue;
         }
@@ -232,25 +221,34 @@ int DeleteGroupsOutsideBoard(bool erase)
             result = 1;
             break;
         }
+        if (position.empty()) {
+            position.reserve(static_cast<std::size_t>(list.Count()));
+            for (int i = 0; i < list.Count(); ++i)
+                position.emplace(list[i], i);
+        }
         // The element that takes e's place in a list without the unit is
         // the one after as many remaining elements as went before e.
         int before = 0;
         for (TObjekt* m : mates) {
-            const int at = position[m];
-            gone[static_cast<std::size_t>(at)] = 1;
-            before += at < p ? 1 : 0;
+            m->Mark = Goes;
+            before += position[m] < p ? 1 : 0;
         }
+        anyGoes = true;
         ++p;
         for (;; ++p) {
-            while (p < list.Count() && gone[static_cast<std::size_t>(p)])
+            while (p < list.Count() && list[p]->Mark == Goes)
                 ++p;
             if (before == 0 || p >= list.Count())
                 break;
             --before;
         }
     }
-    if (std::find(gone.begin(), gone.end(), std::uint8_t{1}) != gone.end())
+    if (anyGoes) {
+        std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
+        for (int i = 0; i < list.Count(); ++i)
+            gone[static_cast<std::size_t>(i)] = list[i]->Mark == Goes ? 1 : 0;
         DeleteObjects(list, gone);
+    }
     for (TObjekt* e : list)
         e->Mark = 0;
     if (result == 0)

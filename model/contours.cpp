@@ -16,9 +16,6 @@ namespace {
 constexpr double Pi = std::numbers::pi;
 constexpr double TwoPi = 2 * std::numbers::pi;
 
-// Narrowest line the contours give tracks and zone edges.
-constexpr std::int32_t MinimumLineWidth = 100;
-
 std::int32_t Round(double v)
 {
     return RoundHalfEven(v);

@@ -13,6 +13,9 @@
 
 struct TObjekt;
 
+// Narrowest line the contours give tracks and zone edges.
+constexpr std::int32_t MinimumLineWidth = 100;
+
 // One point of a contour or of the isolation outline graph.
 struct TOutlineNode {
     std::uint8_t Visited = 0;  // set by the outline tracer

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "model/components.h"
 #include "model/designhooks.h"
 #include "model/geometry.h"
+#include "model/outline.h"
 #include "model/undo.h"
 
 TIntRect ComponentMarkRect(std::int16_t componentId)
@@ -76,6 +78,41 @@ TIntRect AllObjectsRect()
 
 TIntRect ListRect(const TObjectList& list) { return listRect(list); }
 TIntRect ListRect(const std::vector<TObjekt*>& list) { return listRect(list); }
+
+bool ListRectTouches(const std::vector<TObjekt*>& list, TIntRect r)
+{
+    NormalizeRect(r);
+    const bool selectedOnly = SelectedOnly != 0;
+    // The union of the outline rectangles that are not empty, u, has
+    // u.Left <= inner.Left and outer.Left <= u.Left, and so on, over the
+    // elements whose bounds are known.
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    TOutlineRectBounds::TSides inner{inf, inf, -inf, -inf}, outer{inf, inf, -inf, -inf};
+    bool known = false, unknown = false;
+    for (const TObjekt* e : list) {
+        if (selectedOnly && !e->Selected)
+            continue;
+        const TOutlineRectBounds b = OutlineRectBounds(*e);
+        if (b.State == TOutlineRectBounds::Unknown)
+            unknown = true;
+        if (b.State != TOutlineRectBounds::Known)
+            continue;
+        known = true;
+        inner = {std::min(inner.Left, b.Inner.Left), std::min(inner.Top, b.Inner.Top),
+                 std::max(inner.Right, b.Inner.Right), std::max(inner.Bottom, b.Inner.Bottom)};
+        outer = {std::min(outer.Left, b.Outer.Left), std::min(outer.Top, b.Outer.Top),
+                 std::max(outer.Right, b.Outer.Right), std::max(outer.Bottom, b.Outer.Bottom)};
+        if (inner.Left <= r.Right && inner.Right >= r.Left && inner.Top <= r.Bottom && inner.Bottom >= r.Top)
+            return true;
+    }
+    // Only empty outlines: the empty rectangle (0, 0, 0, 0).
+    if (!known && !unknown)
+        return RectsTouch(TIntRect{}, r);
+    if (known && !unknown &&
+        (outer.Left > r.Right || outer.Right < r.Left || outer.Top > r.Bottom || outer.Bottom < r.Top))
+        return false;
+    return RectsTouch(ListRect(list), r);
+}
 
 TFloatPoint SelectionCentre()
 {

@@ -115,6 +115,10 @@ TIntRect ListRect(const TObjectList& list);
 // The same over any sequence of element references (all of them, or only the
 // selected ones while SelectedOnly is set).
 TIntRect ListRect(const std::vector<TObjekt*>& list);
+// Whether ListRect(list) and r share a point (a common edge or corner
+// counts), as the rectangle itself would tell; the outlines are built only
+// where bounds from the elements' points and sizes cannot tell.
+bool ListRectTouches(const std::vector<TObjekt*>& list, TIntRect r);
 TFloatPoint SelectionCentre();
 
 // Layers.

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -568,6 +569,13 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
         out.i32(g);
     auto writePoints = [&out](const TObjekt& o) {
         out.i32(static_cast<std::int32_t>(o.Points.size()));
+        // The points as they lie in memory are their file form on a
+        // little-endian machine: x then y, each a float.
+        static_assert(sizeof(TFloatPoint) == 8 && offsetof(TFloatPoint, Y) == 4);
+        if constexpr (std::endian::native == std::endian::little) {
+            out.bytes(o.Points.data(), 8 * o.Points.size());
+            return;
+        }
         for (const TFloatPoint& p : o.Points) {
             out.f32(p.X);
             out.f32(p.Y);
@@ -603,11 +611,11 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
 {
     out.i32(list.Count());
     bool needIndex = false;
-    for (const TObjekt* e : list) {
+    WalkElements(list, WalkReads::ListsAndStrokes, [&](const TObjekt* e, int) {
         WriteToStream(out, *e);
         if ((isPadOrSmd(*e) && !e->Connections.empty()) || (e->Kind == 6 && e->Autorouted))
             needIndex = true;
-    }
+    });
     std::unordered_map<const TObjekt*, std::int32_t> index;
     if (needIndex) {
         index.reserve(static_cast<std::size_t>(list.Count()));
@@ -638,6 +646,26 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
             out.i32(padIndex(e->RoutePad1(), e->RoutePad1Serial()));
             out.i32(padIndex(e->RoutePad2(), e->RoutePad2Serial()));
         }
+}
+
+std::size_t ObjectListBytesBound(const TObjectList& list)
+{
+    // Strings are stored in single bytes, never more than the UTF-8 ones.
+    const auto string = [](std::string_view s) {
+        return 4 + std::min(s.size(), static_cast<std::size_t>(MaxStreamStringLength));
+    };
+    std::size_t n = 4;
+    WalkElements(list, WalkReads::Slots, [&](const TObjekt* e, int) {
+        n += kObjektHeadSize + string(e->Text) + string(e->Name()) + 4 + 4 * e->Groups.size();
+        n += 4 + 8 * e->Points.size();
+        n += 4 + 4 * e->Connections.size() + 8;  // connection or link block
+        if (e->Kind != KindText)
+            return;
+        for (const TObjekt* stroke : e->Strokes)
+            n += kObjektHeadSize + 4 + 8 * stroke->Points.size();
+        n += 8 + 1 + 8 + string(e->Package()) + string(e->Comment()) + 1;  // placement data
+    });
+    return n;
 }
 
 void ReadObjectsV6(BinaryReader& in, TObjectList& list)

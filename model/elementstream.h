@@ -20,6 +20,9 @@ constexpr std::size_t kObjektHeadSize = 77;
 void WriteToStream(BinaryWriter& out, const TObjekt& e);
 // A version-6 element list: count, records, connection block, link block.
 void WriteObjectList(BinaryWriter& out, const TObjectList& list);
+// At least as many bytes as WriteObjectList writes for the list, found
+// without writing it: the room to make for it beforehand.
+std::size_t ObjectListBytesBound(const TObjectList& list);
 
 // Readers of one element list; on success the elements are appended to list,
 // on failure (StreamError) list is unchanged.

@@ -27,6 +27,12 @@ inline bool RectsShareArea(const TIntRect& a, const TIntRect& b)
     return a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
 }
 
+// Both rectangles (normalised) share a point: an area, an edge or a corner.
+inline bool RectsTouch(const TIntRect& a, const TIntRect& b)
+{
+    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
+
 // Rectangles (normalised, Top above Bottom) sorted into a grid of cells
 // about as large as a typical rectangle, so that finding the ones that
 // overlap a given rectangle costs its neighbourhood instead of all of them.

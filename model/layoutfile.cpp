@@ -132,6 +132,11 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
                                            const TProjectInfo& info)
 {
     BinaryWriter out;
+    // Room for the whole file, so that the bytes are never moved on the way.
+    std::size_t bound = 4 * 4 + 3 * (ProjectTextLength + 1) + ProjectCommentLength;
+    for (const LayoutBoardRef& b : boards)
+        bound += BoardNameLength + 1 + BoardRecordSize + ObjectListBytesBound(*b.Objects);
+    out.reserve(bound);
     out.u32(FileMagicBase + FileVersion);
     out.i32(static_cast<std::int32_t>(boards.size()));
     for (const LayoutBoardRef& b : boards) {

@@ -9,6 +9,7 @@
 #include "model/common.h"
 #include "model/contours.h"
 #include "model/element.h"
+#include "model/geometry.h"
 #include "model/spokes.h"
 
 namespace {
@@ -337,4 +338,285 @@ std::vector<TFloatPoint> PolygonCrossings(const TPolygon32& a, const TPolygon32&
             return false;
         });
     return list;
+}
+
+// ---------------------------------------------------------------------------
+// Bounds of the outline rectangle without the outline
+
+namespace {
+
+// Larger coordinates, sizes and widths are left to the outline itself: the
+// fixed-point polygon saturates not far beyond them.
+constexpr double BoundsLimit = 1.0e8;
+
+// How far a side of the outline rectangle may lie from the outline point it
+// comes from: that point's own rounding, and the trip of the rectangle through
+// 16.16 fixed point and a float on the way back to length units.
+double Margin(double v)
+{
+    return 16 + std::abs(v) / 65536;
+}
+
+// Gathers the points an outline surely reaches (its rectangle holds them)
+// and the discs it surely stays within.
+class BoundsGatherer {
+public:
+    // A point the outline reaches.
+    void Reached(double x, double y)
+    {
+        valid_ = valid_ && inLimits(x) && inLimits(y);
+        inner_.Left = std::min(inner_.Left, x);
+        inner_.Right = std::max(inner_.Right, x);
+        inner_.Top = std::min(inner_.Top, y);
+        inner_.Bottom = std::max(inner_.Bottom, y);
+    }
+    void Reached(TPoint p) { Reached(p.X, p.Y); }
+    // The outline stays within reach of this point on the parts it makes
+    // about it.
+    void Within(double x, double y, double reach)
+    {
+        valid_ = valid_ && inLimits(x) && inLimits(y) && inLimits(reach);
+        outer_.Left = std::min(outer_.Left, x - reach);
+        outer_.Right = std::max(outer_.Right, x + reach);
+        outer_.Top = std::min(outer_.Top, y - reach);
+        outer_.Bottom = std::max(outer_.Bottom, y + reach);
+    }
+    void Within(TFloatPoint p, double reach) { Within(p.X, p.Y, reach); }
+    // A value that steers the outline; far beyond the limit, nothing is told.
+    void Check(double v) { valid_ = valid_ && inLimits(v); }
+
+    // The bounds, once the outline is known to reach and stay within the
+    // points given, and its rectangle not to be empty.
+    TOutlineRectBounds Bounds() const
+    {
+        TOutlineRectBounds b;
+        if (!valid_ || inner_.Left > inner_.Right)
+            return b;
+        b.State = TOutlineRectBounds::Known;
+        b.Inner = {inner_.Left + Margin(inner_.Left), inner_.Top + Margin(inner_.Top),
+                   inner_.Right - Margin(inner_.Right), inner_.Bottom - Margin(inner_.Bottom)};
+        b.Outer = {outer_.Left - Margin(outer_.Left), outer_.Top - Margin(outer_.Top),
+                   outer_.Right + Margin(outer_.Right), outer_.Bottom + Margin(outer_.Bottom)};
+        return b;
+    }
+    // Whether the points reached span at least `span` on both axes.
+    bool Spans(double span) const
+    {
+        return inner_.Right - inner_.Left >= span && inner_.Bottom - inner_.Top >= span;
+    }
+
+private:
+    static bool inLimits(double v) { return std::abs(v) <= BoundsLimit; }  // false for NaN
+    static constexpr double Inf = std::numeric_limits<double>::infinity();
+    TOutlineRectBounds::TSides inner_{Inf, Inf, -Inf, -Inf};
+    TOutlineRectBounds::TSides outer_{Inf, Inf, -Inf, -Inf};
+    bool valid_ = true;
+};
+
+constexpr TOutlineRectBounds UnknownBounds{};
+constexpr TOutlineRectBounds EmptyBounds{TOutlineRectBounds::Empty, {}, {}};
+
+// Points an outline reaches that span less than this on either axis may give
+// a rectangle without area (rounded, it may have none): left to the outline.
+constexpr double SmallestCornerSpan = 64;
+
+// The thermal spokes the outline gives a pad or SMD pad, when it gives any:
+// each a strip from the pad's centre, never longer than the diagonal of the
+// pad's box widened by its clearance and the spoke's reach beyond it.
+bool DrawsSpokes(const TObjekt& e)
+{
+    return e.HasThermal() && SuppressThermals == 0 && e.Thermal != 0 && (e.Spokes & 0xFF) != 0;
+}
+
+bool GatherSpokes(const TObjekt& e, BoundsGatherer& g)
+{
+    if (!DrawsSpokes(e))
+        return true;
+    const double overlap = std::abs(e.Forced != 0 ? 500 * PrintUnitFactor : 500.0);
+    const double c = e.Clearance;
+    g.Check(overlap);
+    if (e.Kind == KindPad) {
+        const double r = e.Size.X + (DrcGrowSpokes != 0 ? PadGrowth : 0);
+        // A negative radius or clearance turns the diagonal spokes of long
+        // pads in ways the bound below does not follow.
+        if (!(r > 0) || c < 0)
+            return false;
+        const double w = PadSpokeWidth(e, r);
+        g.Check(r);
+        g.Check(w);
+        g.Within(e.Pos, (c + 2 * r) * 1.415 + std::abs(w) + overlap + 2);
+        return true;
+    }
+    TFloatPoint centre = e.Pos;
+    e.Centre(centre);
+    const double hx = std::abs(e.Size.X) / 2.0 + std::abs(c), hy = std::abs(e.Size.Y) / 2.0 + std::abs(c);
+    g.Check(hx);
+    g.Check(hy);
+    g.Within(centre, std::hypot(hx, hy) + overlap + std::abs(SmdSpokeWidth(e)) + 2);
+    return true;
+}
+
+// A contour through the key points or corners themselves; false when they
+// lie too close together to tell.
+bool GatherCorners(const std::vector<TFloatPoint>& points, BoundsGatherer& g)
+{
+    for (const TFloatPoint& p : points) {
+        g.Reached(RoundPoint(p));
+        g.Within(p, 2);
+    }
+    return g.Spans(SmallestCornerSpan);
+}
+
+// An end of a line outline of the given width, round or square: the outline
+// goes round it, and no further from it than the corner of a square end.
+void GatherLineEnd(TFloatPoint p, double width, BoundsGatherer& g)
+{
+    g.Reached(RoundPoint(p));
+    g.Within(p, width / 2 * 1.415 + 2);
+}
+
+TOutlineRectBounds PadBounds(const TObjekt& pad)
+{
+    BoundsGatherer g;
+    const std::vector<TFloatPoint>& key = pad.Points;
+    bool contour = false;  // the pad's own contour, spokes aside
+    switch (pad.Form) {
+    case FormRound: {
+        if (key.size() < 2)
+            break;
+        // A full circle of at least 12 points about the centre.
+        const double diameter = PointDistance(key[0], key[1]);
+        if (!(diameter >= MinimumLineWidth) || !(pad.Size.X >= 0))
+            return UnknownBounds;
+        g.Check(pad.Size.X);
+        g.Reached(RoundPoint(pad.Pos));
+        g.Within(pad.Pos, diameter / 2 + 2);
+        contour = true;
+        break;
+    }
+    case FormRoundedH:
+    case FormRoundedV: {
+        if (key.size() < 2)
+            break;
+        const double width =
+            RoundHalfEven(PointDistance(key[0], key[1])) + (TestFloodRunning == 0 ? 2.0 * PadGrowth : 0.0);
+        if (!(width >= MinimumLineWidth))
+            return UnknownBounds;
+        g.Check(width);
+        GatherLineEnd(key[0], width, g);
+        GatherLineEnd(key[1], width, g);
+        contour = true;
+        break;
+    }
+    case FormSquare:
+    case FormRectH:
+        if (DrcCornerCut != 0)
+            return UnknownBounds;
+        [[fallthrough]];
+    case FormOctagon:
+    case FormOctagonH:
+    case FormOctagonV:
+    case FormRectV:
+        if (key.empty())
+            break;
+        if (!GatherCorners(key, g))
+            return UnknownBounds;
+        contour = true;
+        break;
+    default:
+        break;
+    }
+    if (!GatherSpokes(pad, g))
+        return UnknownBounds;
+    if (!contour)
+        return DrawsSpokes(pad) ? UnknownBounds : EmptyBounds;
+    return g.Bounds();
+}
+
+TOutlineRectBounds SmdPadBounds(const TObjekt& smd)
+{
+    BoundsGatherer g;
+    if (DrcCornerCut != 0 || smd.Points.empty() || !GatherCorners(smd.Points, g) || !GatherSpokes(smd, g))
+        return UnknownBounds;
+    return g.Bounds();
+}
+
+// Zones and tracks: a line of at least the narrowest width along every edge,
+// the closing edge of a zone too; a track of one point, or of equal points,
+// gets a short line from it.
+TOutlineRectBounds PathBounds(const TObjekt& e)
+{
+    const std::vector<TFloatPoint>& points = e.Points;
+    if (points.empty())
+        return EmptyBounds;
+    BoundsGatherer g;
+    const double width = std::max(e.Width, MinimumLineWidth);
+    g.Check(width);
+    for (const TFloatPoint& p : points)
+        GatherLineEnd(p, width, g);
+    // The short line from the first point when all points are one.
+    g.Within(points.front(), width + 2 * MinimumLineWidth);
+    return g.Bounds();
+}
+
+TOutlineRectBounds CircleBounds(const TObjekt& circle)
+{
+    const double R = circle.Size.X;
+    double r = circle.Size.Y;
+    if (R - r < MinimumLineWidth)
+        r = R - MinimumLineWidth;
+    BoundsGatherer g;
+    g.Check(R);
+    g.Check(r);
+    // Ring and end caps (or sector and bar) stay within the larger radius.
+    // The end cap at the start (a full circle of at least 8 points), or the
+    // bar of a filled circle, reaches the middle of the ring's width at the
+    // start angle, and is at least the narrowest line wide.
+    g.Within(circle.Pos, std::max(std::abs(R), std::abs(r)) + 3);
+    const double a = circle.StartAngle() / 1000.0 * Pi / 180;
+    const double m = r + (R - r) / 2;
+    g.Reached(circle.Pos.X + std::cos(a) * m, circle.Pos.Y + std::sin(a) * m);
+    return g.Bounds();
+}
+
+TOutlineRectBounds TextBounds(const TObjekt& text)
+{
+    BoundsGatherer g;
+    bool any = false, wide = false;
+    for (const TObjekt* stroke : text.Strokes) {
+        const std::vector<TFloatPoint>& points = stroke->Points;
+        if (points.size() < 2)
+            continue;
+        // A negative width gives end caps that may not reach round the ends.
+        if (stroke->Width < 0)
+            return UnknownBounds;
+        any = true;
+        wide = wide || stroke->Width >= MinimumLineWidth;
+        for (const TFloatPoint& p : points)
+            GatherLineEnd(p, stroke->Width, g);
+    }
+    if (!any)
+        return EmptyBounds;
+    // Narrower strokes along one line may make a rectangle without area.
+    return wide || g.Spans(SmallestCornerSpan) ? g.Bounds() : UnknownBounds;
+}
+
+}  // namespace
+
+TOutlineRectBounds OutlineRectBounds(const TObjekt& e)
+{
+    // A stand-in for the outline (tests) is asked itself.
+    if (OutlineFixedBounds)
+        return UnknownBounds;
+    if (e.IsHiddenLabel())
+        return EmptyBounds;
+    switch (e.Kind) {
+    case KindPad: return PadBounds(e);
+    case KindSmdPad: return SmdPadBounds(e);
+    case KindZone:
+    case KindTrack: return PathBounds(e);
+    case KindCircle: return CircleBounds(e);
+    case KindText: return TextBounds(e);
+    default: return EmptyBounds;  // no outline at all
+    }
 }

@@ -13,6 +13,8 @@
 #include "model/types.h"
 #include "platform/polygon32.h"
 
+struct TObjekt;
+
 // A rectangle of four floats; normalised means X1 <= X2 and Y1 <= Y2.
 struct TFloatRect {
     float X1 = 0.0f;
@@ -44,3 +46,24 @@ void AddSegmentCrossings(TFloatPoint p1, TFloatPoint p2, const TPolygon32& polyg
 // The points where edges of a cross edges of b; empty when one lies inside
 // the other or either is empty.
 std::vector<TFloatPoint> PolygonCrossings(const TPolygon32& a, const TPolygon32& b);
+
+// What an element's points and sizes tell of its outline rectangle
+// (TObjekt::GetOutlineRect) without building the outline: Empty when the
+// outline certainly has no points, Known with bounds of each side when the
+// rectangle certainly is not empty, Unknown otherwise (only the outline itself
+// can tell).
+struct TOutlineRectBounds {
+    enum TState : std::uint8_t { Unknown, Empty, Known };
+    // Rectangle sides in length units; Left <= Right and Top <= Bottom need
+    // not hold.
+    struct TSides {
+        double Left = 0.0, Top = 0.0, Right = 0.0, Bottom = 0.0;
+    };
+    TState State = Unknown;
+    // With Known, for the outline rectangle r: Outer.Left <= r.Left <=
+    // Inner.Left and Inner.Right <= r.Right <= Outer.Right, and the same for
+    // Top and Bottom. Inner comes from points the outline surely reaches, so
+    // it may be a single point, or turned inside out by the rounding margin.
+    TSides Outer, Inner;
+};
+TOutlineRectBounds OutlineRectBounds(const TObjekt& e);

@@ -162,23 +162,25 @@ std::string BinaryReader::raw(std::size_t n)
     return s;
 }
 
-void BinaryWriter::u16(std::uint16_t v)
+namespace {
+
+// The N low bytes of v, little-endian, appended in one step.
+template <std::size_t N>
+void appendLittleEndian(std::vector<std::uint8_t>& buf, std::uint64_t v)
 {
-    buf_.push_back(static_cast<std::uint8_t>(v));
-    buf_.push_back(static_cast<std::uint8_t>(v >> 8));
+    std::uint8_t b[N];
+    for (std::size_t i = 0; i < N; ++i)
+        b[i] = static_cast<std::uint8_t>(v >> (8 * i));
+    buf.insert(buf.end(), b, b + N);
 }
 
-void BinaryWriter::u32(std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+}  // namespace
 
-void BinaryWriter::u64(std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i)
-        buf_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+void BinaryWriter::u16(std::uint16_t v) { appendLittleEndian<2>(buf_, v); }
+
+void BinaryWriter::u32(std::uint32_t v) { appendLittleEndian<4>(buf_, v); }
+
+void BinaryWriter::u64(std::uint64_t v) { appendLittleEndian<8>(buf_, v); }
 
 void BinaryWriter::f32(float v)
 {

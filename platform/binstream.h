@@ -130,6 +130,8 @@ public:
     std::vector<std::uint8_t>& data() { return buf_; }
     std::vector<std::uint8_t> take() { return std::move(buf_); }
     std::size_t size() const { return buf_.size(); }
+    // Room for n bytes in all, so that writing up to them moves nothing.
+    void reserve(std::size_t n) { buf_.reserve(n); }
 
     void u8(std::uint8_t v) { buf_.push_back(v); }
     void i8(std::int8_t v) { u8(static_cast<std::uint8_t>(v)); }

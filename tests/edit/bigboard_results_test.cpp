@@ -34,6 +34,7 @@
 #include "platform/messagebox.h"
 #include "render/boardview.h"
 #include "render/myagg.h"
+#include "tests/support/varied_elements.h"
 
 namespace {
 
@@ -208,6 +209,37 @@ TEST_F(BigBoardResultsTest, EditCommandsLeaveTheDocumentsTheyAlwaysLeft)
 
 // The drill file orders the holes of each tool nearest first; on the
 // 100 000-element board (about 16 000 holes) it is the file it always was.
+TEST_F(BigBoardResultsTest, SavingDeletesWhatTheOutlinesPutBeyondTheBoard)
+{
+    // Elements moved off the board by steps of all sizes, some units then
+    // wholly beyond it, some across its edge: saving deletes the same units
+    // and writes the same bytes as when the outlines decide every unit.
+    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    auto saved = [this](bool outlinesOnly) {
+        FreshBoard();
+        const double w = BoardWidth, h = BoardHeight;
+        int k = 0;
+        for (TObjekt* e : *ObjectList) {
+            ++k;
+            if (k % 3 == 0)
+                e->Move(-w * (k % 7) / 12.0, 0);
+            else if (k % 5 == 0)
+                e->Move(w * (k % 11) / 20.0, h * (k % 13) / 25.0);
+        }
+        const ScopedValue<OutlineBoundsFn> outlines(OutlineFixedBounds,
+                                                    outlinesOnly ? OutlineBoundsFn(BuiltOutlineBounds) : nullptr);
+        EXPECT_TRUE(WriteDocument((folder_ / "saved.bvl6").string()));
+        return std::make_pair(ReadAll(folder_ / "saved.bvl6"), ObjectList->Count());
+    };
+    const auto quick = saved(false);
+    EXPECT_LT(quick.second, N * 0.95);
+    EXPECT_GT(quick.second, N * 0.5);
+    const auto outlines = saved(true);
+    EXPECT_EQ(quick.second, outlines.second);
+    EXPECT_TRUE(quick.first == outlines.first) << "the documents differ";
+    EXPECT_EQ(Fnv1a(quick.first), 0x5321e241706468bbull) << "as saved before the sweep decided without outlines";
+}
+
 TEST_F(BigBoardResultsTest, DrillFileKeepsItsHoleOrder)
 {
     FreshBoard(100000);

@@ -23,6 +23,7 @@
 #include "model/layoutfile.h"
 #include "platform/messagebox.h"
 #include "render/connections.h"
+#include "tests/support/varied_elements.h"
 
 namespace {
 
@@ -304,6 +305,80 @@ TEST_F(ClipboardTest, GroupsOutsideTheBoardTouchingKeptBeyondRemoved)
         for (TObjekt* e : *ObjectList)
             EXPECT_EQ(e->Mark, 0);
     }
+}
+
+// The board with units of elements of every kind inside it, beyond it and
+// across its edges and corners: single elements, components, groups (some
+// nested) and both together, made the same for the same seed.
+void AddUnitsAboutTheEdges(std::uint32_t seed)
+{
+    VariedElements bank(seed);
+    const double w = BoardWidth, h = BoardHeight;
+    std::int16_t component = 100;
+    std::int32_t group = 100;
+    for (int unit = 0; unit < 700; ++unit) {
+        // Along an edge, across it by up to 8 mm either way.
+        const double along = bank.offset(0.6), across = bank.offset(80000);
+        TFloatPoint anchor;
+        switch (bank.below(5)) {
+        case 0: anchor = FloatPoint(across, -h / 2 + along * h); break;
+        case 1: anchor = FloatPoint(w + across, -h / 2 + along * h); break;
+        case 2: anchor = FloatPoint(w / 2 + along * w, across); break;
+        case 3: anchor = FloatPoint(w / 2 + along * w, -h + across); break;
+        default: anchor = FloatPoint(w + across, -h - bank.offset(80000)); break;
+        }
+        const int n = 1 + bank.below(4);
+        const int ties = n > 1 ? bank.below(4) : 0;  // none, component, group, both
+        ++component;
+        ++group;
+        for (int i = 0; i < n; ++i) {
+            TObjekt* e = ObjectList->Add(bank.Next(bank.Around(anchor, 30000)));
+            if (ties == 1 || (ties == 3 && i < 2))
+                e->ComponentId = component;
+            if (ties == 2 || (ties == 3 && i > 0)) {
+                if (bank.below(3) == 0)
+                    e->Groups.push_back(group + 5000);
+                e->Groups.push_back(group);
+            }
+        }
+    }
+}
+
+TEST_F(ClipboardTest, SavingDeletesTheUnitsTheOutlinesPutBeyondTheBoard)
+{
+    // Whether a unit meets the board is decided without the outlines where
+    // that is safe: the very same units go, and the document is written
+    // byte for byte as when the outlines decide everything.
+    ActiveLayer = LayerC1;
+    AutoGroundPlane[LayerC1] = 1;
+    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("bv_sweep_" + std::to_string(::getpid()) + ".bvl6"))
+                                 .string();
+    auto saved = [&](bool outlinesOnly) {
+        ObjectList->Clear();
+        AddUnitsAboutTheEdges(63);
+        const int before = ObjectList->Count();
+        const ScopedValue<OutlineBoundsFn> outlines(OutlineFixedBounds,
+                                                    outlinesOnly ? OutlineBoundsFn(BuiltOutlineBounds) : nullptr);
+        EXPECT_EQ(DeleteGroupsOutsideBoard(false), 1);
+        EXPECT_TRUE(WriteDocument(file));
+        std::ifstream in(file, std::ios::binary);
+        return std::make_pair(std::string(std::istreambuf_iterator<char>(in), {}), before - ObjectList->Count());
+    };
+    const auto quick = saved(false);
+    const auto outlines = saved(true);
+    std::filesystem::remove(file);
+    EXPECT_GT(quick.second, 300) << "elements deleted";
+    EXPECT_GT(ObjectList->Count(), 300) << "elements kept";
+    EXPECT_EQ(quick.second, outlines.second);
+    EXPECT_TRUE(quick.first == outlines.first) << "the documents differ";
+    // The document as the sweep wrote it before it decided without outlines.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (char c : quick.first)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    EXPECT_EQ(hash, 0xd151c256cd422c1cull);
+    LayoutHooks = LayoutFileHooks{};
 }
 
 // ---------------------------------------------------------------------------

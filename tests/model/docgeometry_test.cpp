@@ -9,6 +9,7 @@
 #include "board_fixture.h"
 #include "model/components.h"
 #include "model/geometry.h"
+#include "tests/support/varied_elements.h"
 
 namespace {
 
@@ -184,3 +185,53 @@ TEST_F(DocGeometryTest, ComponentReferencePoint)
 }
 
 }  // namespace
+
+// Units of elements of every kind against rectangles at gaps from every side
+// of them: the quick answer is the rectangle's own.
+class ListRectTouchesTest : public BoardFixture {};
+
+TEST_F(ListRectTouchesTest, AnswersAsTheRectangleDoes)
+{
+    ActiveLayer = LayerC1;
+    AutoGroundPlane[LayerC1] = 1;
+    VariedElements bank(1063);
+    int touching = 0, apart = 0;
+    for (int unit = 0; unit < 3000; ++unit) {
+        TObjectList elements;
+        std::vector<TObjekt*> list;
+        const TFloatPoint centre = bank.Around({0, 0}, 2.0e6);
+        const int n = 1 + bank.below(4);
+        for (int i = 0; i < n; ++i) {
+            list.push_back(elements.Add(bank.Next(bank.Near(centre))));
+            list.back()->Selected = static_cast<std::uint8_t>(bank.below(2));
+        }
+        const ScopedValue<std::uint8_t> selectedOnly(SelectedOnly, bank.below(4) == 0 ? 1 : 0);
+        const TIntRect u = ListRect(list);
+        // A rectangle beside a side or a corner of the union, at a gap (a
+        // negative one overlaps), or one across the gap between two of its
+        // elements; given either way round.
+        const std::int32_t gap = bank.pick<std::int32_t>({-30000, -500, -17, -1, 0, 1, 17, 500, 30000});
+        const std::int32_t big = 4000000;
+        const std::int32_t midX = u.Left / 2 + u.Right / 2, midY = u.Top / 2 + u.Bottom / 2;
+        TIntRect r;
+        switch (bank.below(6)) {
+        case 0: r = {u.Left - gap - big, midY - 10, u.Left - gap, midY + 10}; break;
+        case 1: r = {u.Right + gap, u.Top - big, u.Right + gap + big, u.Bottom + big}; break;
+        case 2: r = {midX, u.Bottom + gap, midX + 1, u.Bottom + gap + big}; break;
+        case 3: r = {u.Left - big, u.Top - gap - big, u.Right, u.Top - gap}; break;
+        case 4: r = {u.Right + gap, u.Bottom + gap, u.Right + gap + big, u.Bottom + gap + big}; break;
+        default: r = {midX - 100, midY - 100, midX + 100, midY + 100}; break;
+        }
+        if (bank.below(2))
+            r = {r.Right, r.Bottom, r.Left, r.Top};
+        TIntRect normal = r;
+        NormalizeRect(normal);
+        const bool expected = RectsTouch(u, normal);
+        (expected ? touching : apart) += 1;
+        EXPECT_EQ(ListRectTouches(list, r), expected)
+            << "unit " << unit << " of " << n << ", union " << u.Left << " " << u.Top << " " << u.Right << " "
+            << u.Bottom << ", rectangle " << r.Left << " " << r.Top << " " << r.Right << " " << r.Bottom;
+    }
+    EXPECT_GT(touching, 500);
+    EXPECT_GT(apart, 500);
+}

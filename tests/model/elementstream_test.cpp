@@ -8,6 +8,7 @@
 #include "model/elementstream.h"
 #include "model/element.h"
 #include "platform/binstream.h"
+#include "tests/support/varied_elements.h"
 
 namespace {
 
@@ -121,6 +122,30 @@ TEST(ElementStream, VersionSixRoundTripIsByteIdentical)
     EXPECT_EQ(back[6]->PlaceRotation(), 12.5);
     ASSERT_EQ(back[6]->Strokes.Count(), 1);
     EXPECT_EQ(back[6]->Strokes[0]->Points.size(), 2u);
+}
+
+TEST(ElementStream, BytesBoundHoldsTheWholeList)
+{
+    // The room made before writing a list is never too small (the bytes
+    // would be moved on the way) and not much too large.
+    TObjectList kinds, varied, longStrings, none;
+    buildAllKinds(kinds);
+    ResetCommonState();
+    VariedElements bank(7);
+    for (int i = 0; i < 3000; ++i) {
+        TObjekt* e = varied.Add(bank.Next(bank.Around({0, 0}, 1.0e6)));
+        e->Groups.assign(static_cast<std::size_t>(bank.below(3)), 5);
+    }
+    TObjekt* label = longStrings.Add();
+    label->InitText({0, 0}, std::string(400, 'X'), 0, 20000, 1, 1, 2, 0, 0);
+    label->LabelBits() = 1;
+    label->EnsureRare().Package = std::string(300, '\xE4');  // not UTF-8: one '?' a byte
+    label->SetName("\xE2\x82\xAC uro");                      // three bytes, one stored
+    for (const TObjectList* list : {&kinds, &varied, &longStrings, &none}) {
+        const std::size_t written = writeList(*list).size();
+        EXPECT_GE(ObjectListBytesBound(*list), written);
+        EXPECT_LE(ObjectListBytesBound(*list), written * 1.25 + 100);
+    }
 }
 
 TEST(ElementStream, HeadLayout)

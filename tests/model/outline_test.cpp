@@ -10,13 +10,19 @@
 
 #include "model/geometry.h"
 #include "model/element.h"
+#include "model/stroketext.h"
+#include "tests/support/varied_elements.h"
 
 namespace {
 
 class OutlineTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetCommonState(); }
-    void TearDown() override { ResetCommonState(); }
+    void TearDown() override
+    {
+        ResetCommonState();
+        OutlineFixedBounds = nullptr;
+    }
 };
 
 // Millimetres in polygon units at scale 1.
@@ -294,3 +300,104 @@ TEST_F(OutlineTest, SegmentsAgainstAPolygon)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Bounds of the outline rectangle found without the outline
+
+struct GlobalsCase {
+    const char* name;
+    std::int32_t padGrowth;
+    std::uint8_t growSpokes, suppressThermals, floodTest;
+};
+
+TEST_F(OutlineTest, RectangleBoundsHoldForEveryKindOfElement)
+{
+    // Whatever the bounds claim must hold for the rectangle the outline
+    // gives: Empty an empty rectangle, Known a rectangle that is not empty
+    // with each side between its two bounds. Far from the origin too, where
+    // the rectangle's trip through a float rounds it.
+    const GlobalsCase globals[] = {
+        {"as saved", 0, 0, 0, 0},
+        {"grown for the rule check", 2000, 1, 0, 0},
+        {"spokes left out", -3000, 0, 1, 1},
+    };
+    int known = 0, empty = 0, unknown = 0;
+    for (const GlobalsCase& g : globals) {
+        VariedElements bank(63);
+        for (int i = 0; i < 5000; ++i) {
+            ActiveLayer = LayerC1;
+            AutoGroundPlane[LayerC1] = 1;
+            const double far = bank.pick<double>({0, 0, 3.0e6, 9.0e7});
+            const TFloatPoint centre = bank.Near(bank.Around({0, 0}, far));
+            const std::unique_ptr<TObjekt> e = bank.Next(centre);
+            PadGrowth = g.padGrowth;
+            DrcGrowSpokes = g.growSpokes;
+            SuppressThermals = g.suppressThermals;
+            TestFloodRunning = g.floodTest;
+            const TOutlineRectBounds b = OutlineRectBounds(*e);
+            const TIntRect r = e->GetOutlineRect();
+            const bool rectEmpty = r.Left >= r.Right || r.Top >= r.Bottom;
+            SCOPED_TRACE(testing::Message() << g.name << ", element " << i << ": kind " << int(e->Kind) << " form "
+                                            << int(e->Form) << " at " << e->Pos.X << "/" << e->Pos.Y << " size "
+                                            << e->Size.X << "/" << e->Size.Y << " width " << e->Width << " points "
+                                            << e->Points.size() << ", rectangle " << r.Left << " " << r.Top << " "
+                                            << r.Right << " " << r.Bottom);
+            switch (b.State) {
+            case TOutlineRectBounds::Empty:
+                ++empty;
+                EXPECT_TRUE(rectEmpty);
+                break;
+            case TOutlineRectBounds::Known:
+                ++known;
+                EXPECT_FALSE(rectEmpty);
+                EXPECT_LE(b.Outer.Left, r.Left);
+                EXPECT_LE(r.Left, b.Inner.Left);
+                EXPECT_LE(b.Inner.Right, r.Right);
+                EXPECT_LE(r.Right, b.Outer.Right);
+                EXPECT_LE(b.Outer.Top, r.Top);
+                EXPECT_LE(r.Top, b.Inner.Top);
+                EXPECT_LE(b.Inner.Bottom, r.Bottom);
+                EXPECT_LE(r.Bottom, b.Outer.Bottom);
+                break;
+            case TOutlineRectBounds::Unknown: ++unknown; break;
+            }
+        }
+    }
+    // Most elements of the bank are ordinary ones: the bounds tell of them.
+    EXPECT_GT(known, 3 * unknown);
+    EXPECT_GT(empty, 500);
+}
+
+TEST_F(OutlineTest, RectangleBoundsOfOrdinaryElementsAreKnown)
+{
+    // The elements a board is made of are decided without their outlines.
+    auto pad = std::make_unique<TObjekt>();
+    auto smd = std::make_unique<TObjekt>();
+    auto circle = std::make_unique<TObjekt>();
+    auto text = std::make_unique<TObjekt>();
+    std::vector<TObjekt*> all{pad.get(), smd.get(), circle.get(), text.get()};
+    for (std::uint8_t form = FormRound; form <= FormRectV; ++form) {
+        pad->InitPad({1000, 2000}, LayerC1, 8000, 4000, form);
+        const ScopedValue<double> angle(RotationAngle, 30);
+        pad->Rotate({0, 0});
+        EXPECT_EQ(OutlineRectBounds(*pad).State, TOutlineRectBounds::Known) << "form " << int(form);
+    }
+    smd->InitSmdPad({0, 0}, 12000, 6000, LayerC1);
+    circle->InitCircle({0, 0}, 5000, 4000, LayerS1);
+    text->InitText({0, 0}, "R1", 90, 15000, 1, 1, LayerS1, 0, 0);
+    BuildTextStrokes(*text, false);
+    for (const TObjekt* e : all)
+        EXPECT_EQ(OutlineRectBounds(*e).State, TOutlineRectBounds::Known) << "kind " << int(e->Kind);
+    for (const auto& points : {std::vector<TFloatPoint>{{0, 0}}, std::vector<TFloatPoint>{{0, 0}, {5000, 0}}})
+        for (bool zone : {false, true}) {
+            std::unique_ptr<TObjekt> path = Track(0, points);
+            if (zone)
+                path->Kind = KindZone;
+            EXPECT_EQ(OutlineRectBounds(*path).State, TOutlineRectBounds::Known) << points.size() << " points";
+        }
+    // A stand-in for the outline is asked itself.
+    OutlineFixedBounds = [](const TObjekt&, std::int32_t&, std::int32_t&, std::int32_t&, std::int32_t&) {
+        return false;
+    };
+    EXPECT_EQ(OutlineRectBounds(*pad).State, TOutlineRectBounds::Unknown);
+}
