@@ -3,9 +3,9 @@
 // parameters runs on its current board (moves by grid steps, step-and-repeat
 // in tiles and on a circle, turning, mirroring, a macro saved from the
 // selection and placed again); then the autosave copy and the document are
-// written as the program writes them and read back. The writers refusing the
-// document or the macro, or the readers refusing what was written, is a
-// finding.
+// written as the program writes them and read back. The document writer
+// refusing what the commands left, the macro writer and reader disagreeing,
+// or a reader refusing what was written, is a finding.
 //
 // Input: one byte with the number of commands (up to 6), 13 bytes per command
 // (a byte for what it does, modulo 6, and on which selection, divided by 6:
