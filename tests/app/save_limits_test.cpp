@@ -6,6 +6,7 @@
 
 #include "tests/app/modal_answer.h"
 #include "tests/app/user_form_fixture.h"
+#include "tests/support/element_lists.h"
 #include "app/settings.h"
 #include "edit/toolmodes.h"
 #include "model/boards.h"
@@ -49,28 +50,14 @@ protected:
     }
 
     std::string file(const char* name) const { return dir_.path().toStdString() + "/" + name; }
-    static TObjekt* addPad(TObjectList& list, float x, float y)
-    {
-        TObjekt* e = list.Add();
-        e->InitPad({x, y}, LayerC1, 18000, 6000, FormRound);
-        return e;
-    }
-    static std::vector<int> selected(const TObjectList& list)
-    {
-        std::vector<int> out;
-        for (int i = 0; i < list.Count(); ++i)
-            if (list[i]->Selected)
-                out.push_back(i);
-        return out;
-    }
     // Board 1 and Board 2 with two pads each, the second one current.
     void twoBoards()
     {
-        addPad(*ObjectList, 100000, -100000);
-        addPad(*ObjectList, 200000, -100000);
+        AddRoundPad(*ObjectList, 100000, -100000);
+        AddRoundPad(*ObjectList, 200000, -100000);
         AddBoard("Board 2", 1600000, 1000000);
-        addPad(*ObjectList, 300000, -300000);
-        addPad(*ObjectList, 400000, -300000);
+        AddRoundPad(*ObjectList, 300000, -300000);
+        AddRoundPad(*ObjectList, 400000, -300000);
         form_->RedrawBoard();
     }
     // The keys of the board go where a click on its ruler puts the focus;
@@ -158,7 +145,7 @@ TEST_F(SaveLimitsTest, FarElementOnAnotherBoardStopsSaveSaveAsAndAutosave)
         EXPECT_EQ(readFileBytes(s.file), before);
         EXPECT_EQ(form_->TabSet->currentIndex(), 0);
         EXPECT_EQ(ActiveBoard, 0);
-        EXPECT_EQ(selected(*ObjectList), std::vector<int>{1});
+        EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{1});
         EXPECT_EQ(Tool, ToolEdit);
         EXPECT_EQ(DocumentModified, 1);
     }
@@ -197,7 +184,7 @@ TEST_F(SaveLimitsTest, RefusedSaveAtClosingKeepsTheProgramOpen)
     EXPECT_EQ(Boards.size(), 2u);
     EXPECT_EQ(DocumentModified, 1);
     EXPECT_EQ(readFileBytes(document), old);
-    EXPECT_EQ(selected(*ObjectList), std::vector<int>{0});
+    EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{0});
 }
 
 // Pads at -5.10 m and +5.19 m make a valid document, but a macro stores them
@@ -210,24 +197,24 @@ TEST_F(SaveLimitsTest, MacroOfPadsMoreThanTenMetresApartIsRefused)
     MacroFolder = folder;
     const std::string macro = folder + "/wide.lmk";
     TObjectList small;
-    addPad(small, 0, 0);
+    AddRoundPad(small, 0, 0);
     ASSERT_TRUE(WriteMacroFile(macro, "", small, ""));
     const Bytes old = readFileBytes(macro);
     form_->FillMacroTree();
 
     // Grouped with a pad on the board, so that the save keeps them.
     for (const float x : {-5.10e7f, 5.19e7f, 100000.0f})
-        addPad(*ObjectList, x, -100000)->Groups = {1};
+        AddRoundPad(*ObjectList, x, -100000)->Groups = {1};
     ASSERT_TRUE(WriteDocument(file("wide.bvl6")));
     ASSERT_EQ(ObjectList->Count(), 3);
     focusBoard();
     UserKey(Qt::Key_A, Qt::ControlModifier);
-    ASSERT_EQ(selected(*ObjectList), (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(SelectedPositions(*ObjectList), (std::vector<int>{0, 1, 2}));
     ScopedMessageBoxHook boxes(IDOK);
     EXPECT_TRUE(saveThroughDialog("Makrospeichern1", macro));
     expectRefusal(boxes, "The macro \"wide.lmk\" can not be saved", "reference point");
     EXPECT_EQ(readFileBytes(macro), old);
-    EXPECT_EQ(selected(*ObjectList), std::vector<int>{1});
+    EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{1});
     EXPECT_EQ(SelectedOnly, 0);
 }
 
@@ -241,8 +228,8 @@ TEST_F(SaveLimitsTest, MacroPanelWriteBackRefusesAFarElement)
     MacroFolder = folder;
     for (const char* name : {"/a.lmk", "/b.lmk"}) {
         TObjectList pads;
-        addPad(pads, 0, 0);
-        addPad(pads, 25400, 0);
+        AddRoundPad(pads, 0, 0);
+        AddRoundPad(pads, 25400, 0);
         ASSERT_TRUE(WriteMacroFile(folder + name, "", pads, ""));
     }
     const Bytes oldA = readFileBytes(folder + "/a.lmk"), oldB = readFileBytes(folder + "/b.lmk");
@@ -256,7 +243,7 @@ TEST_F(SaveLimitsTest, MacroPanelWriteBackRefusesAFarElement)
     // The shown macro changed by its text line and, behind the commands'
     // back, by a pad 12 m away.
     const auto spoilShownMacro = [&] {
-        addPad(MacroObjects, 1.2e8f, 0);
+        AddRoundPad(MacroObjects, 1.2e8f, 0);
         UserClick(form_->E_Makrotext1);
         UserType(QStringLiteral("x"));
         ASSERT_EQ(MacroModified, 1);
@@ -280,7 +267,7 @@ TEST_F(SaveLimitsTest, MacroPanelWriteBackRefusesAFarElement)
         expectRefusal(boxes, "The macro \"b.lmk\" can not be saved", "reference point");
     }
     EXPECT_EQ(readFileBytes(folder + "/b.lmk"), oldB);
-    EXPECT_EQ(selected(MacroObjects), std::vector<int>{2});
+    EXPECT_EQ(SelectedPositions(MacroObjects), std::vector<int>{2});
 }
 
 } // namespace

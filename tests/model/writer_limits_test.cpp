@@ -21,6 +21,7 @@
 #include "platform/binstream.h"
 #include "platform/messagebox.h"
 #include "tests/model/docfile_fixture.h"
+#include "tests/support/element_lists.h"
 
 namespace {
 
@@ -42,29 +43,15 @@ protected:
         DocumentFileTest::TearDown();
     }
 
-    static TObjekt* addPad(TObjectList& list, float x, float y)
-    {
-        TObjekt* e = list.Add();
-        e->InitPad({x, y}, LayerC1, 18000, 6000, FormRound);
-        return e;
-    }
-    static std::vector<int> selected(const TObjectList& list)
-    {
-        std::vector<int> out;
-        for (int i = 0; i < list.Count(); ++i)
-            if (list[i]->Selected)
-                out.push_back(i);
-        return out;
-    }
     // Two boards of two pads each, written once; the second board current.
     void twoBoardsSaved(const std::string& file)
     {
         AddBoard("Board 1", 1000000, 1000000);
-        addPad(*ObjectList, 100000, -100000);
-        addPad(*ObjectList, 200000, -100000);
+        AddRoundPad(*ObjectList, 100000, -100000);
+        AddRoundPad(*ObjectList, 200000, -100000);
         AddBoard("Board 2", 1000000, 1000000);
-        addPad(*ObjectList, 300000, -300000);
-        addPad(*ObjectList, 400000, -300000);
+        AddRoundPad(*ObjectList, 300000, -300000);
+        AddRoundPad(*ObjectList, 400000, -300000);
         ASSERT_TRUE(WriteDocument(file));
         old_ = readFileBytes(file);
     }
@@ -141,7 +128,7 @@ TEST_F(WriterLimits, FarElementStopsEverySave)
             EXPECT_EQ(DocumentSaved, 0);
             EXPECT_EQ(ActiveBoard, c.board);
             EXPECT_EQ(BoardTabIndex, c.board);
-            EXPECT_EQ(selected(*ObjectList), c.selection);
+            EXPECT_EQ(SelectedPositions(*ObjectList), c.selection);
         }
     }
 }
@@ -151,7 +138,7 @@ TEST_F(WriterLimits, ValuesAtTheLimitAreWritten)
 {
     AddBoard("Board 1", 1000000, 1000000);
     const float limit = static_cast<float>(DocumentValueLimit);
-    addPad(*ObjectList, limit - 18000, 18000 - limit);  // its outline touches the limit
+    AddRoundPad(*ObjectList, limit - 18000, 18000 - limit);  // its outline touches the limit
     TObjekt* t = ObjectList->Add();
     t->InitTrack(2000, LayerC1);
     t->AddPoint({-limit, 0});
@@ -257,8 +244,8 @@ TEST_F(WriterLimits, RefusalMessagesInEveryLanguage)
             "macro ne peut contenir. Ils sont maintenant s\xC3\xA9lectionn\xC3\xA9s."},
     };
     TObjectList macro;
-    addPad(macro, -5.0e7f, 0);
-    addPad(macro, 5.5e7f, 0);
+    AddRoundPad(macro, -5.0e7f, 0);
+    AddRoundPad(macro, 5.5e7f, 0);
     for (const MacroCase& c : macroCases) {
         LanguageState = static_cast<std::uint8_t>(c.language);
         ScopedMessageBoxHook boxes(IDOK);
@@ -274,9 +261,9 @@ TEST_F(WriterLimits, RefusalMessagesInEveryLanguage)
 TEST_F(WriterLimits, MacroOfElementsMoreThanTenMetresApartIsRefused)
 {
     AddBoard("Board 1", 1000000, 1000000);
-    TObjekt* left = addPad(*ObjectList, -5.10e7f, -100000);
-    TObjekt* right = addPad(*ObjectList, 5.19e7f, -100000);
-    TObjekt* near = addPad(*ObjectList, 100000, -100000);
+    TObjekt* left = AddRoundPad(*ObjectList, -5.10e7f, -100000);
+    TObjekt* right = AddRoundPad(*ObjectList, 5.19e7f, -100000);
+    TObjekt* near = AddRoundPad(*ObjectList, 100000, -100000);
     ASSERT_TRUE(WriteDocument(path("doc.bvl6")));  // the document itself is fine
 
     const std::string macro = path("wide.lmk");
@@ -309,7 +296,7 @@ TEST_F(WriterLimits, MacroOfElementsMoreThanTenMetresApartIsRefused)
             EXPECT_EQ(readFileBytes(macro), (Bytes{1, 2, 3}));
             EXPECT_EQ(MacroModified, 1);
             // The reference point is the left pad: the right one is too far.
-            EXPECT_EQ(selected(*ObjectList), std::vector<int>{1});
+            EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{1});
             continue;
         }
         EXPECT_TRUE(boxes.requests().empty());
