@@ -11,7 +11,9 @@
 #include <QFileDialog>
 #include <QToolButton>
 
+#include "edit/boardcontroller.h"
 #include "model/common.h"
+#include "model/designhooks.h"
 #include "model/document.h"
 #include "model/layoutfile.h"
 
@@ -44,6 +46,13 @@ void TForm1::AttachFileHooks()
     };
     LayoutHooks.SetCaption = [this](const std::string& caption) { setWindowTitle(QString::fromStdString(caption)); };
     LayoutHooks.AddRecentFile = [this](const std::string& path) { AddRecentFile(path); };
+    // The pointer tool as its button selects it: after the header check of
+    // an open, and before a save that cannot be written selects the
+    // elements that keep it from the file.
+    Shell.ReturnToEditTool = [this] {
+        if (Controller)
+            Controller->ReturnToEditTool();
+    };
 
     // Menu items and toolbar buttons of the same command share one handler.
     const auto bind = [this](std::initializer_list<const char*> names, void (*command)()) {

@@ -355,9 +355,6 @@ bool checkHeader(const std::string& fileName, InputFile& file, std::vector<std::
     return ok;
 }
 
-// Larger files are not read at all.
-constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
-
 // A document above that size: refused before anything but its header is read.
 class DocumentTooLarge : public StreamError {
 public:
@@ -520,6 +517,117 @@ void ConvertLegacyTextsAllBoards()
     CallHook(BoardView.RedrawBoard);
 }
 
+std::optional<BoardBeyondLimits> FindBoardBeyondLimits(const std::vector<LayoutBoardRef>& boards)
+{
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        std::vector<int> beyond = ElementsBeyondLimits(*boards[i].Objects);
+        if (!beyond.empty() || !BoardRecordWithinLimits(*boards[i].Record))
+            return BoardBeyondLimits{static_cast<int>(i), std::move(beyond)};
+    }
+    return std::nullopt;
+}
+
+std::string ReadBackFailure(const std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes,
+                            void (*decode)(const std::vector<std::uint8_t>& bytes))
+{
+    if (bytes.size() > maxBytes) {
+        const std::string mb = std::to_string(maxBytes / (1024 * 1024));
+        return LanguagePick(("Sie w\xC3\xA4re gr\xC3\xB6\xC3\x9F" "er als " + mb + " MB, mehr als Brenvale \xC3\xB6" "ffnet.").c_str(),
+                            ("It would be larger than " + mb + " MB, more than Brenvale opens.").c_str(),
+                            ("Il d\xC3\xA9passerait " + mb + " Mo, plus que Brenvale n\xE2\x80\x99ouvre.").c_str());
+    }
+    try {
+        decode(bytes);
+        return {};
+    } catch (const StreamError&) {
+        return LanguagePick("Brenvale k\xC3\xB6nnte sie so nicht wieder \xC3\xB6" "ffnen; die alte Datei bleibt, wie sie ist.",
+                            "Brenvale could not open it again as it would be written; the old file stays as it is.",
+                            "Brenvale ne pourrait pas le rouvrir tel qu\xE2\x80\x99il serait \xC3\xA9" "crit ; l\xE2\x80\x99"
+                            "ancien fichier reste tel quel.");
+    }
+}
+
+void SelectRefusedElements(TObjectList& list, const std::vector<int>& positions)
+{
+    const bool board = &list == ObjectList;
+    if (board && Tool != 0)
+        CallHook(Shell.ReturnToEditTool);
+    for (TObjekt* e : list)
+        e->Selected = 0;
+    // Leaving a tool may have ended a track under way, past the positions.
+    for (const int i : positions)
+        if (i >= 0 && i < list.Count())
+            list[i]->Selected = 1;
+    if (board) {
+        CallHook(BoardView.RedrawBoard);
+        CallHook(Shell.UpdateCommandStates);
+    }
+}
+
+namespace {
+
+std::vector<LayoutBoardRef> documentBoards()
+{
+    std::vector<LayoutBoardRef> refs;
+    refs.reserve(Boards.size());
+    for (std::size_t i = 0; i < Boards.size(); ++i)
+        refs.push_back({i < BoardTabs.size() ? std::string_view(BoardTabs[i]) : std::string_view(), Boards[i].get(),
+                        Boards[i]->Objects.get()});
+    return refs;
+}
+
+// Shows the user what keeps the document from being written: the board
+// becomes current, its elements beyond the limits (counted again on the
+// board now current, after the tool was left) are selected in the edit
+// tool, and a message names the board.
+void showBoardBeyondLimits(const BoardBeyondLimits& beyond, std::string_view boardName)
+{
+    // The tool is left on the board where it was used.
+    if (Tool != 0)
+        CallHook(Shell.ReturnToEditTool);
+    if (ActiveBoard != beyond.Board)
+        SelectBoardTab(beyond.Board);
+    SelectRefusedElements(*ObjectList, ElementsBeyondLimits(*ObjectList));
+
+    const std::string q = "\"" + std::string(trimBlanks(boardName)) + "\"";
+    const bool copy = AutoSaving != 0;
+    const std::string de = std::string(copy ? "Die automatische Sicherungskopie kann nicht geschrieben werden: "
+                                            : "Das Dokument kann nicht gespeichert werden: ");
+    const std::string en = std::string(copy ? "The autosave copy can not be written: " : "The document can not be saved: ");
+    const std::string fr = std::string(copy ? "La copie de sauvegarde automatique ne peut pas \xC3\xAAtre \xC3\xA9" "crite : "
+                                            : "Le document ne peut pas \xC3\xAAtre enregistr\xC3\xA9 : ");
+    if (beyond.Elements.empty()) {
+        ShowMessageBox(
+            LanguagePick((de + "Gr\xC3\xB6\xC3\x9F" "e oder Nullpunkt der Platine " + q +
+                          " liegen \xC3\xBC" "ber 10 m hinaus, mehr als ein Dokument fassen kann.").c_str(),
+                         (en + "the size or the origin of the board " + q +
+                          " lies beyond 10 m, more than a document can hold.").c_str(),
+                         (fr + "la taille ou l\xE2\x80\x99origine de la carte " + q +
+                          " d\xC3\xA9passe 10 m, plus qu\xE2\x80\x99un document ne peut contenir.").c_str()),
+            "Brenvale", MsgIcon::Warning);
+        return;
+    }
+    ShowMessageBox(
+        LanguagePick((de + "Auf der Platine " + q +
+                      " liegen Elemente mehr als 10 m vom Nullpunkt (der linken oberen Ecke der Platine) entfernt, "
+                      "weiter als ein Dokument fassen kann.\n\nSie sind jetzt markiert: L\xC3\xB6schen Sie sie oder "
+                      "holen Sie sie n\xC3\xA4her heran und speichern Sie dann erneut.").c_str(),
+                     (en + "on the board " + q +
+                      " elements lie more than 10 m from the origin (the board's upper left corner), farther than a "
+                      "document can hold.\n\nThey are selected now: delete them or move them closer, then save "
+                      "again.").c_str(),
+                     (fr + "sur la carte " + q +
+                      ", des \xC3\xA9l\xC3\xA9ments se trouvent \xC3\xA0 plus de 10 m de l\xE2\x80\x99origine (le coin "
+                      "sup\xC3\xA9rieur gauche de la carte), plus loin qu\xE2\x80\x99un document ne peut contenir.\n\nIls "
+                      "sont s\xC3\xA9lectionn\xC3\xA9s : supprimez-les ou rapprochez-les, puis enregistrez \xC3\xA0 "
+                      "nouveau.").c_str()),
+        "Brenvale", MsgIcon::Warning);
+}
+
+void decodeDocument(const std::vector<std::uint8_t>& bytes) { (void)DecodeLayoutFile(bytes); }
+
+} // namespace
+
 bool WriteDocument(const std::string& fileName)
 {
     if (!AutoSaving) {
@@ -528,12 +636,18 @@ bool WriteDocument(const std::string& fileName)
     }
     CompactGroupAndComponentIds(*ObjectList, true);
     StoreBoardState();
-    std::vector<LayoutBoardRef> refs;
-    refs.reserve(Boards.size());
-    for (std::size_t i = 0; i < Boards.size(); ++i)
-        refs.push_back({i < BoardTabs.size() ? std::string_view(BoardTabs[i]) : std::string_view(), Boards[i].get(),
-                        Boards[i]->Objects.get()});
+    const std::vector<LayoutBoardRef> refs = documentBoards();
+    // Nothing the reader would refuse reaches the file: first the reader's
+    // value check, which names the elements, then the whole file read back.
+    if (const auto beyond = FindBoardBeyondLimits(refs)) {
+        showBoardBeyondLimits(*beyond, refs[static_cast<std::size_t>(beyond->Board)].Name);
+        return false;
+    }
     const auto bytes = EncodeLayoutFile(refs, ActiveBoard, ProjectInfo);
+    if (const std::string why = ReadBackFailure(bytes, MaxDocumentBytes, decodeDocument); !why.empty()) {
+        ShowCannotWriteMessage(fileName, why);
+        return false;
+    }
     std::string cause;
     if (!writeFileAtomically(fileName, bytes, &cause)) {
         ShowCannotWriteMessage(fileName, cause);

@@ -72,6 +72,31 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
 // checked with ElementsBeyondLimits).
 bool BoardRecordWithinLimits(const TBoardSettings& record);
 
+// The largest layout file the reader reads; the writer writes none larger.
+constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
+
+// What keeps a document from being written: the first board, in file order,
+// that the reader would refuse, with the positions of its elements that
+// hold a value beyond the limits (none when the board's own size or origin
+// is beyond them).
+struct BoardBeyondLimits {
+    int Board = 0;
+    std::vector<int> Elements;
+};
+std::optional<BoardBeyondLimits> FindBoardBeyondLimits(const std::vector<LayoutBoardRef>& boards);
+
+// The writers' last check before a file is written: why the reader would
+// not take the bytes back (more than maxBytes, or refused by decode, which
+// throws StreamError), in the interface language; empty when it takes them.
+std::string ReadBackFailure(const std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes,
+                            void (*decode)(const std::vector<std::uint8_t>& bytes));
+
+// Makes the elements at the given positions of the list its whole
+// selection (the elements that keep a file from being written). On the
+// current board's list the edit tool comes first, the one tool that keeps a
+// selection, and the board is redrawn.
+void SelectRefusedElements(TObjectList& list, const std::vector<int>& positions);
+
 // Decodes a layout file of versions 0 to 6. Board records and element lists
 // are converted to the current units; each list is sanitised. Throws
 // StreamError for damaged data and for foreign or newer headers.
@@ -125,7 +150,11 @@ extern LayoutFileHooks LayoutHooks;
 
 // Writes the whole document. A failed write shows the "can not be written"
 // message and changes nothing: the old file, DocumentModified and
-// DocumentSaved stay as they were.
+// DocumentSaved stay as they were. Nothing is written either when the
+// reader would refuse the file: a board with elements beyond the limits
+// becomes current with exactly those elements selected (in the edit tool),
+// and a message names the board; bytes that do not read back for another
+// reason get the "can not be written" message with that cause.
 bool WriteDocument(const std::string& fileName);
 // Reads a layout file into the document (appending while AppendBoards is
 // set). A damaged file is refused with a message and the document stays as

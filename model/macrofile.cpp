@@ -1,6 +1,7 @@
 #include "model/macrofile.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "model/common.h"
 #include "model/document.h"
@@ -63,8 +64,13 @@ TFloatPoint MacroReferencePoint(const TObjectList& list)
                                        static_cast<float>(std::max(r.Top, r.Bottom))});
 }
 
-std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjectList& list,
-                                          const std::string& line2)
+namespace {
+
+// The bytes of the macro; beyond, when given, receives the positions in list
+// of the considered elements whose stored copies (moved by minus the
+// reference point) the reader would refuse.
+std::vector<std::uint8_t> encodeMacro(const std::string& line1, const TObjectList& list, const std::string& line2,
+                                      std::vector<int>* beyond)
 {
     const TFloatPoint r = MacroReferencePoint(list);
     BinaryWriter out;
@@ -74,7 +80,8 @@ std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjec
         if (considered(e))
             ++count;
     out.i32(count);
-    for (TObjekt* e : list) {
+    for (int i = 0; i < list.Count(); ++i) {
+        TObjekt* e = list[i];
         if (!considered(e))
             continue;
         TObjekt copy;
@@ -82,6 +89,8 @@ std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjec
         copy.Move(-static_cast<double>(r.X), -static_cast<double>(r.Y));
         copy.Selected = 0;
         copy.Autorouted = 0;
+        if (beyond && !ElementWithinLimits(copy))
+            beyond->push_back(i);
         WriteToStream(out, copy);
     }
     // Macros carry no connections and no autorouter links.
@@ -93,14 +102,55 @@ std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjec
     return out.take();
 }
 
+void showMacroBeyondLimits(const std::string& fileName)
+{
+    const std::string q = "\"" + std::filesystem::path(fileName).filename().string() + "\"";
+    ShowMessageBox(
+        LanguagePick(("Das Makro " + q +
+                      " kann nicht gespeichert werden: Elemente liegen mehr als 10 m von seinem Bezugspunkt entfernt, "
+                      "weiter als ein Makro fassen kann. Sie sind jetzt markiert.").c_str(),
+                     ("The macro " + q +
+                      " can not be saved: elements lie more than 10 m from its reference point, farther than a macro "
+                      "can hold. They are selected now.").c_str(),
+                     ("La macro " + q +
+                      " ne peut pas \xC3\xAAtre sauvegard\xC3\xA9" "e : des \xC3\xA9l\xC3\xA9ments se trouvent \xC3\xA0 plus de "
+                      "10 m de son point de r\xC3\xA9" "f\xC3\xA9rence, plus loin qu\xE2\x80\x99une macro ne peut contenir. "
+                      "Ils sont maintenant s\xC3\xA9lectionn\xC3\xA9s.").c_str()),
+        "Brenvale", MsgIcon::Warning);
+}
+
+void decodeMacroBytes(const std::vector<std::uint8_t>& bytes) { (void)DecodeMacroFile(bytes); }
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjectList& list,
+                                          const std::string& line2)
+{
+    return encodeMacro(line1, list, line2, nullptr);
+}
+
 bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObjectList& list,
                     const std::string& line2)
 {
     if (fileName.empty())
         return true;
     SanitizeObjectList(list);
+    // Nothing the macro reader would refuse reaches the file: the reader's
+    // value check on the stored copies names the elements, then the whole
+    // file is read back.
+    std::vector<int> beyond;
+    const std::vector<std::uint8_t> bytes = encodeMacro(line1, list, line2, &beyond);
+    if (!beyond.empty()) {
+        SelectRefusedElements(list, beyond);
+        showMacroBeyondLimits(fileName);
+        return false;
+    }
+    if (const std::string why = ReadBackFailure(bytes, MaxMacroBytes, decodeMacroBytes); !why.empty()) {
+        ShowCannotWriteMessage(fileName, why);
+        return false;
+    }
     std::string cause;
-    if (!writeFileAtomically(fileName, EncodeMacroFile(line1, list, line2), &cause)) {
+    if (!writeFileAtomically(fileName, bytes, &cause)) {
         ShowCannotWriteMessage(fileName, cause);
         return false;
     }
@@ -138,9 +188,6 @@ MacroFileData decodeMacro(BinaryReader& in)
     SanitizeObjectList(m.Objects);
     return m;
 }
-
-// Larger files are not read at all.
-constexpr std::uint64_t MaxMacroBytes = 64u * 1024u * 1024u;
 
 // Reads and decodes a macro file through a window, never holding its bytes
 // whole.

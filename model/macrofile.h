@@ -24,9 +24,17 @@ TFloatPoint MacroReferencePoint(const TObjectList& list);
 // The bytes of a version-6 macro file of the considered elements of list.
 std::vector<std::uint8_t> EncodeMacroFile(const std::string& line1, const TObjectList& list,
                                           const std::string& line2);
+// The largest macro file the reader reads; the writer writes none larger.
+constexpr std::uint64_t MaxMacroBytes = 64u * 1024u * 1024u;
+
 // Sanitises list and writes the macro file. An empty name writes nothing
 // (true). A file that cannot be written is reported with a message; the
-// result is then false and MacroModified stays as it was.
+// result is then false and MacroModified stays as it was. Nothing is
+// written either when the reader would refuse the file: elements whose
+// stored copies lie beyond the limits (too far from the reference point)
+// become the list's selection and a message names the macro; bytes that do
+// not read back for another reason get the "can not be written" message
+// with that cause.
 bool WriteMacroFile(const std::string& fileName, const std::string& line1, TObjectList& list,
                     const std::string& line2);
 
