@@ -628,7 +628,7 @@ void decodeDocument(const std::vector<std::uint8_t>& bytes) { (void)DecodeLayout
 
 } // namespace
 
-bool WriteDocument(const std::string& fileName)
+std::vector<LayoutBoardRef> PrepareDocumentForWriting()
 {
     if (!AutoSaving) {
         CallHook(LayoutHooks.DeleteGroupsOutsideBoard);
@@ -636,7 +636,12 @@ bool WriteDocument(const std::string& fileName)
     }
     CompactGroupAndComponentIds(*ObjectList, true);
     StoreBoardState();
-    const std::vector<LayoutBoardRef> refs = documentBoards();
+    return documentBoards();
+}
+
+bool WriteDocument(const std::string& fileName)
+{
+    const std::vector<LayoutBoardRef> refs = PrepareDocumentForWriting();
     // Nothing the reader would refuse reaches the file: first the reader's
     // value check, which names the elements, then the whole file read back.
     if (const auto beyond = FindBoardBeyondLimits(refs)) {

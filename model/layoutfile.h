@@ -148,6 +148,12 @@ struct LayoutFileHooks {
 };
 extern LayoutFileHooks LayoutHooks;
 
+// The boards of the document as a save writes them, after what every save
+// does first: a normal save (not the autosave copy) deletes the units wholly
+// outside the current board and repairs its list; group and component ids
+// are compacted and the current board's state is stored in its record.
+std::vector<LayoutBoardRef> PrepareDocumentForWriting();
+
 // Writes the whole document. A failed write shows the "can not be written"
 // message and changes nothing: the old file, DocumentModified and
 // DocumentSaved stay as they were. Nothing is written either when the
