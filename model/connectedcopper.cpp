@@ -21,12 +21,6 @@ constexpr std::array<std::uint8_t, 4> kCopperOrder = {LayerC1, LayerC2, LayerI1,
 int g_bitmapsAlive = 0;
 ConnectedCopperSession::State* g_session = nullptr;
 
-
-bool ExtentsMeet(const TIntRect& a, const TIntRect& b)
-{
-    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
-}
-
 // Joined through a ground plane: no clearance, or a pad with thermal relief.
 bool PlaneJoins(const TObjekt& e)
 {
@@ -108,7 +102,7 @@ public:
                         if (stamp == tick_)
                             continue;
                         stamp = tick_;
-                        if (ExtentsMeet(r, extents_[static_cast<std::size_t>(i)]) && keep(i))
+                        if (RectsTouch(r, extents_[static_cast<std::size_t>(i)]) && keep(i))
                             near_.push_back(i);
                     }
         }
@@ -392,7 +386,7 @@ void FloodThroughGroundPlane(TObjekt& p, std::uint8_t layer)
 bool OutlinesTouchOnLayer(TObjekt& a, TObjekt& b, std::uint8_t layer)
 {
     ScopedValue<std::uint8_t> active(ActiveLayer, layer);
-    if (!ExtentsMeet(a.GetExtent(), b.GetExtent()))
+    if (!RectsTouch(a.GetExtent(), b.GetExtent()))
         return false;
     if (!a.Outline)
         a.Outline = a.GetOutline(1.0);

@@ -11,6 +11,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/geometry.h"
 #include "model/progress.h"
 #include "platform/polygon32.h"
 
@@ -77,13 +78,6 @@ TIntRect NodesRect(const Nodes& nodes)
     return NormalizeContourRect(r);
 }
 
-// Whether the rectangles a and b enlarged by 1 meet with positive area: for
-// integer rectangles the same as the closed rectangles a and b meeting.
-inline bool RectsOverlap(const TIntRect& a, const TIntRect& b)
-{
-    return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
-}
-
 inline bool RectInside(const TIntRect& outer, const TIntRect& inner)
 {
     return inner.Left >= outer.Left && inner.Right <= outer.Right && inner.Top >= outer.Top &&
@@ -119,7 +113,7 @@ std::vector<std::vector<std::size_t>> OverlappingLaterContours(const std::vector
         const std::size_t i = byLeft[s];
         for (std::size_t t = s + 1; t < byLeft.size() && rects[byLeft[t]].Left <= rects[i].Right; ++t) {
             const std::size_t j = byLeft[t];
-            if (RectsOverlap(rects[i], rects[j]))
+            if (RectsTouch(rects[i], rects[j]))
                 later[std::min(i, j)].push_back(std::max(i, j));
         }
     }
@@ -368,7 +362,7 @@ TIntRect ContourRect(const TTracedContour& contour)
 
 bool ContourRectsOverlap(const TTracedContour& c1, const TTracedContour& c2)
 {
-    return RectsOverlap(ContourRect(c1), ContourRect(c2));
+    return RectsTouch(ContourRect(c1), ContourRect(c2));
 }
 
 bool ContourRectInside(const TTracedContour& c1, const TTracedContour& c2)

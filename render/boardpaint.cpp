@@ -12,6 +12,7 @@
 #include "model/common.h"
 #include "model/components.h"
 #include "model/document.h"
+#include "model/geometry.h"
 #include "platform/canvas.h"
 #include "render/aggcanvas.h"
 #include "render/boardview.h"
@@ -181,7 +182,7 @@ bool LayerRenderer::objectInClip(TObjekt* e)
     if (e->InView == 1)
         return true;
     const TIntRect r = e->GetExtent();
-    const bool in = r.Left <= clip_.Right && r.Right >= clip_.Left && r.Top <= clip_.Bottom && r.Bottom >= clip_.Top;
+    const bool in = RectsTouch(r, clip_);
     e->InView = in ? 1 : 0;
     return in;
 }

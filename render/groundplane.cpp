@@ -35,7 +35,7 @@ bool MeetsRect(const TObjekt& e, const TIntRect& r)
 {
     TIntRect x = e.GetExtent();
     NormalizeRect(x);
-    return x.Left <= r.Right && x.Right >= r.Left && x.Top <= r.Bottom && x.Bottom >= r.Top;
+    return RectsTouch(x, r);
 }
 
 // The clip test of the renderer's layer passes: every element for the

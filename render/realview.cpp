@@ -6,6 +6,7 @@
 
 #include "model/common.h"
 #include "model/document.h"
+#include "model/geometry.h"
 #include "platform/canvas.h"
 #include "render/boardpaint.h"
 #include "render/painters.h"
@@ -65,7 +66,7 @@ void DrawRealViewLayers(GdiCanvas& canvas, TObjectList& list, const TRealViewPla
         if (DrawTarget != DrawTargetBoard)
             return true;
         const TIntRect r = e->GetExtent();
-        return r.Left <= clip.Right && r.Right >= clip.Left && r.Top <= clip.Bottom && r.Bottom >= clip.Top;
+        return RectsTouch(r, clip);
     };
     auto draw = [&](TObjekt* e) {
         if (MirrorView)
