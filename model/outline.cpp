@@ -9,6 +9,7 @@
 #include "model/common.h"
 #include "model/contours.h"
 #include "model/element.h"
+#include "model/elementstream.h"
 #include "model/geometry.h"
 #include "model/spokes.h"
 
@@ -345,9 +346,6 @@ std::vector<TFloatPoint> PolygonCrossings(const TPolygon32& a, const TPolygon32&
 
 namespace {
 
-// Larger coordinates, sizes and widths are left to the outline itself: the
-// fixed-point polygon saturates not far beyond them.
-constexpr double BoundsLimit = 1.0e8;
 
 // How far a side of the outline rectangle may lie from the outline point it
 // comes from: that point's own rounding, and the trip of the rectangle through
@@ -406,7 +404,9 @@ public:
     }
 
 private:
-    static bool inLimits(double v) { return std::abs(v) <= BoundsLimit; }  // false for NaN
+    // Values beyond what a document holds are left to the outline itself:
+    // the fixed-point polygon saturates not far beyond them.
+    static bool inLimits(double v) { return ValueWithinLimits(v); }
     static constexpr double Inf = std::numeric_limits<double>::infinity();
     TOutlineRectBounds::TSides inner_{Inf, Inf, -Inf, -Inf};
     TOutlineRectBounds::TSides outer_{Inf, Inf, -Inf, -Inf};
