@@ -199,7 +199,6 @@ int DeleteGroupsOutsideBoard(bool erase)
     // removes them at once.
     const TMatesIndex index(list);
     std::unordered_map<const TObjekt*, int> position;  // made when a unit first goes
-    bool anyGoes = false;
     int result = 0;
     int p = 0;  // position of the element looked at
     while (p < list.Count()) {
@@ -233,7 +232,6 @@ int DeleteGroupsOutsideBoard(bool erase)
             m->Mark = Goes;
             before += position[m] < p ? 1 : 0;
         }
-        anyGoes = true;
         ++p;
         for (;; ++p) {
             while (p < list.Count() && list[p]->Mark == Goes)
@@ -243,7 +241,7 @@ int DeleteGroupsOutsideBoard(bool erase)
             --before;
         }
     }
-    if (anyGoes) {
+    if (!position.empty()) {
         std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
         for (int i = 0; i < list.Count(); ++i)
             gone[static_cast<std::size_t>(i)] = list[i]->Mark == Goes ? 1 : 0;
