@@ -8,7 +8,6 @@
 #include "dialogs/drc_panel.h"
 #include "app/main_window_gridmenu.h"
 #include "dialogs/control_texts.h"
-#include "edit/editcommands.h"
 #include "edit/gridcode.h"
 #include "edit/limitguard.h"
 #include "edit/presets.h"
@@ -152,8 +151,8 @@ void TForm1::BuildParameterBar()
         Controller->Hooks.RestoreToolValues = [this](std::uint8_t tool) { Bar->RestoreToolValues(tool); };
     }
     Bar->Hooks.RefuseBeyondLimits = [this](bool ownSnapshot) {
-        if (ownSnapshot && RevokeUndoPushes(1) && Controller)
-            ShowRestoredBoard(*Controller);
+        if (ownSnapshot && Controller)
+            TakeBackCommand(*Controller, 1);
         ShowLimitRefusal(this);
     };
     Bar->Hooks.PaintInvalidAreas = [this] { View.Update(); };

@@ -97,13 +97,20 @@ bool TLimitGuard::Keep()
         close();
         return kept_;
     }
-    c_.EraseXorOverlays();
-    kept_ = !RevokeUndoPushes(pushes);
+    kept_ = !TakeBackCommand(c_, pushes);
     close();
     if (kept_)
         return true;
-    ShowRestoredBoard(c_);
     if (refusal_ == Refusal::Message)
         ShowLimitRefusal();
     return false;
+}
+
+bool TakeBackCommand(TBoardController& c, int snapshots)
+{
+    c.EraseXorOverlays();
+    if (!RevokeUndoPushes(snapshots))
+        return false;
+    ShowRestoredBoard(c);
+    return true;
 }

@@ -32,6 +32,11 @@ bool BoardSizeWithinLimits(std::int32_t width, std::int32_t height, TPoint origi
 // The current board with its size and origin as the readers would take it.
 bool BoardWithinLimits();
 
+// Takes a refused command back: its newest `snapshots` revoked
+// (RevokeUndoPushes) and the board shown as after an undo. False, with
+// nothing changed, when they are no longer known.
+bool TakeBackCommand(TBoardController& c, int snapshots);
+
 class TLimitGuard {
 public:
     enum class Refusal : std::uint8_t { Message, Silent };
