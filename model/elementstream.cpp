@@ -936,12 +936,10 @@ void SwapCopperLayers(TObjectList& list)
 
 namespace {
 
-bool inRange(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
+bool inRange(double v) { return ValueWithinLimits(v); }
 bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
 
 } // namespace
-
-bool ValueWithinLimits(double v) { return inRange(v); }
 
 bool ElementWithinLimits(const TObjekt& e)
 {

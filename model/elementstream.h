@@ -7,6 +7,7 @@
 // damaged list throws StreamError, and nothing reaches the target list unless
 // the whole list was read.
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -43,7 +44,7 @@ constexpr double DocumentValueLimit = 1.0e8;
 // a value is within the limits when it is a number no larger in magnitude
 // than DocumentValueLimit; an element when every coordinate, size, width,
 // clearance and angle it holds (its strokes' included) is.
-bool ValueWithinLimits(double v);
+inline bool ValueWithinLimits(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
 bool ElementWithinLimits(const TObjekt& e);
 // The positions in list of the elements a reader would refuse, in order.
 std::vector<int> ElementsBeyondLimits(const TObjectList& list);
