@@ -399,9 +399,9 @@ public:
     TPrint_Dlg* Print_Dlg = nullptr;
     TKorrekturDlg* KorrekturDlg = nullptr;
     TKachel_Dlg* Kachel_Dlg = nullptr;
-    // Where a print goes when no printer is installed: a PDF file; nothing
-    // on Cancel. Tests replace it.
-    std::function<std::optional<std::string>()> AskPrintFileName;
+    // Where a print goes when no printer is installed: a PDF file, asked
+    // for in a save dialog (start folder, proposed name); nothing on Cancel.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskPrintFileName;
     // Runs the print dialog modally; tests replace it.
     std::function<void(TPrint_Dlg&)> RunPrintDialog;
     // ---- help, about box and splash (main_window_help.cpp) ----
