@@ -790,6 +790,9 @@ public:
     QWidget* PageScroller1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QWidget* ToolPanel = nullptr;
+    // The tool panel's inputs and buttons of the drawing tools (track, pad
+    // and SMD pad sizes with their presets); the grid button is not one.
+    std::vector<QWidget*> DrawingParameters;
     QWidget* P_Separator = nullptr;
     QWidget* Panel4 = nullptr;                 // the board panel, keyboard focus target
     TScrollBoxEx* ScrollBoxEx1 = nullptr;

@@ -685,3 +685,12 @@ std::string AutorouteAnalyzingText()
 }
 
 std::string AutorouteReadyText() { return LanguageState == 2 ? "Prêt" : "Ready"; }
+
+std::vector<std::string> AutorouteStatusTexts()
+{
+    std::vector<std::string> texts = {AutorouteReadyText(), AutorouteAnalyzingText(), "100%"};
+    for (AutorouteOutcome o : {AutorouteOutcome::Routed, AutorouteOutcome::NotFound, AutorouteOutcome::GridTooFine,
+                               AutorouteOutcome::BadGrid, AutorouteOutcome::NotOnLayer})
+        texts.push_back(AutorouteStatusText(o));
+    return texts;
+}

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/geometry.h"
 #include "model/types.h"
@@ -89,3 +90,6 @@ bool UsableRouterGrid(double grid);
 std::string AutorouteStatusText(AutorouteOutcome outcome);
 std::string AutorouteAnalyzingText();
 std::string AutorouteReadyText();
+// Every status the router shows in the current language (its progress in
+// percent as "100%"), so that the status field can be made wide enough.
+std::vector<std::string> AutorouteStatusTexts();
