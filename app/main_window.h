@@ -399,9 +399,9 @@ public:
     TPrint_Dlg* Print_Dlg = nullptr;
     TKorrekturDlg* KorrekturDlg = nullptr;
     TKachel_Dlg* Kachel_Dlg = nullptr;
-    // Where a print goes when no printer is installed: a PDF file; nothing
-    // on Cancel. Tests replace it.
-    std::function<std::optional<std::string>()> AskPrintFileName;
+    // Where a print goes when no printer is installed: a PDF file, asked
+    // for in a save dialog (start folder, proposed name); nothing on Cancel.
+    std::function<std::optional<std::string>(const std::string& folder, const std::string& name)> AskPrintFileName;
     // Runs the print dialog modally; tests replace it.
     std::function<void(TPrint_Dlg&)> RunPrintDialog;
     // ---- help, about box and splash (main_window_help.cpp) ----
@@ -790,6 +790,9 @@ public:
     QWidget* PageScroller1 = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QWidget* ToolPanel = nullptr;
+    // The tool panel's inputs and buttons of the drawing tools (track, pad
+    // and SMD pad sizes with their presets); the grid button is not one.
+    std::vector<QWidget*> DrawingParameters;
     QWidget* P_Separator = nullptr;
     QWidget* Panel4 = nullptr;                 // the board panel, keyboard focus target
     TScrollBoxEx* ScrollBoxEx1 = nullptr;

@@ -87,6 +87,11 @@ void TForm1::BuildAutorouter()
     AutoRouter->OnClose = [this] { SB_StandardClick(); };
     RegisterCloseSave(CloseSavePlace::Autorouter, [this] { AutoRouter->SaveSettings(); });
     Controller->Hooks.DockAutorouter = [this](bool dock) {
+        // The autoroute tool draws neither tracks nor pads, and the window
+        // deselects everything when it takes the tool: the drawing tools'
+        // inputs make room for the router's own in a narrow window.
+        for (QWidget* w : DrawingParameters)
+            w->setVisible(!dock);
         if (dock) {
             AutoRouter->DockPanel(ToolPanel);
             AutoRouter->FormShow();

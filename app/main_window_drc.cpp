@@ -73,6 +73,7 @@ void TForm1::ZoomToDrcError()
         return;
     for (TObjekt* e : *ObjectList)
         e->Selected = 0;
+    UpdateCommandStates();
     const int line = DRC_Dlg->CurrentLine();
     if (line < 0 || line >= int(DRC_Dlg->Errors().size()))
         return;

@@ -336,16 +336,18 @@ void TForm1::BuildToolBars()
     auto* tools = new QHBoxLayout(ToolPanel);
     tools->setContentsMargins(2, 0, 2, 0);
     Bar = new TToolParameterBar(ToolPanel);
-    addButton(ToolPanel, tools, "SB_LineContainer");
+    auto* lineContainer = addButton(ToolPanel, tools, "SB_LineContainer");
     SE_Breite = placeInput(tools, Bar->SE_Breite);
-    addButton(ToolPanel, tools, "SB_LAForm");
-    addButton(ToolPanel, tools, "SB_LoetaugenContainer");
+    auto* padForm = addButton(ToolPanel, tools, "SB_LAForm");
+    auto* padContainer = addButton(ToolPanel, tools, "SB_LoetaugenContainer");
     SE_Aussen = placeInput(tools, Bar->SE_Aussen);
     SE_Innen = placeInput(tools, Bar->SE_Innen);
-    addButton(ToolPanel, tools, "SB_SMDContainer");
+    auto* smdContainer = addButton(ToolPanel, tools, "SB_SMDContainer");
     SE_SMDPad_X = placeInput(tools, Bar->SE_SMDPad_X);
     SE_SMDPad_Y = placeInput(tools, Bar->SE_SMDPad_Y);
     SE_FlipSMD = addButton(ToolPanel, tools, "SE_FlipSMD");
+    DrawingParameters = {lineContainer, SE_Breite,   SE_Aussen,   SE_Innen,  padForm,
+                         padContainer,  smdContainer, SE_SMDPad_X, SE_SMDPad_Y, SE_FlipSMD};
     SB_Raster = addButton(ToolPanel, tools, "SB_Raster");
     SB_Raster->setMenu(RasterPopup);
     SB_Raster->setPopupMode(QToolButton::InstantPopup);

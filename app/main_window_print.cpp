@@ -21,6 +21,7 @@
 
 #include "dialogs/print_dialog.h"
 #include "dialogs/print_option_dialogs.h"
+#include "cam/gerber_export.h"
 #include "cam/print_render.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
@@ -59,10 +60,10 @@ void TForm1::CreatePrintDialogs()
     Print_Dlg->OnPrint = [this] { PrintBoard(); };
     if (auto* button = findChild<QToolButton*>(QStringLiteral("TB_Print")))
         connect(button, &QToolButton::clicked, this, &TForm1::SB_PrintClick);
-    AskPrintFileName = [this]() -> std::optional<std::string> {
+    AskPrintFileName = [this](const std::string& folder, const std::string& name) -> std::optional<std::string> {
         // A name typed without an ending gets ".pdf".
-        return AskSaveFileName(this, QString::fromStdString(DocumentsFolder), QStringLiteral("PDF (*.pdf)"),
-                               QStringLiteral("pdf"));
+        return AskSaveFileName(this, QString::fromStdString(folder), QStringLiteral("PDF (*.pdf)"),
+                               QStringLiteral("pdf"), QString::fromStdString(name));
     };
 }
 
@@ -107,7 +108,14 @@ void TForm1::PrintBoard()
     QPrinter& printer = *PrintPrinter;
     const bool toFile = printsToFile(printer);
     if (toFile) {
-        const std::optional<std::string> name = AskPrintFileName ? AskPrintFileName() : std::nullopt;
+        // The page goes where the pictures of the board go, beside the
+        // document with its name, as the other outputs do.
+        std::string folder = ImageLastFolder();
+        if (folder.empty())
+            folder = DocumentsFolder;
+        const std::string prefix = GerberFilePrefix(DocumentFileName);
+        const std::optional<std::string> name =
+            AskPrintFileName ? AskPrintFileName(folder, prefix.empty() ? prefix : prefix + ".pdf") : std::nullopt;
         if (!name || name->empty())
             return;
         printer.setOutputFileName(QString::fromStdString(*name));
@@ -117,10 +125,12 @@ void TForm1::PrintBoard()
     printer.setFullPage(false);
     TPrint_Dlg& d = *Print_Dlg;
     const TPrintOptions o = d.Options();
+    bool printed = false;
     {
         GdiCanvas canvas(&printer);
         canvas.begin();
-        if (canvas.isActive()) {
+        printed = canvas.isActive();
+        if (printed) {
             const int dpi = printer.resolution();
             const QRect page = printer.pageLayout().paintRectPixels(dpi);
             canvas.setMapMode(MapMode::Text);
@@ -139,6 +149,9 @@ void TForm1::PrintBoard()
         }
         canvas.end();
     }
-    if (toFile)
+    if (toFile) {
+        if (printed)
+            RememberImageFolder(printer.outputFileName().toStdString());
         printer.setOutputFileName(QString());
+    }
 }

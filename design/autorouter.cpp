@@ -477,6 +477,10 @@ AutorouteResult Router::Run()
 {
     AutorouteResult result;
     result.Outcome = AutorouteOutcome::NotFound;
+    if (!LiesOnLayer(&a_, s_.Layer) || !LiesOnLayer(&b_, s_.Layer)) {
+        result.Outcome = AutorouteOutcome::NotOnLayer;
+        return result;
+    }
     TFloatPoint aPoint, bPoint;
     if (!UsableRouterGrid(g_) || w_ <= 0 || c_ < 0 || !a_.Centre(aPoint) || !b_.Centre(bPoint)) {
         result.Outcome = AutorouteOutcome::BadGrid;
@@ -666,6 +670,10 @@ std::string AutorouteStatusText(AutorouteOutcome outcome)
         return LanguageState == 0   ? "Ungültiges Raster"
                : LanguageState == 2 ? "Grille invalide"
                                     : "Invalid grid";
+    case AutorouteOutcome::NotOnLayer:
+        return LanguageState == 0   ? "Pad nicht auf der aktiven Lage"
+               : LanguageState == 2 ? "Pastille hors de la couche active"
+                                    : "Pad not on the active layer";
     case AutorouteOutcome::NotFound: break;
     }
     return LanguageState == 2 ? "Non trouvé" : "Not found";
@@ -677,3 +685,12 @@ std::string AutorouteAnalyzingText()
 }
 
 std::string AutorouteReadyText() { return LanguageState == 2 ? "Prêt" : "Ready"; }
+
+std::vector<std::string> AutorouteStatusTexts()
+{
+    std::vector<std::string> texts = {AutorouteReadyText(), AutorouteAnalyzingText(), "100%"};
+    for (AutorouteOutcome o : {AutorouteOutcome::Routed, AutorouteOutcome::NotFound, AutorouteOutcome::GridTooFine,
+                               AutorouteOutcome::BadGrid, AutorouteOutcome::NotOnLayer})
+        texts.push_back(AutorouteStatusText(o));
+    return texts;
+}

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/geometry.h"
 #include "model/types.h"
@@ -38,6 +39,8 @@ enum class AutorouteOutcome {
     NotFound,     // no path, Escape, or the result came too close to copper
     GridTooFine,  // a pad lies outside the 800-cell routing window
     BadGrid,      // zero, negative or not-a-number grid or sizes: refused
+    NotOnLayer,   // a pad does not lie on the routing layer: a track there
+                  // would not reach it
 };
 
 struct AutorouteResult {
@@ -59,9 +62,11 @@ struct AutorouteCalls {
 // Routes the connection between pads a and b (both in ObjectList). On
 // success the track is appended (one undo snapshot taken just before, so one
 // undo restores the connection), carries both pads as its route pads and
-// the autorouted flag, and a and b no longer list each other. Every other
-// outcome leaves the board and the undo list as they were. The selection is
-// empty afterwards in every case.
+// the autorouted flag, and a and b no longer list each other. A pad that
+// does not lie on settings.Layer (a plated pad lies on every copper layer)
+// is refused before anything is looked at. Every outcome but a route leaves
+// the board and the undo list as they were. The selection is empty
+// afterwards in every case.
 AutorouteResult RouteConnection(TObjekt& a, TObjekt& b, const AutorouteSettings& settings,
                                 const AutorouteCalls& calls = {});
 
@@ -85,3 +90,6 @@ bool UsableRouterGrid(double grid);
 std::string AutorouteStatusText(AutorouteOutcome outcome);
 std::string AutorouteAnalyzingText();
 std::string AutorouteReadyText();
+// Every status the router shows in the current language (its progress in
+// percent as "100%"), so that the status field can be made wide enough.
+std::vector<std::string> AutorouteStatusTexts();

@@ -27,6 +27,9 @@ constexpr std::int32_t kDefaultWidth = 4000;
 constexpr std::int32_t kDefaultDistance = 2000;
 constexpr float kMinMm = 0.05f;
 constexpr float kMaxMm = 9.99f;
+// What the status field needs around its text (the style's frame and inner
+// margins).
+constexpr int kStatusMargin = 12;
 
 template <class T>
 T* named(T* w, const char* name)
@@ -97,7 +100,6 @@ TAutoRouter::TAutoRouter(QWidget* parent) : QWidget(parent, Qt::Tool)
     Progress1->setRange(0, 100);
     Progress1->setValue(0);
     Progress1->setTextVisible(true);
-    Progress1->setMinimumWidth(140);
     status->addWidget(Label4);
     status->addWidget(Progress1);
     row->addLayout(status);
@@ -153,6 +155,13 @@ void TAutoRouter::SetLanguageCaptions()
     Label3->setText(caption("Grid for Autoroute:", "Grille par autorouteur:"));
     Label4->setText(caption("Status:", "Statut:"));
     SetStatusText(AutorouteReadyText());
+    // Every status of this language shows whole.
+    int widest = 0;
+    for (const std::string& text : AutorouteStatusTexts()) {
+        const QString shown = QStringLiteral(" ") + QString::fromStdString(text);
+        widest = std::max(widest, Progress1->fontMetrics().horizontalAdvance(shown));
+    }
+    Progress1->setMinimumWidth(std::max(140, widest + kStatusMargin));
 }
 
 void TAutoRouter::SaveSettings()

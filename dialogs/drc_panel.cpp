@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "model/common.h"
+#include "model/designhooks.h"
 #include "model/document.h"
 #include "platform/canvas.h"
 #include "platform/inifile.h"
@@ -351,6 +352,9 @@ void TDRC_Dlg::RunCheck(TIntRect region)
         e.Shown = 0;
     if (RepaintBoard)
         RepaintBoard();
+    // The clearance check leaves the board without a selection: the
+    // commands and the properties panel follow.
+    CallHook(Shell.UpdateCommandStates);
 }
 
 void TDRC_Dlg::B_KomplettClick()

@@ -26,6 +26,7 @@ PACKAGES=(
   xauth
   openbox
   xdotool
+  x11-utils
   clang
   libclang-rt-14-dev
   gerbv

@@ -12,11 +12,14 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/layoutfile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCompleter>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -93,7 +96,9 @@ protected:
         form_->PrintPrinter->setPageSize(QPageSize(QPageSize::A4));
         form_->PrintPrinter->setPageOrientation(QPageLayout::Portrait);
         askFileName_ = form_->AskPrintFileName;
-        form_->AskPrintFileName = [this]() -> std::optional<std::string> { return Pdf().toStdString(); };
+        form_->AskPrintFileName = [this](const std::string&, const std::string&) -> std::optional<std::string> {
+            return Pdf().toStdString();
+        };
         BoardWidth = 1600000;
         BoardHeight = 1200000;
     }
@@ -138,7 +143,8 @@ protected:
     }
 
     int pages_ = 0;
-    std::function<std::optional<std::string>()> askFileName_;  // the window's own file dialog
+    // The window's own file dialog.
+    std::function<std::optional<std::string>(const std::string&, const std::string&)> askFileName_;
 };
 
 TEST_F(MainWindowPrintTest, PrintedLengthsFollowScaleAndCalibration)
@@ -213,7 +219,7 @@ TEST_F(MainWindowPrintTest, TilesBesideEachOtherWithTheSecondSide)
 TEST_F(MainWindowPrintTest, CancelledFileNameWritesNothing)
 {
     Track(10, 20, 60, 20);
-    form_->AskPrintFileName = [] { return std::optional<std::string>(); };
+    form_->AskPrintFileName = [](const std::string&, const std::string&) { return std::optional<std::string>(); };
     const QImage page = Print([](TPrint_Dlg&) {});
     EXPECT_TRUE(page.isNull());
     EXPECT_FALSE(QFile::exists(Pdf()));
@@ -270,6 +276,77 @@ TEST_F(MainWindowPrintTest, TypedFileNameGetsThePdfEnding)
         if (QLatin1String(typed) != QLatin1String(written))
             EXPECT_FALSE(QFile::exists(path));
     }
+}
+
+// Calls answer once a modal window of kind W is up, polled from the event
+// loop for at most ten seconds; tells whether it came.
+template <class W>
+std::shared_ptr<bool> WhenModal(std::function<void(W&)> answer)
+{
+    auto came = std::make_shared<bool>(false);
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    const QDeadlineTimer deadline(10000);
+    QObject::connect(timer, &QTimer::timeout, [timer, came, deadline, answer] {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w && !deadline.hasExpired())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (w) {
+            *came = true;
+            answer(*w);
+        }
+    });
+    timer->start();
+    return came;
+}
+
+// Ctrl+P with a document open, Print: the page's save dialog starts in the
+// document's folder, as the other outputs do, with the document's name and
+// the PDF ending proposed; Return writes the page there.
+TEST_F(MainWindowPrintTest, PdfDialogStartsBesideTheDocumentWithItsName)
+{
+    Track(10, 20, 60, 20);
+    const QString folder = out_.filePath(QStringLiteral("boards"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const std::string document = (folder + QStringLiteral("/relay.bvl6")).toStdString();
+    ASSERT_TRUE(WriteDocument(document));
+    form_->OpenCommandLineDocument(document);
+    ASSERT_EQ(DocumentFileName, document);
+    ASSERT_NE(QDir(QString::fromStdString(DocumentsFolder)).absolutePath(), folder);
+    form_->AskPrintFileName = askFileName_;
+    form_->show();
+    ASSERT_TRUE(MakeActive(form_.get()));
+    form_->Panel4->setFocus();
+
+    QString startFolder, proposed;
+    std::shared_ptr<bool> saveDialog;
+    const auto printDialog = WhenModal<TPrint_Dlg>([&](TPrint_Dlg& d) {
+        d.CB_Infozeile->setChecked(false);
+        saveDialog = WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            startFolder = dialog.directory().absolutePath();
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit)
+                return dialog.reject();
+            proposed = edit->text();
+            MakeActive(&dialog);
+            edit->setFocus();
+            if (QCompleter* c = edit->completer(); c && c->popup()->isVisible())
+                c->popup()->hide();
+            UserKey(edit, Qt::Key_Return);
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        UserClick(d.B_Print);
+        UserClick(d.CancelBtn);
+    });
+    UserKey(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_TRUE(*printDialog);
+    ASSERT_TRUE(saveDialog && *saveDialog);
+    EXPECT_EQ(startFolder.toStdString(), folder.toStdString());
+    EXPECT_EQ(proposed.toStdString(), "relay.pdf");
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/relay.pdf")));
 }
 
 }  // namespace

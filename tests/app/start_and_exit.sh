@@ -27,19 +27,35 @@ xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
   pid=$!
   status=1
   closed=0
-  # The main window (its caption starts with the name of the program; the splash
-  # screen shown before it has none) is closed once it is there; the program
-  # must then end by itself.
-  for _ in $(seq 1 1200); do
+  # The visible windows of the program whose window type is $1: NORMAL for
+  # the main window, SPLASH for the splash screen shown before it (both
+  # captions name the program). The first type a window gives is its own;
+  # the splash screen names NORMAL too, after SPLASH, for window managers
+  # that do not know SPLASH.
+  windows_of_type() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$pid" --name . 2>/dev/null); do
+      [ "$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | sed -nE "s/^[^=]*= ([^,]*).*/\1/p")" = \
+        "_NET_WM_WINDOW_TYPE_$1" ] && echo "$w"
+    done
+  }
+  # The main window is closed once it is up and the splash screen gone (the
+  # program is then idle); Alt+F4 goes again while the window stays. The
+  # program must then end by itself. The time is counted in seconds, not
+  # in rounds, so that a slow machine gets the same time.
+  started=$SECONDS
+  last_try=0
+  while [ $((SECONDS - started)) -lt 240 ]; do
     kill -0 "$pid" 2>/dev/null || break
-    if [ "$closed" = 0 ]; then
-      window=$(xdotool search --onlyvisible --pid "$pid" --name "^Brenvale" 2>/dev/null | head -n 1)
-      if [ -n "$window" ]; then
-        sleep 1
-        xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null && closed=1
+    window=$(windows_of_type NORMAL | head -n 1)
+    if [ -n "$window" ] && [ -z "$(windows_of_type SPLASH)" ] &&
+       { [ "$closed" = 0 ] || [ $((SECONDS - last_try)) -ge 20 ]; }; then
+      if xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4 2>/dev/null; then
+        closed=1
+        last_try=$SECONDS
       fi
     fi
-    sleep 0.1
+    sleep 0.2
   done
   if kill -0 "$pid" 2>/dev/null; then
     [ "$closed" = 1 ] && echo "the program did not end after its window was closed" >&2

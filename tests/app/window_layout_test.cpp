@@ -9,7 +9,9 @@
 #include "tests/app/language_form_fixture.h"
 #include "app/main_window.h"
 #include "app/settings.h"
+#include "design/autorouter.h"
 #include "dialogs/about_box.h"
+#include "dialogs/autorouter_panel.h"
 #include "dialogs/bitmap_export_dialog.h"
 #include "dialogs/dialog_captions.h"
 #include "dialogs/drill_info_dialog.h"
@@ -38,6 +40,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -387,6 +390,46 @@ TEST_P(WindowLayoutTest, ToolCaptionsAndKeyHintsShowWhole)
     runEvents(50);
     EXPECT_FALSE(strip->verticalScrollBar()->isVisible());
     EXPECT_EQ(strip->width(), std::max(97, widest));
+}
+
+// The panels that dock in the tool parameter bar (the autorouter's, while
+// its tool is active) show every caption and value whole beside the bar's
+// own inputs in a window 1024 pixels wide, the macro library open, and the
+// board keeps its place.
+TEST_P(WindowLayoutTest, PanelsDockedInTheToolBarShowWhole)
+{
+    TForm1& f = *form_;
+    ASSERT_FALSE(f.P_Makro->isHidden());
+    form_->resize(1024, 740);
+    runEvents(50);
+    const QPoint board = f.Panel4->mapTo(&f, QPoint());
+    UserClick(f.findChild<QToolButton*>(QStringLiteral("SB_AutoRoute")));
+    runEvents(50);
+    ASSERT_TRUE(f.AutoRouter->Docked());
+    ASSERT_TRUE(f.AutoRouter->Panel1->isVisible());
+    check(form_.get(), QStringLiteral("autorouter_bar_1024"), f.ToolPanel);
+    // The values show with all their digits.
+    for (REzuDuroVave* spin : {f.AutoRouter->SE_AutoWidth, f.AutoRouter->SE_AutoAbstand}) {
+        const QWidget* edit = spin->Edit();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(spin->Text()) + 4)
+            << spin->objectName().toStdString() << " \"" << spin->Text().toStdString() << "\"";
+    }
+    // So does every status of the router.
+    QProgressBar* status = f.AutoRouter->Progress1;
+    for (const std::string& text : AutorouteStatusTexts()) {
+        const QString shown = QStringLiteral(" ") + QString::fromStdString(text);
+        EXPECT_GE(status->width(), status->fontMetrics().horizontalAdvance(shown) + 8) << text;
+    }
+    EXPECT_EQ(f.Panel4->mapTo(&f, QPoint()), board);
+
+    // The drawing tools get their inputs back.
+    UserClick(f.findChild<QToolButton*>(QStringLiteral("SB_Line")));
+    runEvents(50);
+    EXPECT_FALSE(f.AutoRouter->Docked());
+    for (QWidget* input : {static_cast<QWidget*>(f.SE_Breite), static_cast<QWidget*>(f.SE_SMDPad_Y)})
+        EXPECT_TRUE(input->isVisible()) << input->objectName().toStdString();
+    check(form_.get(), QStringLiteral("track_bar_1024"), f.ToolPanel);
+    EXPECT_EQ(f.Panel4->mapTo(&f, QPoint()), board);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowLayoutTest, ::testing::Values(0, 1, 2), LanguageCode);

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/outline.h"
+#include "model/textformat.h"
 #include "model/undo.h"
 #include "design/autorouter.h"
 
@@ -310,6 +311,73 @@ TEST_F(AutorouterTest, RefusedRoutesChangeNothing)
         EXPECT_FALSE(DocumentModified);
         EXPECT_TRUE(connected(a, b));
         EXPECT_EQ(selectedCount(), 0);
+    }
+}
+
+TEST_F(AutorouterTest, RoutesOnlyBetweenPadsThatLieOnTheLayer)
+{
+    // Routing on C2; the pads' layers and plating decide whether a track
+    // there reaches both.
+    struct Case {
+        const char* what;
+        std::uint8_t padLayer;
+        bool plated;
+        std::uint8_t smdLayer;
+        bool routed;
+    } cases[] = {
+        {"pad and SMD pad on C2", LayerC2, false, LayerC2, true},
+        {"SMD pad on the other side", LayerC2, false, LayerC1, false},
+        {"pad on the other side", LayerC1, false, LayerC2, false},
+        {"plated pad of the other side", LayerC1, true, LayerC2, true},
+        {"both on the other side", LayerC1, true, LayerC1, false},
+        {"SMD pad on the silkscreen", LayerC2, true, LayerS2, false},
+    };
+    auto board = [] {
+        std::string text;
+        for (TObjekt* e : *ObjectList)
+            text += ElementToText(*e) + "\n";
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetDocumentState();
+        AddBoard("Board 1", 1600000, 1000000);
+        ActiveLayer = LayerC2;
+        TObjekt* a = pad(200000, -496000, c.padLayer);
+        a->Via = c.plated;
+        TObjekt* b = smd(400000, -496000, c.smdLayer);
+        const std::string before = board();
+        const std::size_t undo = UndoList->size();
+        DocumentModified = 0;
+
+        connect(a, b);
+        a->Selected = b->Selected = 1;
+        AutorouteSettings s;
+        s.Layer = LayerC2;
+        const AutorouteResult r = RouteConnection(*a, *b, s);
+        EXPECT_EQ(selectedCount(), 0);
+        if (c.routed) {
+            ASSERT_EQ(r.Outcome, AutorouteOutcome::Routed);
+            EXPECT_EQ(r.Track->Layer, LayerC2);
+            EXPECT_EQ(r.Track->Points.size(), 2u);
+            EXPECT_FALSE(connected(a, b));
+            EXPECT_EQ(UndoList->size(), undo + 1);
+            continue;
+        }
+        EXPECT_EQ(r.Outcome, AutorouteOutcome::NotOnLayer);
+        EXPECT_EQ(r.Track, nullptr);
+        EXPECT_EQ(board(), before);
+        EXPECT_TRUE(connected(a, b));
+        EXPECT_TRUE(connected(b, a));
+        EXPECT_EQ(UndoList->size(), undo);
+        EXPECT_FALSE(DocumentModified);
+    }
+    // What the status line says about it.
+    const char* texts[] = {"Pad nicht auf der aktiven Lage", "Pad not on the active layer",
+                           "Pastille hors de la couche active"};
+    for (int language : {0, 1, 2}) {
+        LanguageState = std::uint8_t(language);
+        EXPECT_EQ(AutorouteStatusText(AutorouteOutcome::NotOnLayer), texts[language]);
     }
 }
 

@@ -1,9 +1,11 @@
 // The autoroute tool in the running window: clicking a hovered connection
-// routes it and one undo brings it back; Escape held stops the search and
-// the Escape that did it keeps the tool; the router's panel joins the tool
-// bar with the tool; its grid label and its settings.
+// routes it and one undo brings it back, unless a pad lies off the active
+// layer; Escape held stops the search and the Escape that did it keeps the
+// tool; the router's panel joins the tool bar with the tool; its grid label
+// and its settings.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
 #include "dialogs/autorouter_panel.h"
 #include "edit/toolmodes.h"
 #include "model/boards.h"
@@ -11,6 +13,8 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/element.h"
+#include "model/textformat.h"
+#include "model/undo.h"
 #include "platform/inifile.h"
 #include "ui/layout_spin_edit.h"
 
@@ -89,6 +93,65 @@ TEST_F(AutorouterWindowTest, ClickRoutesTheConnectionAndOneUndoRestoresIt)
     ASSERT_EQ(ObjectList->Count(), 2);
     EXPECT_TRUE(joined((*ObjectList)[0], (*ObjectList)[1]));
     EXPECT_TRUE(joined((*ObjectList)[1], (*ObjectList)[0]));
+}
+
+// C2 active, the autoroute tool from its button, a click on the connection
+// between a pad on C2 and an SMD pad: with the SMD pad on C1 nothing is
+// routed, the board and the undo list stay as they were and the status says
+// why, in the window's language; with the SMD pad on C2 the same click
+// routes it.
+TEST_F(AutorouterWindowTest, ConnectionToAPadOffTheActiveLayerIsNotRouted)
+{
+    UserClick(form_->findChild<QToolButton*>(QStringLiteral("RB_K2")));
+    ASSERT_EQ(ActiveLayer, LayerC2);
+    UserClick(form_->findChild<QToolButton*>(QStringLiteral("SB_AutoRoute")));
+    ASSERT_EQ(Tool, ToolAutoroute);
+    form_->SetZoom(0, 0, 0.001);  // a pixel for 0.1 mm, the board's top-left corner in view
+
+    a_ = ObjectList->Add();
+    a_->InitPad(FloatPoint(150000, -200000), LayerC2, 9000, 4000, FormSquare);
+    b_ = ObjectList->Add();
+    b_->InitSmdPad(FloatPoint(450000, -200000), 16000, 16000, LayerC1);
+    a_->Connections.push_back(b_);
+    b_->Connections.push_back(a_);
+    form_->RedrawBoard();
+    auto board = [] {
+        std::string text;
+        for (TObjekt* e : *ObjectList)
+            text += ElementToText(*e) + "\n";
+        return text;
+    };
+    auto clickTheConnection = [this] {
+        const TPoint c = form_->View.BoardToClient(TPoint{300000, -200000});
+        UserClick(form_->PaintBox1, QPoint(c.X, c.Y));
+        runEvents(20);
+    };
+
+    const std::string before = board();
+    const std::size_t undo = UndoList->size();
+    const char* says[] = {" Pad nicht auf der aktiven Lage", " Pad not on the active layer",
+                          " Pastille hors de la couche active"};
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        LanguageState = std::uint8_t(language);
+        clickTheConnection();
+        EXPECT_EQ(status().toStdString(), says[language]);
+        EXPECT_EQ(board(), before);
+        EXPECT_EQ(autoroutedTracks(), 0);
+        EXPECT_TRUE(joined(a_, b_));
+        EXPECT_TRUE(joined(b_, a_));
+        EXPECT_EQ(UndoList->size(), undo);
+    }
+
+    b_->Layer = LayerC2;
+    form_->RedrawBoard();
+    LanguageState = 2;
+    clickTheConnection();
+    EXPECT_EQ(status(), QStringLiteral(" Routage OK"));
+    ASSERT_EQ(autoroutedTracks(), 1);
+    EXPECT_EQ(ObjectList->Last()->Layer, LayerC2);
+    EXPECT_FALSE(joined(a_, b_));
+    EXPECT_EQ(UndoList->size(), undo + 1);
 }
 
 TEST_F(AutorouterWindowTest, EscapeHeldGivesNotFoundAndItsEscapeKeepsTheTool)

@@ -1,14 +1,17 @@
 // The design-rule check panel in the running window: opened by its toolbar
 // button, a run over the whole board, the list lines with their swatches,
-// the hatched markers on the board, the zoom to a finding and the board
-// switch.
+// the hatched markers on the board, the zoom to a finding, the board
+// switch, and the properties panel after a run that cleared the selection.
 
 #include "tests/app/shown_form_fixture.h"
+#include "tests/support/user_events.h"
 
 #include "dialogs/drc_panel.h"
+#include "dialogs/properties_panel.h"
 #include "model/boards.h"
 #include "model/element.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -150,6 +153,74 @@ TEST_F(DrcPanelTest, BoardSwitchEmptiesTheList)
     EXPECT_EQ(dlg_->LB_Errors->count(), 0);
     EXPECT_TRUE(dlg_->Errors().empty());
     EXPECT_EQ(dlg_->List, ObjectList);
+}
+
+// A component picked on the board fills the properties panel; the full
+// check clears the board's selection, and so does a double click on a
+// finding: the panel goes back to the board page each time (and the
+// commands of a selection go grey).
+TEST_F(DrcPanelTest, PropertiesPanelFollowsTheSelectionTheCheckCleared)
+{
+    UserClick(form_->findChild<QToolButton*>(QStringLiteral("TB_Eigenschaften")));
+    runEvents(30);
+    ASSERT_FALSE(form_->P_Eigenschaften->isHidden());
+    TEigenschaftenDlg& panel = *form_->EigenschaftenDlg;
+
+    // Two SMD pads with their name and value, component 1.
+    for (float x : {200000.0f, 260000.0f}) {
+        TObjekt* pad = ObjectList->Add();
+        pad->InitSmdPad({x, -300000.0f}, 20000, 30000, LayerC1);
+        pad->ComponentId = 1;
+    }
+    int bit = 1;
+    for (const char* text : {"R1", "10k"}) {
+        TObjekt* t = ObjectList->Add();
+        t->InitText({200000.0f, -260000.0f + 20000.0f * float(bit)}, text, 0, 13000, 1, 1, LayerS1, false, 0);
+        t->LabelBits() = std::uint8_t(bit);
+        t->ComponentId = 1;
+        bit = 2;
+    }
+    // A track too thin, far from it: one finding to click.
+    TObjekt* track = ObjectList->Add();
+    track->InitTrack(1000, LayerC1);
+    track->Points = {{500000, -600000}, {600000, -600000}};
+    form_->SetZoom(0, 0, 0.001);  // a pixel for 0.1 mm, the board's top-left corner in view
+    form_->RedrawBoard();
+    runEvents(20);
+
+    QAction* remove = form_->findChild<QAction*>(QStringLiteral("Lschen1"));
+    ASSERT_NE(remove, nullptr);
+    auto pickComponent = [&] {
+        const TPoint pad = form_->View.BoardToClient(TPoint{200000, -300000});
+        UserClick(form_->PaintBox1, QPoint(pad.X, pad.Y));
+        runEvents(20);
+        int selected = 0;
+        for (TObjekt* e : *ObjectList)
+            selected += e->Selected;
+        EXPECT_EQ(selected, 4);
+        EXPECT_TRUE(panel.P_Multi->isVisible());
+        EXPECT_EQ(panel.LB1->count(), 2);  // SMD pads, texts
+        EXPECT_TRUE(remove->isEnabled());
+    };
+    auto expectNoSelection = [&] {
+        for (TObjekt* e : *ObjectList)
+            EXPECT_EQ(e->Selected, 0);
+        EXPECT_EQ(panel.CurrentPage(), TEigenschaftenDlg::PageBoard);
+        EXPECT_FALSE(panel.P_Multi->isVisible());
+        EXPECT_FALSE(remove->isEnabled());
+    };
+
+    pickComponent();
+    UserClick(dlg_->B_Komplett);
+    runEvents(20);
+    ASSERT_GE(dlg_->LB_Errors->count(), 1);
+    expectNoSelection();
+
+    pickComponent();
+    QListWidget* list = dlg_->LB_Errors;
+    UserDoubleClick(list->viewport(), list->visualItemRect(list->item(0)).center());
+    runEvents(20);
+    expectNoSelection();
 }
 
 }  // namespace
