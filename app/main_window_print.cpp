@@ -25,6 +25,7 @@
 #include "cam/print_render.h"
 #include "edit/toolmodes.h"
 #include "model/common.h"
+#include "model/layoutfile.h"
 #include "model/document.h"
 #include "platform/canvas.h"
 
@@ -129,7 +130,7 @@ void TForm1::PrintBoard()
     {
         GdiCanvas canvas(&printer);
         canvas.begin();
-        printed = canvas.isActive();
+        printed = canvas.sessionPaints();
         if (printed) {
             const int dpi = printer.resolution();
             const QRect page = printer.pageLayout().paintRectPixels(dpi);
@@ -150,8 +151,11 @@ void TForm1::PrintBoard()
         canvas.end();
     }
     if (toFile) {
-        if (printed)
-            RememberImageFolder(printer.outputFileName().toStdString());
+        const std::string file = printer.outputFileName().toStdString();
         printer.setOutputFileName(QString());
+        if (printed)
+            RememberImageFolder(file);
+        else
+            ShowCannotWriteMessage(file);
     }
 }

@@ -207,6 +207,8 @@ void GdiCanvas::begin() {
   session_->setRenderHint(QPainter::Antialiasing, false);
 }
 
+bool GdiCanvas::sessionPaints() const { return session_ && session_->isActive(); }
+
 void GdiCanvas::end() {
   if (!session_) return;
   session_->end();

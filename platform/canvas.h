@@ -88,6 +88,9 @@ class GdiCanvas {
   void begin();
   void end();
   bool isActive() const { return session_ != nullptr; }
+  // Whether the session's painter took its target (a printer writing a file
+  // it cannot open refuses).
+  bool sessionPaints() const;
 
   CanvasPen pen;
   CanvasBrush brush;

@@ -13,6 +13,7 @@
 #include "model/document.h"
 #include "model/element.h"
 #include "model/layoutfile.h"
+#include "platform/messagebox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -223,6 +224,22 @@ TEST_F(MainWindowPrintTest, CancelledFileNameWritesNothing)
     const QImage page = Print([](TPrint_Dlg&) {});
     EXPECT_TRUE(page.isNull());
     EXPECT_FALSE(QFile::exists(Pdf()));
+}
+
+// A PDF that cannot be written (its folder is gone) is said so, and no
+// folder is remembered for the next pictures.
+TEST_F(MainWindowPrintTest, UnwritablePdfIsReported)
+{
+    Track(10, 20, 60, 20);
+    const std::string missing = out_.filePath(QStringLiteral("gone/page.pdf")).toStdString();
+    form_->AskPrintFileName = [&](const std::string&, const std::string&) { return std::optional<std::string>(missing); };
+    const std::string folderBefore = form_->ImageLastFolder();
+    ScopedMessageBoxHook boxes(IDOK);
+    const QImage page = Print([](TPrint_Dlg&) {});
+    EXPECT_TRUE(page.isNull());
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find(missing), std::string::npos) << boxes.requests()[0].text;
+    EXPECT_EQ(form_->ImageLastFolder(), folderBefore);
 }
 
 // The print button of the command bar opens the same dialog as the menu.
