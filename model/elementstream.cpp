@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/common.h"
+#include "model/components.h"
 #include "model/element.h"
 #include "model/elementwalk.h"
 #include "platform/cp1252.h"
@@ -557,16 +558,23 @@ void readObjectsV3V4(BinaryReader& in, TObjectList& list, int version)
 
 // ---------------------------------------------------------------------------
 
-void WriteToStream(BinaryWriter& out, const TObjekt& e)
+void WriteToStream(BinaryWriter& out, const TObjekt& e) { WriteToStream(out, e, nullptr); }
+
+void WriteToStream(BinaryWriter& out, const TObjekt& e, const TIdCompaction* ids)
 {
     std::uint8_t h[kObjektHeadSize];
     encodeHead(e, h);
+    if (ids) {
+        const auto cid = static_cast<std::uint16_t>(ids->Component(e.ComponentId));
+        h[28] = static_cast<std::uint8_t>(cid);
+        h[29] = static_cast<std::uint8_t>(cid >> 8);
+    }
     out.bytes(h, kObjektHeadSize);
     WriteStreamString(out, e.Text);
     WriteStreamString(out, e.Name());
     out.i32(static_cast<std::int32_t>(e.Groups.size()));
     for (std::int32_t g : e.Groups)
-        out.i32(g);
+        out.i32(ids ? ids->Group(g) : g);
     auto writePoints = [&out](const TObjekt& o) {
         out.i32(static_cast<std::int32_t>(o.Points.size()));
         // The points as they lie in memory are their file form on a
@@ -607,12 +615,12 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
     }
 }
 
-void WriteObjectList(BinaryWriter& out, const TObjectList& list)
+void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TIdCompaction* ids)
 {
     out.i32(list.Count());
     bool needIndex = false;
     WalkElements(list, WalkReads::ListsAndStrokes, [&](const TObjekt* e, int) {
-        WriteToStream(out, *e);
+        WriteToStream(out, *e, ids);
         if ((isPadOrSmd(*e) && !e->Connections.empty()) || (e->Kind == 6 && e->Autorouted))
             needIndex = true;
     });

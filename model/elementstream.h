@@ -17,10 +17,14 @@
 // Size of the raw element head of versions 5 and 6.
 constexpr std::size_t kObjektHeadSize = 77;
 
-// One version-6 element record.
+class TIdCompaction;
+
+// One version-6 element record; with ids, its group and component ids as
+// that compaction renumbers them (the element itself keeps its own).
 void WriteToStream(BinaryWriter& out, const TObjekt& e);
+void WriteToStream(BinaryWriter& out, const TObjekt& e, const TIdCompaction* ids);
 // A version-6 element list: count, records, connection block, link block.
-void WriteObjectList(BinaryWriter& out, const TObjectList& list);
+void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TIdCompaction* ids = nullptr);
 // At least as many bytes as WriteObjectList writes for the list, found
 // without writing it: the room to make for it beforehand.
 std::size_t ObjectListBytesBound(const TObjectList& list);

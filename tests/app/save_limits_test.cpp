@@ -98,8 +98,9 @@ protected:
 };
 
 // A far pad on the board that is not current: Ctrl+S, Save as onto an
-// existing file and the autosave copy each leave their file as it was, make
-// Board 1 current with the far pad selected, and keep the changed mark.
+// existing file and the autosave copy each leave their file as it was and
+// keep the changed mark; the saves make Board 1 current with the far pad
+// selected, the autosave copy leaves the board and the selection alone.
 TEST_F(SaveLimitsTest, FarElementOnAnotherBoardStopsSaveSaveAsAndAutosave)
 {
     twoBoards();
@@ -122,6 +123,7 @@ TEST_F(SaveLimitsTest, FarElementOnAnotherBoardStopsSaveSaveAsAndAutosave)
         std::function<void()> save;
         std::string file;
         const char* begins;
+        bool selects;
     };
     const Step steps[] = {
         {"Ctrl+S",
@@ -129,23 +131,24 @@ TEST_F(SaveLimitsTest, FarElementOnAnotherBoardStopsSaveSaveAsAndAutosave)
              focusBoard();
              UserKey(Qt::Key_S, Qt::ControlModifier);
          },
-         document, "The document can not be saved"},
-        {"autosave", [&] { form_->AutoSaveTimerTimer(); }, copy, "The autosave copy can not be written"},
+         document, "The document can not be saved", true},
+        {"autosave", [&] { form_->AutoSaveTimerTimer(); }, copy, "The autosave copy can not be written", false},
         {"Save as", [&] { EXPECT_TRUE(saveThroughDialog("Speichernals1", other)); }, other,
-         "The document can not be saved"},
+         "The document can not be saved", true},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         clickTab(1);
         ASSERT_EQ(ActiveBoard, 1);
+        (*ObjectList)[0]->Selected = 1;
         const Bytes before = readFileBytes(s.file);
         ScopedMessageBoxHook boxes(IDOK);
         s.save();
         expectRefusal(boxes, s.begins, "\"Board 1\"");
         EXPECT_EQ(readFileBytes(s.file), before);
-        EXPECT_EQ(form_->TabSet->currentIndex(), 0);
-        EXPECT_EQ(ActiveBoard, 0);
-        EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{1});
+        EXPECT_EQ(form_->TabSet->currentIndex(), s.selects ? 0 : 1);
+        EXPECT_EQ(ActiveBoard, s.selects ? 0 : 1);
+        EXPECT_EQ(SelectedPositions(*ObjectList), std::vector<int>{s.selects ? 1 : 0});
         EXPECT_EQ(Tool, ToolEdit);
         EXPECT_EQ(DocumentModified, 1);
     }

@@ -60,8 +60,10 @@ protected:
 
 // A far value put into a board behind the commands' back, on the current
 // board or on another one, in a normal save and in the autosave copy: the
-// file keeps its bytes, the board with the far elements becomes current and
-// exactly those are selected, and the changed mark stays.
+// file keeps its bytes and the changed mark stays. A normal save makes the
+// board with the far elements current and exactly those the selection; the
+// autosave copy, which may come in the middle of the user's work, leaves
+// the current board and its selection alone.
 TEST_F(WriterLimits, FarElementStopsEverySave)
 {
     struct Case {
@@ -126,9 +128,10 @@ TEST_F(WriterLimits, FarElementStopsEverySave)
             EXPECT_EQ(readFileBytes(file), old_);
             EXPECT_EQ(DocumentModified, modified);
             EXPECT_EQ(DocumentSaved, 0);
-            EXPECT_EQ(ActiveBoard, c.board);
-            EXPECT_EQ(BoardTabIndex, c.board);
-            EXPECT_EQ(SelectedPositions(*ObjectList), c.selection);
+            const int shown = c.autosave ? 1 : c.board;
+            EXPECT_EQ(ActiveBoard, shown);
+            EXPECT_EQ(BoardTabIndex, shown);
+            EXPECT_EQ(SelectedPositions(*ObjectList), c.autosave ? std::vector<int>{0} : c.selection);
         }
     }
 }
@@ -196,25 +199,30 @@ TEST_F(WriterLimits, RefusalMessagesInEveryLanguage)
     };
     const Case cases[] = {
         {0, false,
-         "Das Dokument kann nicht gespeichert werden: Auf der Platine \"Board 1\" liegen Elemente mehr als 10 m vom "
-         "Nullpunkt (der linken oberen Ecke der Platine) entfernt, weiter als ein Dokument fassen kann.\n\nSie sind "
-         "jetzt markiert: L\xC3\xB6schen Sie sie oder holen Sie sie n\xC3\xA4her heran und speichern Sie dann erneut."},
+         "Das Dokument kann nicht gespeichert werden: Auf der Platine \"Board 1\" liegen Elemente mehr als 10 m von "
+         "der linken oberen Ecke der Platine entfernt, weiter als ein Dokument fassen kann.\n\nSie sind jetzt "
+         "markiert: L\xC3\xB6schen Sie sie oder holen Sie sie n\xC3\xA4her heran und speichern Sie dann erneut."},
         {1, false,
-         "The document can not be saved: on the board \"Board 1\" elements lie more than 10 m from the origin (the "
-         "board's upper left corner), farther than a document can hold.\n\nThey are selected now: delete them or "
-         "move them closer, then save again."},
+         "The document can not be saved: on the board \"Board 1\" elements lie more than 10 m from the board's upper "
+         "left corner, farther than a document can hold.\n\nThey are selected now: delete them or move them closer, "
+         "then save again."},
         {2, false,
          "Le document ne peut pas \xC3\xAAtre enregistr\xC3\xA9 : sur la carte \"Board 1\", des \xC3\xA9l\xC3\xA9ments "
-         "se trouvent \xC3\xA0 plus de 10 m de l\xE2\x80\x99origine (le coin sup\xC3\xA9rieur gauche de la carte), plus "
-         "loin qu\xE2\x80\x99un document ne peut contenir.\n\nIls sont s\xC3\xA9lectionn\xC3\xA9s : supprimez-les ou "
-         "rapprochez-les, puis enregistrez \xC3\xA0 nouveau."},
+         "se trouvent \xC3\xA0 plus de 10 m du coin sup\xC3\xA9rieur gauche de la carte, plus loin qu\xE2\x80\x99un "
+         "document ne peut contenir.\n\nIls sont s\xC3\xA9lectionn\xC3\xA9s : supprimez-les ou rapprochez-les, puis "
+         "enregistrez \xC3\xA0 nouveau."},
         {0, true,
          "Die automatische Sicherungskopie kann nicht geschrieben werden: Auf der Platine \"Board 1\" liegen "
-         "Elemente"},
-        {1, true, "The autosave copy can not be written: on the board \"Board 1\" elements lie"},
+         "Elemente mehr als 10 m von der linken oberen Ecke der Platine entfernt, weiter als ein Dokument fassen "
+         "kann.\n\nBeim Speichern des Dokuments werden sie markiert."},
+        {1, true,
+         "The autosave copy can not be written: on the board \"Board 1\" elements lie more than 10 m from the "
+         "board's upper left corner, farther than a document can hold.\n\nSaving the document selects them."},
         {2, true,
          "La copie de sauvegarde automatique ne peut pas \xC3\xAAtre \xC3\xA9" "crite : sur la carte \"Board 1\", "
-         "des"},
+         "des \xC3\xA9l\xC3\xA9ments se trouvent \xC3\xA0 plus de 10 m du coin sup\xC3\xA9rieur gauche de la carte, "
+         "plus loin qu\xE2\x80\x99un document ne peut contenir.\n\nL\xE2\x80\x99" "enregistrement du document les "
+         "s\xC3\xA9lectionne."},
     };
     twoBoardsSaved(path("doc.bvl6"));
     (*Boards[0]->Objects)[1]->Pos.X = 1.5e8f;
@@ -226,7 +234,7 @@ TEST_F(WriterLimits, RefusalMessagesInEveryLanguage)
         EXPECT_FALSE(WriteDocument(path("doc.bvl6")));
         AutoSaving = 0;
         ASSERT_EQ(boxes.requests().size(), 1u);
-        EXPECT_EQ(boxes.requests()[0].text.rfind(c.text, 0), 0u) << boxes.requests()[0].text;
+        EXPECT_EQ(boxes.requests()[0].text, c.text);
         EXPECT_EQ(boxes.requests()[0].caption, "Brenvale");
         EXPECT_EQ(boxes.requests()[0].icon, MsgIcon::Warning);
     }
