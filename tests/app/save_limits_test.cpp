@@ -576,6 +576,42 @@ TEST_F(SaveLimitsTest, RefusedAutosaveTellsOncePerStateOfTheDocument)
     }
 }
 
+// The autosave may fire while the user drags a group: written (its ids
+// renumbered) or refused (by a far pad), it leaves the elements under the
+// drag where they are, and the drag ends where the mouse is let go.
+TEST_F(SaveLimitsTest, AutosaveInTheMiddleOfADragLeavesTheDragAlone)
+{
+    DocumentFileName = file("plan.bvl6");
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "written");
+        ObjectList->Clear();
+        TObjekt* pad = AddRoundPad(*ObjectList, 300000, -300000);
+        TObjekt* mate = AddRoundPad(*ObjectList, 400000, -300000);
+        pad->Groups = mate->Groups = {7};
+        if (refused)
+            AddRoundPad(*ObjectList, 1.03e8f, -300000);
+        form_->RedrawBoard();
+        const std::vector<TObjekt*> held(ObjectList->begin(), ObjectList->end());
+        const QPoint from = client(300000, -300000), to = client(350000, -300000);
+        UserMouse(form_->PaintBox1, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+        UserMouse(form_->PaintBox1, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        UserMouse(form_->PaintBox1, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton);
+        {
+            ScopedMessageBoxHook boxes(IDOK);
+            autosaveTicks(1);
+            EXPECT_EQ(boxes.requests().size(), refused ? 1u : 0u);
+        }
+        EXPECT_EQ(std::vector<TObjekt*>(ObjectList->begin(), ObjectList->end()), held);
+        EXPECT_EQ(pad->Groups, std::vector<std::int32_t>{refused ? 7 : 1});
+        UserMouse(form_->PaintBox1, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+        UserMouse(form_->PaintBox1, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(std::vector<TObjekt*>(ObjectList->begin(), ObjectList->end()), held);
+        EXPECT_GT(pad->Pos.X, 340000.0f);
+        EXPECT_EQ(mate->Pos.X - pad->Pos.X, 100000.0f);
+        EXPECT_EQ(pad->Pos.Y, -300000.0f);
+    }
+}
+
 // The refusal measures the 10 m from the board's upper left corner, in
 // every language, wherever the user put the origin (key 0 under the mouse).
 TEST_F(SaveLimitsTest, RefusalMeasuresFromTheBoardsCorner)
