@@ -281,14 +281,17 @@ bool keepsEveryValue(const std::vector<Int>& ranked)
 
 }  // namespace
 
-TIdCompaction::TIdCompaction(const TObjectList& list, bool force) : force_(force)
+TIdCompaction::TIdCompaction(const TObjectList& list, bool force, const std::vector<std::uint8_t>* gone)
+    : force_(force)
 {
     // Component ids are 16 bits wide, so the next free id never exceeds the
     // limit above which they are renumbered without being forced: only a
     // forced compaction renumbers them.
     std::vector<std::int32_t> groups;
     std::vector<std::int16_t> components;
-    WalkElements(list, WalkReads::Lists, [&](const TObjekt* e, int) {
+    WalkElements(list, WalkReads::Lists, [&](const TObjekt* e, int i) {
+        if (gone && (*gone)[static_cast<std::size_t>(i)])
+            return;
         groups.insert(groups.end(), e->Groups.begin(), e->Groups.end());
         if (force && e->ComponentId >= 1)
             components.push_back(e->ComponentId);

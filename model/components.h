@@ -81,15 +81,17 @@ std::int32_t NextFreeId(int kind, const TObjectList& list);
 // also the component ids to 1..c.
 void CompactGroupAndComponentIds(TObjectList& list, bool force);
 // The new numbers CompactGroupAndComponentIds gives the ids of a list, found
-// without changing it. Ids below 1 keep their numbers.
+// without changing it; with gone (one flag per element), those of the list
+// without the elements flagged. Ids below 1 keep their numbers.
 class TIdCompaction {
 public:
-    TIdCompaction(const TObjectList& list, bool force);
+    TIdCompaction(const TObjectList& list, bool force, const std::vector<std::uint8_t>* gone = nullptr);
     // Whether every id keeps its number.
     bool KeepsEveryId() const;
     std::int32_t Group(std::int32_t id) const;
     std::int16_t Component(std::int16_t id) const;
-    // Renumbers the list's ids (the list it was made of).
+    // Renumbers the list's ids (the list it was made of, or what is left of
+    // it).
     void ApplyTo(TObjectList& list) const;
 
 private:

@@ -19,12 +19,20 @@ constexpr std::size_t kObjektHeadSize = 77;
 
 class TIdCompaction;
 
-// One version-6 element record; with ids, its group and component ids as
-// that compaction renumbers them (the element itself keeps its own).
+// Changes an element list is written with, as though they had been made
+// (the list itself keeps its elements as they are): elements left out, as
+// DeleteObjects deletes them, with every link to them; the scratch marks
+// cleared; group and component ids renumbered.
+struct TWriteAsChanged {
+    const std::vector<std::uint8_t>* Gone = nullptr;  // one flag per element; none when null
+    bool ClearMarks = false;
+    const TIdCompaction* Ids = nullptr;
+};
+
+// One version-6 element record.
 void WriteToStream(BinaryWriter& out, const TObjekt& e);
-void WriteToStream(BinaryWriter& out, const TObjekt& e, const TIdCompaction* ids);
 // A version-6 element list: count, records, connection block, link block.
-void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TIdCompaction* ids = nullptr);
+void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TWriteAsChanged& changes = {});
 // At least as many bytes as WriteObjectList writes for the list, found
 // without writing it: the room to make for it beforehand.
 std::size_t ObjectListBytesBound(const TObjectList& list);

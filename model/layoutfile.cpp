@@ -144,7 +144,7 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
     for (const LayoutBoardRef& b : boards) {
         WriteShortString(out, trimBlanks(b.Name), BoardNameLength);
         WriteBoardRecord(out, *b.Record);
-        WriteObjectList(out, *b.Objects, b.Ids);
+        WriteObjectList(out, *b.Objects, b.Changes);
     }
     out.i32(activeBoard);
     WriteShortString(out, info.Title, ProjectTextLength);
@@ -547,6 +547,8 @@ std::optional<BoardBeyondLimits> FindBoardBeyondLimits(const std::vector<LayoutB
 {
     for (std::size_t i = 0; i < boards.size(); ++i) {
         std::vector<int> beyond = ElementsBeyondLimits(*boards[i].Objects);
+        if (const std::vector<std::uint8_t>* gone = boards[i].Changes.Gone)
+            std::erase_if(beyond, [gone](int k) { return (*gone)[static_cast<std::size_t>(k)] != 0; });
         if (!beyond.empty() || !BoardRecordWithinLimits(*boards[i].Record))
             return BoardBeyondLimits{static_cast<int>(i), std::move(beyond)};
     }
@@ -742,25 +744,26 @@ TPreparedDocument::TPreparedDocument() : normal_(AutoSaving == 0), current_(Acti
         swept_ = true;
         gone_ = LayoutHooks.GroupsOutsideBoard();
     }
-    // Whether the preparation deletes or repairs elements, or clears their
-    // marks: then the elements are written from a copy made so. Otherwise
-    // at most their ids change, which the writer renumbers as it goes.
-    bool changes = !gone_.empty();
-    if (!changes && normal_)
-        WalkElements(list, WalkReads::Slots, [&](const TObjekt* e, int) {
-            changes = changes || (swept_ && e->Mark != 0) || repairOf(*e) != Repair::None;
+    const auto goes = [this](int i) { return !gone_.empty() && gone_[static_cast<std::size_t>(i)] != 0; };
+    // Elements that stay and are repaired are written from a copy made so;
+    // everything else the writer writes as it will be, from the board.
+    bool repairs = false;
+    if (normal_)
+        WalkElements(list, WalkReads::Slots, [&](const TObjekt* e, int i) {
+            repairs = repairs || (!goes(i) && repairOf(*e) != Repair::None);
         });
-    if (changes) {
+    TWriteAsChanged changes;
+    if (repairs) {
         copy_ = copyStaying(list, gone_);
         if (swept_)
             clearMarks(*copy_);
-        if (normal_)
-            SanitizeObjectList(*copy_);
+        SanitizeObjectList(*copy_);
         CompactGroupAndComponentIds(*copy_, true);
     } else {
-        ids_ = std::make_unique<TIdCompaction>(list, true);
+        ids_ = std::make_unique<TIdCompaction>(list, true, gone_.empty() ? nullptr : &gone_);
         if (ids_->KeepsEveryId())
             ids_.reset();
+        changes = {gone_.empty() ? nullptr : &gone_, swept_, ids_.get()};
     }
     boards_ = documentBoards();
     if (const TBoardRecord* rec = CurrentBoardRecord()) {
@@ -770,7 +773,7 @@ TPreparedDocument::TPreparedDocument() : normal_(AutoSaving == 0), current_(Acti
         board.Record = &record_;
         if (copy_)
             board.Objects = copy_.get();
-        board.Ids = ids_.get();
+        board.Changes = changes;
     }
 }
 
@@ -784,7 +787,7 @@ std::vector<int> TPreparedDocument::DocumentPositions(int board, const std::vect
     std::vector<int> source;
     const TObjectList& list = *ObjectList;
     for (int i = 0; i < list.Count(); ++i)
-        if ((gone_.empty() || !gone_[static_cast<std::size_t>(i)]) && !(normal_ && repairOf(*list[i]) == Repair::Remove))
+        if ((gone_.empty() || !gone_[static_cast<std::size_t>(i)]) && repairOf(*list[i]) != Repair::Remove)
             source.push_back(i);
     std::vector<int> result;
     for (const int p : positions)
@@ -795,19 +798,20 @@ std::vector<int> TPreparedDocument::DocumentPositions(int board, const std::vect
 
 void TPreparedDocument::Apply()
 {
+    TObjectList& list = *ObjectList;
+    if (!gone_.empty())
+        DeleteObjects(list, gone_);
+    if (swept_)
+        clearMarks(list);
     if (copy_) {
-        if (!gone_.empty())
-            DeleteObjects(*ObjectList, gone_);
-        if (swept_)
-            clearMarks(*ObjectList);
-        if (normal_)
-            SanitizeObjectList(*ObjectList);
-        CompactGroupAndComponentIds(*ObjectList, true);
-        if (swept_)
-            CallHook(Shell.UpdateCommandStates);
+        SanitizeObjectList(list);
+        CompactGroupAndComponentIds(list, true);
     }
+    // The new ids go by the old ones, whichever elements went.
     if (ids_)
-        ids_->ApplyTo(*ObjectList);
+        ids_->ApplyTo(list);
+    if (swept_)
+        CallHook(Shell.UpdateCommandStates);
     StoreBoardState();
 }
 

@@ -19,6 +19,7 @@
 
 #include "model/boardrecord.h"
 #include "model/element.h"
+#include "model/elementstream.h"
 #include "platform/binstream.h"
 
 // The project information of the document (title, author, company, comment),
@@ -58,15 +59,13 @@ struct LayoutFileData {
     TProjectInfo Info;
 };
 
-class TIdCompaction;
-
-// A board of the document to be written; with Ids, its elements' group and
-// component ids are written as that compaction renumbers them.
+// A board of the document to be written; its elements are written with the
+// changes given (WriteObjectList).
 struct LayoutBoardRef {
     std::string_view Name;
     const TBoardSettings* Record = nullptr;
     const TObjectList* Objects = nullptr;
-    const TIdCompaction* Ids = nullptr;
+    TWriteAsChanged Changes;
 };
 
 // The bytes of a version-6 layout file. Board names are trimmed and cut to
@@ -81,9 +80,9 @@ bool BoardRecordWithinLimits(const TBoardSettings& record);
 constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
 
 // What keeps a document from being written: the first board, in file order,
-// that the reader would refuse, with the positions of its elements that
-// hold a value beyond the limits (none when the board's own size or origin
-// is beyond them).
+// that the reader would refuse, with the positions in its list of the
+// elements written that hold a value beyond the limits (none when the
+// board's own size or origin is beyond them).
 struct BoardBeyondLimits {
     int Board = 0;
     std::vector<int> Elements;
@@ -160,8 +159,9 @@ extern LayoutFileHooks LayoutHooks;
 // scratch marks of its elements clear, and repairs its list
 // (SanitizeObjectList); every save compacts the current board's group and
 // component ids and stores its view in its record. All that is decided
-// without changing the document: where it would change the current board's
-// elements, the boards to write hold a copy of them as they will be. The
+// without changing the document: the current board is written as it will
+// be, the elements that go left out, the marks and ids written as they
+// will be, and from a copy made so where elements are repaired. The
 // document becomes what was written only by Apply, once the file is, so
 // that a save that is refused or fails leaves every byte of it as it was.
 class TPreparedDocument {
@@ -177,7 +177,8 @@ public:
     // positions of the board to write.
     std::vector<int> DocumentPositions(int board, const std::vector<int>& positions) const;
     // Makes the document what the boards to write hold: the current board
-    // loses the same elements and gets the same repairs, ids and record.
+    // loses the same elements and gets the same repairs, marks, ids and
+    // record.
     void Apply();
 
 private:
@@ -185,8 +186,8 @@ private:
     bool swept_ = false;               // the groups outside the board were looked for
     int current_;                      // ActiveBoard
     std::vector<std::uint8_t> gone_;   // the groups outside the board, one flag per element
-    std::unique_ptr<TObjectList> copy_;  // the current board's elements as written, when more than ids differ
-    std::unique_ptr<TIdCompaction> ids_;  // the current board's new ids, when only they differ
+    std::unique_ptr<TObjectList> copy_;  // the current board's elements as written, when some are repaired
+    std::unique_ptr<TIdCompaction> ids_;  // the current board's new ids, when written from the board
     TBoardSettings record_;            // the current board's record as written
     std::vector<LayoutBoardRef> boards_;
 };

@@ -370,13 +370,14 @@ protected:
         AddBoard("Board 1", 1600000, 1000000);
     }
 
-    // The current board with something for every step of the preparation:
-    // a lone pad off the board (372.6 mm from the left edge of 160 mm) with a
-    // pad connected to it and an autorouted track to both, a track of one
-    // point, a via on the silkscreen, a circle whose inner radius exceeds
-    // the outer one, a marked element, group and component ids with gaps,
-    // and a text whose strokes are selected unlike the text.
-    void everyPreparation()
+    // The current board with something for every step of the preparation
+    // but the repairs: a lone pad off the board (372.6 mm from the left edge
+    // of 160 mm) with a pad connected to it and an autorouted track to both,
+    // a marked element, group and component ids with gaps, and a text whose
+    // strokes are selected unlike the text. With repairs, also a track of
+    // one point, a via on the silkscreen and a circle whose inner radius
+    // exceeds the outer one.
+    void everyPreparation(bool repairs)
     {
         TObjectList& l = *ObjectList;
         TObjekt* lone = AddRoundPad(l, 3726000, -500000);
@@ -392,17 +393,8 @@ protected:
         routed->SetRoutePads(lone, partner);
         routed->Groups = {4};
         partner->Groups = {4, 9};
-        TObjekt* stub = l.Add();
-        stub->InitTrack(3000, LayerC1);
-        stub->AddPoint({400000, -400000});
-        TObjekt* via = AddRoundPad(l, 500000, -300000);
-        via->Layer = LayerS1;
-        via->Via = 1;
-        via->ComponentId = 6;
-        TObjekt* ring = l.Add();
-        ring->InitCircle({700000, -300000}, 20000, 30000, LayerS1);
-        ring->ComponentId = 6;
         AddRoundPad(l, 900000, -300000)->Mark = 3;
+        AddRoundPad(l, 900000, -400000)->ComponentId = 6;
         TObjekt* text = l.Add();
         text->InitText({200000, -800000}, "AB", 0, 20000, 1, 1, LayerS1, 0, 0);
         for (const float x : {200000.0f, 220000.0f}) {
@@ -412,6 +404,16 @@ protected:
             s->AddPoint({x, -780000});
         }
         text->Strokes[1]->Selected = 1;
+        if (!repairs)
+            return;
+        TObjekt* stub = l.Add();
+        stub->InitTrack(3000, LayerC1);
+        stub->AddPoint({400000, -400000});
+        TObjekt* via = AddRoundPad(l, 500000, -300000);
+        via->Layer = LayerS1;
+        via->Via = 1;
+        via->ComponentId = 6;
+        l.Add()->InitCircle({700000, -300000}, 20000, 30000, LayerS1);
     }
     // A track from the board to 10.3 m: it meets the board, so the save
     // keeps it, and keeps the document from being written.
@@ -467,7 +469,8 @@ protected:
 // Refused by an element beyond 10 m (in a save by the user, where that
 // element is the selection already, and in the autosave copy), by bytes
 // that would not read back, or failed where the file cannot be created:
-// nothing changes, and the message says why.
+// nothing changes, and the message says why; with elements to repair (the
+// board written from a copy) and without (written from the board itself).
 TEST_F(SavePreparation, RefusedOrFailedSaveLeavesEveryByte)
 {
     struct Case {
@@ -489,36 +492,39 @@ TEST_F(SavePreparation, RefusedOrFailedSaveLeavesEveryByte)
          "doc.bvl6", "The file \""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ObjectList->Clear();
-        outside_.clear();
-        std::filesystem::remove_all(path("doc.bvl6"));
-        everyPreparation();
-        c.spoil();
-        PushUndo();
-        DocumentModified = 1;
-        DocumentSaved = 0;
-        const Snapshot before = now();
-        AutoSaving = c.autosave ? 1 : 0;
-        ScopedMessageBoxHook boxes(IDOK);
-        EXPECT_FALSE(WriteDocument(path(c.target)));
-        AutoSaving = 0;
-        ASSERT_EQ(boxes.requests().size(), 1u);
-        EXPECT_EQ(boxes.requests()[0].text.rfind(c.message, 0), 0u) << boxes.requests()[0].text;
-        EXPECT_TRUE(now() == before);
-        EXPECT_FALSE(std::filesystem::is_regular_file(path(c.target)));
-        // Asked not to tell, it says nothing and changes nothing either.
-        ScopedMessageBoxHook quiet(IDOK);
-        EXPECT_FALSE(WriteDocument(path(c.target), false));
-        EXPECT_TRUE(quiet.requests().empty());
-        EXPECT_TRUE(now() == before);
+        for (const bool repairs : {false, true}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(repairs ? "with repairs" : "without repairs");
+            ObjectList->Clear();
+            outside_.clear();
+            std::filesystem::remove_all(path("doc.bvl6"));
+            everyPreparation(repairs);
+            c.spoil();
+            PushUndo();
+            DocumentModified = 1;
+            DocumentSaved = 0;
+            const Snapshot before = now();
+            AutoSaving = c.autosave ? 1 : 0;
+            ScopedMessageBoxHook boxes(IDOK);
+            EXPECT_FALSE(WriteDocument(path(c.target)));
+            AutoSaving = 0;
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].text.rfind(c.message, 0), 0u) << boxes.requests()[0].text;
+            EXPECT_TRUE(now() == before);
+            EXPECT_FALSE(std::filesystem::is_regular_file(path(c.target)));
+            // Asked not to tell, it says nothing and changes nothing either.
+            ScopedMessageBoxHook quiet(IDOK);
+            EXPECT_FALSE(WriteDocument(path(c.target), false));
+            EXPECT_TRUE(quiet.requests().empty());
+            EXPECT_TRUE(now() == before);
+        }
     }
 }
 
 // A written save leaves the document as the file holds it, byte for byte:
-// a normal save with every step of the preparation, one where only ids
-// change, and the autosave copy, which only compacts the ids. The elements
-// that stay are the very ones the board held.
+// a normal save with every step of the preparation, without repairs, or
+// where only ids change, and the autosave copy, which only compacts the
+// ids. The elements that stay are the very ones the board held.
 TEST_F(SavePreparation, WrittenSaveLeavesTheDocumentAsWritten)
 {
     struct Case {
@@ -528,8 +534,9 @@ TEST_F(SavePreparation, WrittenSaveLeavesTheDocumentAsWritten)
         int kept;  // elements of the current board after the save
     };
     const Case cases[] = {
-        {"every step", [this] { everyPreparation(); }, false, 6},
-        {"the autosave copy", [this] { everyPreparation(); }, true, 8},
+        {"every step", [this] { everyPreparation(true); }, false, 7},
+        {"every step but the repairs", [this] { everyPreparation(false); }, false, 5},
+        {"the autosave copy", [this] { everyPreparation(true); }, true, 9},
         {"only ids",
          [] {
              AddRoundPad(*ObjectList, 300000, -300000)->Groups = {5, 8};
