@@ -432,6 +432,10 @@ public:
     void Autospeichern1Click();
     // The autosave copy of a document, "" when it gets none.
     static std::string AutoSaveFileName(const std::string& documentName);
+    // The state of the document (and the copy's name) whose autosave failed
+    // last, told once: the autosave says nothing more until the document
+    // changes. Empty while the last autosave was written.
+    std::vector<std::uint64_t> AutoSaveFailedState;
     // A recent-file entry as the menu shows it: at most 35 characters.
     static QString RecentMenuText(const std::string& path);
     // Opens the options dialog at a page (set by the options dialog).

@@ -4,6 +4,7 @@
 #include "model/common.h"
 #include "model/document.h"
 #include "model/layoutfile.h"
+#include "model/undo.h"
 #include "platform/messagebox.h"
 
 #include <QAction>
@@ -14,7 +15,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -49,6 +53,28 @@ private:
     QLabel* helpLine_;
     QString text_;
 };
+
+// What tells the states of the document apart, short of reading every
+// element: each change of the elements takes an undo snapshot, each step
+// through the undo history moves one between a board's undo and redo
+// lists, and the board commands add, remove, move or resize boards (not
+// always with a snapshot). The copy's name belongs to it too.
+std::vector<std::uint64_t> documentState(const std::string& copyName)
+{
+    std::vector<std::uint64_t> state{UndoPushCount(), std::hash<std::string>{}(copyName), DocumentModified};
+    for (std::size_t i = 0; i < Boards.size(); ++i) {
+        const TBoardRecord& board = *Boards[i];
+        const bool current = static_cast<int>(i) == ActiveBoard;
+        state.insert(state.end(),
+                     {reinterpret_cast<std::uintptr_t>(&board), UndoLists[i]->size(), RedoLists[i]->size(),
+                      static_cast<std::uint64_t>(board.Objects->Count()),
+                      static_cast<std::uint32_t>(current ? BoardWidth : board.Width),
+                      static_cast<std::uint32_t>(current ? BoardHeight : board.Height),
+                      static_cast<std::uint32_t>(current ? Origin.X : board.OriginX),
+                      static_cast<std::uint32_t>(current ? Origin.Y : board.OriginY)});
+    }
+    return state;
+}
 
 }  // namespace
 
@@ -149,12 +175,22 @@ void TForm1::AutoSaveTimerTimer()
     const std::string name = AutoSaveFileName(DocumentFileName);
     if (name.empty() || Boards.empty())
         return;
+    // A copy that cannot be written is told once for a state of the
+    // document, not at every tick while the user works on.
+    std::vector<std::uint64_t> state = documentState(name);
+    const bool tell = state != AutoSaveFailedState;
+    bool written = false;
     try {
         const AutoSaveScope scope(L_Hilfetext);
-        WriteDocument(name);  // reports a failure itself
+        written = WriteDocument(name, tell);
     } catch (const std::exception&) {
-        ShowCannotWriteMessage(name);
+        if (tell)
+            ShowCannotWriteMessage(name);
     }
+    if (written)
+        AutoSaveFailedState.clear();
+    else
+        AutoSaveFailedState = std::move(state);
 }
 
 void TForm1::Autospeichern1Click()

@@ -184,7 +184,7 @@ void TForm1::BuildTransformCommands()
     }
 
     WertEingabeDlg = new TWertEingabeDlg(this);
-    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); };
     if (Controller)
         Controller->CollectRubberBandTracks = [] { CollectRubberBandTracks(nullptr); };
 }

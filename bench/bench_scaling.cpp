@@ -261,7 +261,7 @@ std::string outputFolder(const char* what)
 SCALING_ON(Board::None, Open, [](int n) { documentFile(n); }, nothing,
            [](Editor&, int n) { OpenDocumentFile(documentFile(n)); });
 // As the program saves: groups wholly outside the board go first.
-SCALING(Save, [](Editor&, int) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
+SCALING(Save, [](Editor&, int) { LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); }; },
         [](Editor&, int) { WriteDocument((workFolder() / "save.bvl6").string()); });
 SCALING(SelectAll, nothing, selectAllStep);
 SCALING(DeleteAll, selectAllStep, [](Editor& ed, int) { DeleteSelection(ed.controller); });

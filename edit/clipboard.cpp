@@ -100,25 +100,6 @@ void DeleteObject(int index, TObjectList& list)
     DeleteObjects(list, gone);
 }
 
-void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
-{
-    // Every element that stays drops its links to those that go, whatever
-    // its lists hold: a link need not be returned, nor lead to a pad.
-    std::vector<const TObjekt*> doomed;  // sorted once filled
-    for (int i = 0; i < list.Count(); ++i)
-        if (gone[static_cast<std::size_t>(i)])
-            doomed.push_back(list[i]);
-    if (doomed.empty())
-        return;
-    std::sort(doomed.begin(), doomed.end(), std::less<>());
-    auto goes = [&](const TObjekt* p) {
-        return p && std::binary_search(doomed.begin(), doomed.end(), p, std::less<>());
-    };
-    DropLinksTo(list, goes, false);
-    std::size_t i = 0;
-    list.DeleteIf([&](const TObjekt*) { return gone[i++] != 0; });
-}
-
 void DeleteSelection(TBoardController& c)
 {
     if (Tool == ToolConnection || Tool == ToolAutoroute)
@@ -186,20 +167,23 @@ void DeleteSelection(TBoardController& c)
         CallHook(c.Hooks.RefreshComponentList);
 }
 
-int DeleteGroupsOutsideBoard(bool erase)
+std::vector<std::uint8_t> GroupsOutsideBoard(bool firstOnly)
 {
     const TIntRect board{0, -BoardHeight, BoardWidth, 0};
     TObjectList& list = *ObjectList;
-    // The scratch mark: an element is looked at with its unit, or goes with it.
+    // The scratch mark: an element is looked at with its unit, or goes with
+    // it. The marks the elements had meanwhile wait in the result.
     constexpr std::uint8_t LookedAt = 1, Goes = 2;
-    for (TObjekt* e : list)
-        e->Mark = 0;
-    // Elements that go are only marked while the units are looked at, and
-    // all go together at the end; the walk keeps the order of one that
-    // removes them at once.
+    std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
+    for (int i = 0; i < list.Count(); ++i) {
+        gone[static_cast<std::size_t>(i)] = list[i]->Mark;
+        list[i]->Mark = 0;
+    }
+    // Elements that go are only marked while the units are looked at; the
+    // walk keeps the order of one that removes each unit at once.
     const TMatesIndex index(list);
     std::unordered_map<const TObjekt*, int> position;  // made when a unit first goes
-    int result = 0;
+    bool any = false;
     int p = 0;  // position of the element looked at
     while (p < list.Count()) {
         TObjekt* e = list[p];
@@ -216,8 +200,10 @@ int DeleteGroupsOutsideBoard(bool erase)
             ++p;
             continue;
         }
-        if (!erase) {
-            result = 1;
+        any = true;
+        if (firstOnly) {
+            for (TObjekt* m : mates)
+                m->Mark = Goes;
             break;
         }
         if (position.empty()) {
@@ -241,15 +227,27 @@ int DeleteGroupsOutsideBoard(bool erase)
             --before;
         }
     }
-    if (!position.empty()) {
-        std::vector<std::uint8_t> gone(static_cast<std::size_t>(list.Count()));
-        for (int i = 0; i < list.Count(); ++i)
-            gone[static_cast<std::size_t>(i)] = list[i]->Mark == Goes ? 1 : 0;
-        DeleteObjects(list, gone);
+    for (int i = 0; i < list.Count(); ++i) {
+        std::uint8_t& flag = gone[static_cast<std::size_t>(i)];
+        const std::uint8_t mark = flag;
+        flag = list[i]->Mark == Goes ? 1 : 0;
+        list[i]->Mark = mark;
     }
-    for (TObjekt* e : list)
-        e->Mark = 0;
-    if (result == 0)
-        CallHook(Shell.UpdateCommandStates);
-    return result;
+    if (!any)
+        gone.clear();
+    return gone;
+}
+
+int DeleteGroupsOutsideBoard(bool erase)
+{
+    const std::vector<std::uint8_t> gone = GroupsOutsideBoard(!erase);
+    if (!erase && !gone.empty())
+        return 1;
+    if (!gone.empty())
+        DeleteObjects(*ObjectList, gone);
+    if (erase)
+        for (TObjekt* e : *ObjectList)
+            e->Mark = 0;
+    CallHook(Shell.UpdateCommandStates);
+    return 0;
 }

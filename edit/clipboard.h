@@ -34,15 +34,18 @@ void PasteAt(TBoardController& c, bool keepPasting);
 // snapshot and invalidates nothing.
 void DeleteObject(int index, TObjectList& list);
 
-// Removes and frees every element whose flag is set (one flag per element,
-// in list order) after unlinking it as DeleteObject does, in one pass.
-void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone);
 // Deletes the selection with its links (nothing in the connection and
 // autoroute tools). The labels of a component go only with its last other
 // element. The undo snapshot is taken before anything changes.
 void DeleteSelection(TBoardController& c);
 
-// Finds (erase false: 1 at the first one, else 0) or deletes (erase true:
-// returns 0) the groups and components whose extent lies wholly outside
-// the board; touching the board edge counts as inside.
+// The elements of the current board that DeleteGroupsOutsideBoard deletes:
+// those of the groups, components and single elements whose extent lies
+// wholly outside the board (touching the board edge counts as inside), one
+// flag per element in list order; empty when there are none. With firstOnly
+// the flags name the first such unit only. Changes nothing.
+std::vector<std::uint8_t> GroupsOutsideBoard(bool firstOnly = false);
+// Finds (erase false: 1 when there is such a unit, else 0) or deletes
+// (erase true: returns 0, the scratch marks of the board left clear) the
+// units GroupsOutsideBoard names.
 int DeleteGroupsOutsideBoard(bool erase);

@@ -254,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetDesignHooks();
     ResetDragState();
     LayoutHooks = LayoutFileHooks{};
-    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); };
     {
         Editor ed;
         ApplyLayoutFile(std::move(doc));

@@ -123,26 +123,29 @@ void AddBoard(const std::string& name, std::int32_t width, std::int32_t height)
 
 void StoreBoardState()
 {
-    TBoardRecord* rec = CurrentBoardRecord();
-    if (!rec)
-        return;
-    rec->Width = BoardWidth;
-    rec->Height = BoardHeight;
+    if (TBoardRecord* rec = CurrentBoardRecord())
+        StoreBoardState(*rec);
+}
+
+void StoreBoardState(TBoardSettings& rec)
+{
+    rec.Width = BoardWidth;
+    rec.Height = BoardHeight;
     for (int layer = 1; layer <= LayerCount; ++layer)
-        rec->AutoGroundPlane[static_cast<std::size_t>(layer - 1)] = AutoGroundPlane[static_cast<std::size_t>(layer)];
-    rec->Grid = Grid;
-    rec->Zoom = Zoom;
-    rec->ScrollX = RoundHalfEven(ViewScrollX);
-    rec->ScrollY = RoundHalfEven(ViewScrollY);
-    rec->ActiveLayer = ActiveLayer;
+        rec.AutoGroundPlane[static_cast<std::size_t>(layer - 1)] = AutoGroundPlane[static_cast<std::size_t>(layer)];
+    rec.Grid = Grid;
+    rec.Zoom = Zoom;
+    rec.ScrollX = RoundHalfEven(ViewScrollX);
+    rec.ScrollY = RoundHalfEven(ViewScrollY);
+    rec.ActiveLayer = ActiveLayer;
     // The visible flags live in the record itself. They are not written back
     // from the view: in the photo view every layer reports visible, and the
     // user's hidden layers would be lost.
-    rec->InnerLayers = InnerLayersEnabled;
-    rec->OriginX = Origin.X;
-    rec->OriginY = Origin.Y;
+    rec.InnerLayers = InnerLayersEnabled;
+    rec.OriginX = Origin.X;
+    rec.OriginY = Origin.Y;
     if (BoardView.StoreScannedCopies)
-        BoardView.StoreScannedCopies(*rec);
+        BoardView.StoreScannedCopies(rec);
 }
 
 void LoadBoardState()

@@ -53,7 +53,10 @@ extern BoardViewHooks BoardView;
 TBoardRecord* CurrentBoardRecord();
 
 void AddBoard(const std::string& name, std::int32_t width, std::int32_t height);
+// Stores the current board's size, view, layers, origin and scanned copies
+// in its record (or in the given record).
 void StoreBoardState();
+void StoreBoardState(TBoardSettings& rec);
 void LoadBoardState();
 void SwitchBoard(int index);
 // The tab set's change event.

@@ -12,27 +12,6 @@ namespace {
 
 bool isLabel(const TObjekt* e) { return e->IsNameLabel() || e->IsValueLabel(); }
 
-// Renumbers the positive values among those given to 1..k in their old
-// order.
-template <class Int>
-class Ranks {
-public:
-    explicit Ranks(std::vector<Int> values) : sorted_(std::move(values))
-    {
-        std::erase_if(sorted_, [](Int v) { return v < 1; });
-        std::sort(sorted_.begin(), sorted_.end());
-        sorted_.erase(std::unique(sorted_.begin(), sorted_.end()), sorted_.end());
-    }
-    // The new number of a positive value that was given.
-    Int of(Int value) const
-    {
-        return static_cast<Int>(std::lower_bound(sorted_.begin(), sorted_.end(), value) - sorted_.begin() + 1);
-    }
-
-private:
-    std::vector<Int> sorted_;
-};
-
 template <class Seq>
 bool isTopSide(const Seq& elements)
 {
@@ -273,28 +252,72 @@ std::int32_t NextFreeId(int kind, const TObjectList& list)
 
 std::int32_t NextFreeId(int kind) { return NextFreeId(kind, *ObjectList); }
 
-void CompactGroupAndComponentIds(TObjectList& list, bool force)
+namespace {
+
+// The positive values among those given, sorted, each once: the k-th of
+// them becomes k.
+template <class Int>
+std::vector<Int> ranked(std::vector<Int> values)
+{
+    std::erase_if(values, [](Int v) { return v < 1; });
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+template <class Int>
+Int rankOf(const std::vector<Int>& ranked, Int value)
+{
+    if (value < 1)
+        return value;
+    return static_cast<Int>(std::lower_bound(ranked.begin(), ranked.end(), value) - ranked.begin() + 1);
+}
+
+template <class Int>
+bool keepsEveryValue(const std::vector<Int>& ranked)
+{
+    return ranked.empty() || ranked.back() == static_cast<Int>(ranked.size());
+}
+
+}  // namespace
+
+TIdCompaction::TIdCompaction(const TObjectList& list, bool force, const std::vector<std::uint8_t>* gone)
+    : force_(force)
 {
     // Component ids are 16 bits wide, so the next free id never exceeds the
     // limit above which they are renumbered without being forced: only a
     // forced compaction renumbers them.
     std::vector<std::int32_t> groups;
     std::vector<std::int16_t> components;
-    WalkElements(list, WalkReads::Lists, [&](const TObjekt* e, int) {
+    WalkElements(list, WalkReads::Lists, [&](const TObjekt* e, int i) {
+        if (gone && (*gone)[static_cast<std::size_t>(i)])
+            return;
         groups.insert(groups.end(), e->Groups.begin(), e->Groups.end());
         if (force && e->ComponentId >= 1)
             components.push_back(e->ComponentId);
     });
-    const Ranks<std::int32_t> groupRanks(std::move(groups));
-    const Ranks<std::int16_t> componentRanks(std::move(components));
+    groups_ = ranked(std::move(groups));
+    components_ = ranked(std::move(components));
+}
+
+bool TIdCompaction::KeepsEveryId() const { return keepsEveryValue(groups_) && keepsEveryValue(components_); }
+
+std::int32_t TIdCompaction::Group(std::int32_t id) const { return rankOf(groups_, id); }
+
+std::int16_t TIdCompaction::Component(std::int16_t id) const { return force_ ? rankOf(components_, id) : id; }
+
+void TIdCompaction::ApplyTo(TObjectList& list) const
+{
+    if (KeepsEveryId())
+        return;
     WalkElements(list, WalkReads::Lists, [&](TObjekt* e, int) {
         for (std::int32_t& id : e->Groups)
-            if (id >= 1)
-                id = groupRanks.of(id);
-        if (force && e->ComponentId >= 1)
-            e->ComponentId = componentRanks.of(e->ComponentId);
+            id = Group(id);
+        e->ComponentId = Component(e->ComponentId);
     });
 }
+
+void CompactGroupAndComponentIds(TObjectList& list, bool force) { TIdCompaction(list, force).ApplyTo(list); }
 
 void ComponentsToGroups()
 {

@@ -80,6 +80,25 @@ std::int32_t NextFreeId(int kind, const TObjectList& list);
 // Renumbers the group ids of the list to 1..k in their old order; with force
 // also the component ids to 1..c.
 void CompactGroupAndComponentIds(TObjectList& list, bool force);
+// The new numbers CompactGroupAndComponentIds gives the ids of a list, found
+// without changing it; with gone (one flag per element), those of the list
+// without the elements flagged. Ids below 1 keep their numbers.
+class TIdCompaction {
+public:
+    TIdCompaction(const TObjectList& list, bool force, const std::vector<std::uint8_t>* gone = nullptr);
+    // Whether every id keeps its number.
+    bool KeepsEveryId() const;
+    std::int32_t Group(std::int32_t id) const;
+    std::int16_t Component(std::int16_t id) const;
+    // Renumbers the list's ids (the list it was made of, or what is left of
+    // it).
+    void ApplyTo(TObjectList& list) const;
+
+private:
+    bool force_;
+    std::vector<std::int32_t> groups_;      // the group ids in use, sorted
+    std::vector<std::int16_t> components_;  // the component ids in use, sorted (when forced)
+};
 // Documents of version 1: every component of two or more elements becomes a
 // group; no component ids remain; nothing is selected afterwards.
 void ComponentsToGroups();

@@ -1,8 +1,12 @@
 #include "model/document.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "model/boards.h"
 #include "model/components.h"
 #include "model/designhooks.h"
+#include "model/droplinks.h"
 #include "model/undo.h"
 
 std::vector<std::unique_ptr<TBoardRecord>> Boards;
@@ -160,6 +164,25 @@ bool ShareCopperLayer(const TObjekt* a, const TObjekt* b)
 void ClearObjectList(TObjectList& list) { list.Clear(); }
 
 void FreeObjectList(std::unique_ptr<TObjectList>& list) { list.reset(); }
+
+void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone)
+{
+    // Every element that stays drops its links to those that go, whatever
+    // its lists hold: a link need not be returned, nor lead to a pad.
+    std::vector<const TObjekt*> doomed;  // sorted once filled
+    for (int i = 0; i < list.Count(); ++i)
+        if (gone[static_cast<std::size_t>(i)])
+            doomed.push_back(list[i]);
+    if (doomed.empty())
+        return;
+    std::sort(doomed.begin(), doomed.end(), std::less<>());
+    auto goes = [&](const TObjekt* p) {
+        return p && std::binary_search(doomed.begin(), doomed.end(), p, std::less<>());
+    };
+    DropLinksTo(list, goes, false);
+    std::size_t i = 0;
+    list.DeleteIf([&](const TObjekt*) { return gone[i++] != 0; });
+}
 
 // ---------------------------------------------------------------------------
 // Manufacturing origin.

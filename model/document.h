@@ -132,6 +132,10 @@ bool ShareCopperLayer(const TObjekt* a, const TObjekt* b);
 // Lists.
 void ClearObjectList(TObjectList& list);
 void FreeObjectList(std::unique_ptr<TObjectList>& list);
+// Removes and frees every element whose flag is set (one flag per element,
+// in list order) in one pass, after every element that stays dropped its
+// links to them (pad connections, autoroute pad links).
+void DeleteObjects(TObjectList& list, const std::vector<std::uint8_t>& gone);
 
 // Manufacturing origin.
 TPoint CamZeroPoint();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/common.h"
+#include "model/components.h"
 #include "model/element.h"
 #include "model/elementwalk.h"
 #include "platform/cp1252.h"
@@ -557,16 +558,28 @@ void readObjectsV3V4(BinaryReader& in, TObjectList& list, int version)
 
 // ---------------------------------------------------------------------------
 
-void WriteToStream(BinaryWriter& out, const TObjekt& e)
+namespace {
+
+// The record of an element as WriteToStream writes it, with the changes of
+// a list written as changed.
+void writeElement(BinaryWriter& out, const TObjekt& e, const TWriteAsChanged& changes)
 {
+    const TIdCompaction* ids = changes.Ids;
     std::uint8_t h[kObjektHeadSize];
     encodeHead(e, h);
+    if (changes.ClearMarks)
+        h[30] = 0;
+    if (ids) {
+        const auto cid = static_cast<std::uint16_t>(ids->Component(e.ComponentId));
+        h[28] = static_cast<std::uint8_t>(cid);
+        h[29] = static_cast<std::uint8_t>(cid >> 8);
+    }
     out.bytes(h, kObjektHeadSize);
     WriteStreamString(out, e.Text);
     WriteStreamString(out, e.Name());
     out.i32(static_cast<std::int32_t>(e.Groups.size()));
     for (std::int32_t g : e.Groups)
-        out.i32(g);
+        out.i32(ids ? ids->Group(g) : g);
     auto writePoints = [&out](const TObjekt& o) {
         out.i32(static_cast<std::int32_t>(o.Points.size()));
         // The points as they lie in memory are their file form on a
@@ -607,20 +620,34 @@ void WriteToStream(BinaryWriter& out, const TObjekt& e)
     }
 }
 
-void WriteObjectList(BinaryWriter& out, const TObjectList& list)
+} // namespace
+
+void WriteToStream(BinaryWriter& out, const TObjekt& e) { writeElement(out, e, {}); }
+
+void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TWriteAsChanged& changes)
 {
-    out.i32(list.Count());
+    const std::vector<std::uint8_t>* gone = changes.Gone;
+    const auto goes = [gone](int i) { return gone && (*gone)[static_cast<std::size_t>(i)] != 0; };
+    int kept = list.Count();
+    if (gone)
+        kept -= static_cast<int>(std::count_if(gone->begin(), gone->end(), [](std::uint8_t g) { return g != 0; }));
+    out.i32(kept);
     bool needIndex = false;
-    WalkElements(list, WalkReads::ListsAndStrokes, [&](const TObjekt* e, int) {
-        WriteToStream(out, *e);
+    WalkElements(list, WalkReads::ListsAndStrokes, [&](const TObjekt* e, int i) {
+        if (goes(i))
+            return;
+        writeElement(out, *e, changes);
         if ((isPadOrSmd(*e) && !e->Connections.empty()) || (e->Kind == 6 && e->Autorouted))
             needIndex = true;
     });
+    // Positions in the list as written; an element left out has none, and
+    // links to it are left out with it.
+    constexpr std::int32_t LeftOut = -2;
     std::unordered_map<const TObjekt*, std::int32_t> index;
     if (needIndex) {
         index.reserve(static_cast<std::size_t>(list.Count()));
-        for (int i = 0; i < list.Count(); ++i)
-            index.emplace(list[i], i);
+        for (int i = 0, k = 0; i < list.Count(); ++i)
+            index.emplace(list[i], goes(i) ? LeftOut : k++);
     }
     auto indexOf = [&index](const TObjekt* t) {
         if (!t)
@@ -628,24 +655,32 @@ void WriteObjectList(BinaryWriter& out, const TObjectList& list)
         auto it = index.find(t);
         return it == index.end() ? -1 : it->second;
     };
-    for (const TObjekt* e : list) {
-        if (!isPadOrSmd(*e))
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt* e = list[i];
+        if (!isPadOrSmd(*e) || goes(i))
             continue;
-        out.i32(static_cast<std::int32_t>(e->Connections.size()));
+        const auto links = static_cast<std::int32_t>(
+            gone ? std::count_if(e->Connections.begin(), e->Connections.end(),
+                                 [&](const TObjekt* c) { return indexOf(c) != LeftOut; })
+                 : static_cast<std::ptrdiff_t>(e->Connections.size()));
+        out.i32(links);
         for (const TObjekt* c : e->Connections)
-            out.i32(indexOf(c));
+            if (const std::int32_t k = indexOf(c); k != LeftOut)
+                out.i32(k);
     }
-    for (const TObjekt* e : list)
-        if (e->Kind == 6 && e->Autorouted) {
+    for (int i = 0; i < list.Count(); ++i) {
+        const TObjekt* e = list[i];
+        if (e->Kind == 6 && e->Autorouted && !goes(i)) {
             // A pad link counts only while its pad is the one linked: its
             // address may belong to another element by now.
             const auto padIndex = [&](const TObjekt* pad, std::uint64_t serial) {
                 const int k = indexOf(pad);
-                return k >= 0 && TObjekt::IsLinkedPad(*list[k], serial) ? k : -1;
+                return k >= 0 && TObjekt::IsLinkedPad(*pad, serial) ? k : -1;
             };
             out.i32(padIndex(e->RoutePad1(), e->RoutePad1Serial()));
             out.i32(padIndex(e->RoutePad2(), e->RoutePad2Serial()));
         }
+    }
 }
 
 std::size_t ObjectListBytesBound(const TObjectList& list)

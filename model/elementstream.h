@@ -17,10 +17,22 @@
 // Size of the raw element head of versions 5 and 6.
 constexpr std::size_t kObjektHeadSize = 77;
 
+class TIdCompaction;
+
+// Changes an element list is written with, as though they had been made
+// (the list itself keeps its elements as they are): elements left out, as
+// DeleteObjects deletes them, with every link to them; the scratch marks
+// cleared; group and component ids renumbered.
+struct TWriteAsChanged {
+    const std::vector<std::uint8_t>* Gone = nullptr;  // one flag per element; none when null
+    bool ClearMarks = false;
+    const TIdCompaction* Ids = nullptr;
+};
+
 // One version-6 element record.
 void WriteToStream(BinaryWriter& out, const TObjekt& e);
 // A version-6 element list: count, records, connection block, link block.
-void WriteObjectList(BinaryWriter& out, const TObjectList& list);
+void WriteObjectList(BinaryWriter& out, const TObjectList& list, const TWriteAsChanged& changes = {});
 // At least as many bytes as WriteObjectList writes for the list, found
 // without writing it: the room to make for it beforehand.
 std::size_t ObjectListBytesBound(const TObjectList& list);

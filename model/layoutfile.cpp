@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/boards.h"
@@ -15,6 +16,7 @@
 #include "model/document.h"
 #include "model/droplinks.h"
 #include "model/elementstream.h"
+#include "model/elementwalk.h"
 #include "model/geometry.h"
 #include "model/stroketext.h"
 #include "model/undo.h"
@@ -142,7 +144,7 @@ std::vector<std::uint8_t> EncodeLayoutFile(const std::vector<LayoutBoardRef>& bo
     for (const LayoutBoardRef& b : boards) {
         WriteShortString(out, trimBlanks(b.Name), BoardNameLength);
         WriteBoardRecord(out, *b.Record);
-        WriteObjectList(out, *b.Objects);
+        WriteObjectList(out, *b.Objects, b.Changes);
     }
     out.i32(activeBoard);
     WriteShortString(out, info.Title, ProjectTextLength);
@@ -226,20 +228,44 @@ LayoutFileData DecodeLayoutFile(BinaryReader& in)
     return doc;
 }
 
+namespace {
+
+// What SanitizeObjectList does to an element: the first rule that applies.
+enum class Repair { None, Remove, DropVia, RingCircle };
+
+Repair repairOf(const TObjekt& e)
+{
+    const bool lineLike = e.Kind == 4 || e.Kind == 6;
+    if ((lineLike && e.Points.size() < 2) || e.Layer == 0 || e.Kind == 0 || (e.Kind == 7 && e.Strokes.Empty()))
+        return Repair::Remove;
+    if (e.Kind == 2 && e.Via && (e.Layer == 2 || e.Layer == 4))
+        return Repair::DropVia;
+    if (e.Kind == 5 && e.Size.Y > e.Size.X)
+        return Repair::RingCircle;
+    return Repair::None;
+}
+
+} // namespace
+
 bool SanitizeObjectList(TObjectList& list)
 {
     std::unordered_set<const TObjekt*> gone;
     for (TObjekt* e : list) {
-        const bool lineLike = e->Kind == 4 || e->Kind == 6;
-        if ((lineLike && e->Points.size() < 2) || e->Layer == 0 || e->Kind == 0 ||
-            (e->Kind == 7 && e->Strokes.Empty())) {
+        switch (repairOf(*e)) {
+        case Repair::Remove:
             gone.insert(e);
-        } else if (e->Kind == 2 && e->Via && (e->Layer == 2 || e->Layer == 4)) {
+            break;
+        case Repair::DropVia:
             e->Via = 0;
-        } else if (e->Kind == 5 && e->Size.Y > e->Size.X) {
+            break;
+        case Repair::RingCircle: {
             const float m = e->Size.X - (e->Size.X - e->Size.Y) / 2;
             e->Size.X = m + 1;
             e->Size.Y = m - 1;
+            break;
+        }
+        case Repair::None:
+            break;
         }
     }
     if (gone.empty())
@@ -521,6 +547,8 @@ std::optional<BoardBeyondLimits> FindBoardBeyondLimits(const std::vector<LayoutB
 {
     for (std::size_t i = 0; i < boards.size(); ++i) {
         std::vector<int> beyond = ElementsBeyondLimits(*boards[i].Objects);
+        if (const std::vector<std::uint8_t>* gone = boards[i].Changes.Gone)
+            std::erase_if(beyond, [gone](int k) { return (*gone)[static_cast<std::size_t>(k)] != 0; });
         if (!beyond.empty() || !BoardRecordWithinLimits(*boards[i].Record))
             return BoardBeyondLimits{static_cast<int>(i), std::move(beyond)};
     }
@@ -576,21 +604,24 @@ std::vector<LayoutBoardRef> documentBoards()
     return refs;
 }
 
-// Shows the user what keeps the document from being written: the board
-// becomes current, its elements beyond the limits (counted again on the
-// board now current, after the tool was left) are selected in the edit
-// tool, and a message names the board.
-void showBoardBeyondLimits(const BoardBeyondLimits& beyond, std::string_view boardName)
+// Tells the user what keeps the document from being written. The message
+// names the board; a save by the user (not the autosave copy) also makes
+// that board current and its elements at the given positions its
+// selection, in the edit tool.
+void showBoardBeyondLimits(const BoardBeyondLimits& beyond, std::string_view boardName,
+                           const std::vector<int>& positions)
 {
-    // The tool is left on the board where it was used.
-    if (Tool != 0)
-        CallHook(Shell.ReturnToEditTool);
-    if (ActiveBoard != beyond.Board)
-        SelectBoardTab(beyond.Board);
-    SelectRefusedElements(*ObjectList, ElementsBeyondLimits(*ObjectList));
+    const bool copy = AutoSaving != 0;
+    if (!copy) {
+        // The tool is left on the board where it was used.
+        if (Tool != 0)
+            CallHook(Shell.ReturnToEditTool);
+        if (ActiveBoard != beyond.Board)
+            SelectBoardTab(beyond.Board);
+        SelectRefusedElements(*ObjectList, positions);
+    }
 
     const std::string q = "\"" + std::string(trimBlanks(boardName)) + "\"";
-    const bool copy = AutoSaving != 0;
     const std::string de = std::string(copy ? "Die automatische Sicherungskopie kann nicht geschrieben werden: "
                                             : "Das Dokument kann nicht gespeichert werden: ");
     const std::string en = std::string(copy ? "The autosave copy can not be written: " : "The document can not be saved: ");
@@ -607,57 +638,208 @@ void showBoardBeyondLimits(const BoardBeyondLimits& beyond, std::string_view boa
             "Brenvale", MsgIcon::Warning);
         return;
     }
+    // The autosave copy selects nothing: it may come in the middle of the
+    // user's work.
+    const char* deNext = copy ? "Beim Speichern des Dokuments werden sie markiert."
+                              : "Sie sind jetzt markiert: L\xC3\xB6schen Sie sie oder holen Sie sie n\xC3\xA4her "
+                                "heran und speichern Sie dann erneut.";
+    const char* enNext = copy ? "Saving the document selects them."
+                              : "They are selected now: delete them or move them closer, then save again.";
+    const char* frNext = copy ? "L\xE2\x80\x99" "enregistrement du document les s\xC3\xA9lectionne."
+                              : "Ils sont s\xC3\xA9lectionn\xC3\xA9s : supprimez-les ou rapprochez-les, puis "
+                                "enregistrez \xC3\xA0 nouveau.";
     ShowMessageBox(
         LanguagePick((de + "Auf der Platine " + q +
-                      " liegen Elemente mehr als 10 m vom Nullpunkt (der linken oberen Ecke der Platine) entfernt, "
-                      "weiter als ein Dokument fassen kann.\n\nSie sind jetzt markiert: L\xC3\xB6schen Sie sie oder "
-                      "holen Sie sie n\xC3\xA4her heran und speichern Sie dann erneut.").c_str(),
+                      " liegen Elemente mehr als 10 m von der linken oberen Ecke der Platine entfernt, weiter als "
+                      "ein Dokument fassen kann.\n\n" + deNext).c_str(),
                      (en + "on the board " + q +
-                      " elements lie more than 10 m from the origin (the board's upper left corner), farther than a "
-                      "document can hold.\n\nThey are selected now: delete them or move them closer, then save "
-                      "again.").c_str(),
+                      " elements lie more than 10 m from the board's upper left corner, farther than a document "
+                      "can hold.\n\n" + enNext).c_str(),
                      (fr + "sur la carte " + q +
-                      ", des \xC3\xA9l\xC3\xA9ments se trouvent \xC3\xA0 plus de 10 m de l\xE2\x80\x99origine (le coin "
-                      "sup\xC3\xA9rieur gauche de la carte), plus loin qu\xE2\x80\x99un document ne peut contenir.\n\nIls "
-                      "sont s\xC3\xA9lectionn\xC3\xA9s : supprimez-les ou rapprochez-les, puis enregistrez \xC3\xA0 "
-                      "nouveau.").c_str()),
+                      ", des \xC3\xA9l\xC3\xA9ments se trouvent \xC3\xA0 plus de 10 m du coin sup\xC3\xA9rieur "
+                      "gauche de la carte, plus loin qu\xE2\x80\x99un document ne peut contenir.\n\n" + frNext)
+                         .c_str()),
         "Brenvale", MsgIcon::Warning);
 }
 
 void decodeDocument(const std::vector<std::uint8_t>& bytes) { (void)DecodeLayoutFile(bytes); }
 
-} // namespace
-
-std::vector<LayoutBoardRef> PrepareDocumentForWriting()
+// A copy of an element as the file holds it; the source's scratch flag of
+// copies stays as it was.
+void copyForWriting(TObjekt& source, TObjekt& copy)
 {
-    if (!AutoSaving) {
-        CallHook(LayoutHooks.DeleteGroupsOutsideBoard);
-        SanitizeObjectList(*ObjectList);
-    }
-    CompactGroupAndComponentIds(*ObjectList, true);
-    StoreBoardState();
-    return documentBoards();
+    std::vector<std::uint8_t> strokes;
+    for (const TObjekt* stroke : source.Strokes)
+        strokes.push_back(stroke->Copied);
+    const std::uint8_t copied = source.Copied;
+    CopyObject(source, copy);
+    source.Copied = copied;
+    for (int i = 0; i < source.Strokes.Count(); ++i)
+        source.Strokes[i]->Copied = strokes[static_cast<std::size_t>(i)];
 }
 
-bool WriteDocument(const std::string& fileName)
+// The copies of the elements of a list that stay (a flag per element for
+// those that go, none when all stay), linked as the list is once the others
+// were deleted (DeleteObjects): a link to an element that goes is dropped,
+// one to an element that stays leads to its copy, any other stays as it is.
+std::unique_ptr<TObjectList> copyStaying(const TObjectList& list, const std::vector<std::uint8_t>& gone)
 {
-    const std::vector<LayoutBoardRef> refs = PrepareDocumentForWriting();
+    auto copy = std::make_unique<TObjectList>();
+    copy->Reserve(list.Count());
+    const auto goes = [&](int i) { return !gone.empty() && gone[static_cast<std::size_t>(i)] != 0; };
+    bool linked = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (goes(i))
+            continue;
+        TObjekt* e = list[i];
+        copyForWriting(*e, *copy->Add());
+        linked = linked || !e->Connections.empty() || e->RoutePad1() || e->RoutePad2();
+    }
+    if (!linked)
+        return copy;
+    std::unordered_map<const TObjekt*, TObjekt*> copyOf;  // null for an element that goes
+    copyOf.reserve(static_cast<std::size_t>(list.Count()));
+    for (int i = 0, k = 0; i < list.Count(); ++i)
+        copyOf.emplace(list[i], goes(i) ? nullptr : (*copy)[k++]);
+    for (TObjekt* e : *copy) {
+        std::size_t kept = 0;
+        for (TObjekt* target : e->Connections) {
+            const auto it = copyOf.find(target);
+            if (it == copyOf.end())
+                e->Connections[kept++] = target;
+            else if (it->second)
+                e->Connections[kept++] = it->second;
+        }
+        e->Connections.resize(kept);
+        for (const int which : {1, 2}) {
+            TObjekt* pad = which == 1 ? e->RoutePad1() : e->RoutePad2();
+            const std::uint64_t serial = which == 1 ? e->RoutePad1Serial() : e->RoutePad2Serial();
+            const auto it = pad ? copyOf.find(pad) : copyOf.end();
+            if (it == copyOf.end())
+                continue;
+            if (!it->second) {
+                e->SetRoutePad(which, nullptr, 0);
+                continue;
+            }
+            // The copy counts as the pad linked exactly when the pad did.
+            const std::uint64_t copySerial = serial == 0 ? 0 : serial == pad->Serial ? it->second->Serial : serial;
+            e->SetRoutePad(which, it->second, copySerial);
+        }
+    }
+    return copy;
+}
+
+void clearMarks(const TObjectList& list)
+{
+    for (TObjekt* e : list)
+        e->Mark = 0;
+}
+
+} // namespace
+
+TPreparedDocument::TPreparedDocument() : normal_(AutoSaving == 0), current_(ActiveBoard)
+{
+    const TObjectList& list = *ObjectList;
+    if (normal_ && LayoutHooks.GroupsOutsideBoard) {
+        swept_ = true;
+        gone_ = LayoutHooks.GroupsOutsideBoard();
+    }
+    const auto goes = [this](int i) { return !gone_.empty() && gone_[static_cast<std::size_t>(i)] != 0; };
+    // Elements that stay and are repaired are written from a copy made so;
+    // everything else the writer writes as it will be, from the board.
+    bool repairs = false;
+    if (normal_)
+        WalkElements(list, WalkReads::Slots, [&](const TObjekt* e, int i) {
+            repairs = repairs || (!goes(i) && repairOf(*e) != Repair::None);
+        });
+    TWriteAsChanged changes;
+    if (repairs) {
+        copy_ = copyStaying(list, gone_);
+        if (swept_)
+            clearMarks(*copy_);
+        SanitizeObjectList(*copy_);
+        CompactGroupAndComponentIds(*copy_, true);
+    } else {
+        ids_ = std::make_unique<TIdCompaction>(list, true, gone_.empty() ? nullptr : &gone_);
+        if (ids_->KeepsEveryId())
+            ids_.reset();
+        changes = {gone_.empty() ? nullptr : &gone_, swept_, ids_.get()};
+    }
+    boards_ = documentBoards();
+    if (const TBoardRecord* rec = CurrentBoardRecord()) {
+        record_ = *rec;
+        StoreBoardState(record_);
+        LayoutBoardRef& board = boards_[static_cast<std::size_t>(current_)];
+        board.Record = &record_;
+        if (copy_)
+            board.Objects = copy_.get();
+        board.Changes = changes;
+    }
+}
+
+TPreparedDocument::~TPreparedDocument() = default;
+
+std::vector<int> TPreparedDocument::DocumentPositions(int board, const std::vector<int>& positions) const
+{
+    if (board != current_ || !copy_)
+        return positions;
+    // The elements the copy holds, in order.
+    std::vector<int> source;
+    const TObjectList& list = *ObjectList;
+    for (int i = 0; i < list.Count(); ++i)
+        if ((gone_.empty() || !gone_[static_cast<std::size_t>(i)]) && repairOf(*list[i]) != Repair::Remove)
+            source.push_back(i);
+    std::vector<int> result;
+    for (const int p : positions)
+        if (p >= 0 && p < static_cast<int>(source.size()))
+            result.push_back(source[static_cast<std::size_t>(p)]);
+    return result;
+}
+
+void TPreparedDocument::Apply()
+{
+    TObjectList& list = *ObjectList;
+    if (!gone_.empty())
+        DeleteObjects(list, gone_);
+    if (swept_)
+        clearMarks(list);
+    if (copy_) {
+        SanitizeObjectList(list);
+        CompactGroupAndComponentIds(list, true);
+    }
+    // The new ids go by the old ones, whichever elements went.
+    if (ids_)
+        ids_->ApplyTo(list);
+    if (swept_)
+        CallHook(Shell.UpdateCommandStates);
+    StoreBoardState();
+}
+
+bool WriteDocument(const std::string& fileName, bool tell)
+{
+    TPreparedDocument doc;
+    const std::vector<LayoutBoardRef>& refs = doc.Boards();
     // Nothing the reader would refuse reaches the file: first the reader's
     // value check, which names the elements, then the whole file read back.
     if (const auto beyond = FindBoardBeyondLimits(refs)) {
-        showBoardBeyondLimits(*beyond, refs[static_cast<std::size_t>(beyond->Board)].Name);
+        if (tell)
+            showBoardBeyondLimits(*beyond, refs[static_cast<std::size_t>(beyond->Board)].Name,
+                                  doc.DocumentPositions(beyond->Board, beyond->Elements));
         return false;
     }
     const auto bytes = EncodeLayoutFile(refs, ActiveBoard, ProjectInfo);
     if (const std::string why = ReadBackFailure(bytes, MaxDocumentBytes, decodeDocument); !why.empty()) {
-        ShowCannotWriteMessage(fileName, why);
+        if (tell)
+            ShowCannotWriteMessage(fileName, why);
         return false;
     }
     std::string cause;
     if (!writeFileAtomically(fileName, bytes, &cause)) {
-        ShowCannotWriteMessage(fileName, cause);
+        if (tell)
+            ShowCannotWriteMessage(fileName, cause);
         return false;
     }
+    doc.Apply();
     if (!AutoSaving)
         DocumentModified = 0;
     DocumentSaved = 1;

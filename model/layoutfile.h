@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "model/boardrecord.h"
 #include "model/element.h"
+#include "model/elementstream.h"
 #include "platform/binstream.h"
 
 // The project information of the document (title, author, company, comment),
@@ -57,11 +59,13 @@ struct LayoutFileData {
     TProjectInfo Info;
 };
 
-// A board of the document to be written.
+// A board of the document to be written; its elements are written with the
+// changes given (WriteObjectList).
 struct LayoutBoardRef {
     std::string_view Name;
     const TBoardSettings* Record = nullptr;
     const TObjectList* Objects = nullptr;
+    TWriteAsChanged Changes;
 };
 
 // The bytes of a version-6 layout file. Board names are trimmed and cut to
@@ -76,9 +80,9 @@ bool BoardRecordWithinLimits(const TBoardSettings& record);
 constexpr std::uint64_t MaxDocumentBytes = 512u * 1024u * 1024u;
 
 // What keeps a document from being written: the first board, in file order,
-// that the reader would refuse, with the positions of its elements that
-// hold a value beyond the limits (none when the board's own size or origin
-// is beyond them).
+// that the reader would refuse, with the positions in its list of the
+// elements written that hold a value beyond the limits (none when the
+// board's own size or origin is beyond them).
 struct BoardBeyondLimits {
     int Board = 0;
     std::vector<int> Elements;
@@ -137,8 +141,10 @@ struct LayoutFileHooks {
     std::function<void(const std::string& path)> AddRecentFile;
     // Erase the editor's XOR overlays before a dialog.
     std::function<void()> EraseOverlays;
-    // Delete the element groups that lie wholly outside the board.
-    std::function<void()> DeleteGroupsOutsideBoard;
+    // The elements of the current board in the groups that lie wholly
+    // outside the board, one flag per element (empty when there are none);
+    // changes nothing.
+    std::function<std::vector<std::uint8_t>()> GroupsOutsideBoard;
     // Free the isolation overlay and hide its panel.
     std::function<void()> FreeIsolationOverlay;
     // After a document was read: reset the print page position, repaint the
@@ -148,20 +154,55 @@ struct LayoutFileHooks {
 };
 extern LayoutFileHooks LayoutHooks;
 
-// The boards of the document as a save writes them, after what every save
-// does first: a normal save (not the autosave copy) deletes the units wholly
-// outside the current board and repairs its list; group and component ids
-// are compacted and the current board's state is stored in its record.
-std::vector<LayoutBoardRef> PrepareDocumentForWriting();
+// The document as a save writes it. A normal save (not the autosave copy)
+// deletes the groups that lie wholly outside the current board, leaving the
+// scratch marks of its elements clear, and repairs its list
+// (SanitizeObjectList); every save compacts the current board's group and
+// component ids and stores its view in its record. All that is decided
+// without changing the document: the current board is written as it will
+// be, the elements that go left out, the marks and ids written as they
+// will be, and from a copy made so where elements are repaired. The
+// document becomes what was written only by Apply, once the file is, so
+// that a save that is refused or fails leaves every byte of it as it was.
+class TPreparedDocument {
+public:
+    TPreparedDocument();
+    ~TPreparedDocument();
+    TPreparedDocument(const TPreparedDocument&) = delete;
+    TPreparedDocument& operator=(const TPreparedDocument&) = delete;
 
-// Writes the whole document. A failed write shows the "can not be written"
-// message and changes nothing: the old file, DocumentModified and
-// DocumentSaved stay as they were. Nothing is written either when the
-// reader would refuse the file: a board with elements beyond the limits
-// becomes current with exactly those elements selected (in the edit tool),
-// and a message names the board; bytes that do not read back for another
-// reason get the "can not be written" message with that cause.
-bool WriteDocument(const std::string& fileName);
+    // The boards to write, in tab order.
+    const std::vector<LayoutBoardRef>& Boards() const { return boards_; }
+    // The positions in the document's board of the elements at the given
+    // positions of the board to write.
+    std::vector<int> DocumentPositions(int board, const std::vector<int>& positions) const;
+    // Makes the document what the boards to write hold: the current board
+    // loses the same elements and gets the same repairs, marks, ids and
+    // record.
+    void Apply();
+
+private:
+    bool normal_;                      // not the autosave copy
+    bool swept_ = false;               // the groups outside the board were looked for
+    int current_;                      // ActiveBoard
+    std::vector<std::uint8_t> gone_;   // the groups outside the board, one flag per element
+    std::unique_ptr<TObjectList> copy_;  // the current board's elements as written, when some are repaired
+    std::unique_ptr<TIdCompaction> ids_;  // the current board's new ids, when written from the board
+    TBoardSettings record_;            // the current board's record as written
+    std::vector<LayoutBoardRef> boards_;
+};
+
+// Writes the whole document (TPreparedDocument). A save that fails or is
+// refused changes nothing of the document, nor the old file,
+// DocumentModified and DocumentSaved. A failed write shows the "can not be
+// written" message. Nothing is written either when the reader would refuse
+// the file: a message names the board with elements beyond the limits, and
+// a save by the user (not the autosave copy) makes that board current with
+// exactly those elements selected, in the edit tool; bytes that do not read
+// back for another reason get the "can not be written" message with that
+// cause. With tell clear, a refusal or failure shows nothing: no message,
+// no selection.
+bool WriteDocument(const std::string& fileName, bool tell = true);
 // Reads a layout file into the document (appending while AppendBoards is
 // set). A damaged file is refused with a message and the document stays as
 // it was.

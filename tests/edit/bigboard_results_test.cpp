@@ -171,7 +171,7 @@ TEST_F(BigBoardResultsTest, EditCommandsLeaveTheDocumentsTheyAlwaysLeft)
     };
     const std::vector<Case> cases = {
         {"save with groups outside the board removed",
-         [](TBoardController&) { LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); }; },
+         [](TBoardController&) { LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); }; },
          [this](TBoardController&) { EXPECT_TRUE(WriteDocument((folder_ / "saved.bvl6").string())); },
          0x10e31ee91469b153ull},
         {"delete all", SelectAll, [](TBoardController& c) { DeleteSelection(c); }, 0xab86b3c787ca91dull},
@@ -214,7 +214,7 @@ TEST_F(BigBoardResultsTest, SavingDeletesWhatTheOutlinesPutBeyondTheBoard)
     // Elements moved off the board by steps of all sizes, some units then
     // wholly beyond it, some across its edge: saving deletes the same units
     // and writes the same bytes as when the outlines decide every unit.
-    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); };
     auto saved = [this](bool outlinesOnly) {
         FreshBoard();
         const double w = BoardWidth, h = BoardHeight;

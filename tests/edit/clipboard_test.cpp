@@ -298,8 +298,15 @@ TEST_F(ClipboardTest, GroupsOutsideTheBoardTouchingKeptBeyondRemoved)
         }
         mate->Move(dx, dy);
         partner->Move(dx, dy);
+        // Finding them changes nothing, the scratch marks included.
+        for (TObjekt* e : *ObjectList)
+            e->Mark = 5;
         EXPECT_EQ(DeleteGroupsOutsideBoard(false), c.outside ? 1 : 0);
+        const std::vector<std::uint8_t> outside{0, 1, 1};
+        EXPECT_EQ(GroupsOutsideBoard(), c.outside ? outside : std::vector<std::uint8_t>());
         EXPECT_EQ(ObjectList->Count(), 3);
+        for (TObjekt* e : *ObjectList)
+            EXPECT_EQ(e->Mark, 5);
         EXPECT_EQ(DeleteGroupsOutsideBoard(true), 0);
         EXPECT_EQ(ObjectList->Count(), c.outside ? 1 : 3);
         for (TObjekt* e : *ObjectList)
@@ -351,7 +358,7 @@ TEST_F(ClipboardTest, SavingDeletesTheUnitsTheOutlinesPutBeyondTheBoard)
     // byte for byte as when the outlines decide everything.
     ActiveLayer = LayerC1;
     AutoGroundPlane[LayerC1] = 1;
-    LayoutHooks.DeleteGroupsOutsideBoard = [] { DeleteGroupsOutsideBoard(true); };
+    LayoutHooks.GroupsOutsideBoard = [] { return GroupsOutsideBoard(); };
     auto saved = [&](bool outlinesOnly) {
         ObjectList->Clear();
         AddUnitsAboutTheEdges(63);
@@ -361,7 +368,11 @@ TEST_F(ClipboardTest, SavingDeletesTheUnitsTheOutlinesPutBeyondTheBoard)
         EXPECT_EQ(DeleteGroupsOutsideBoard(false), 1);
         // The bytes the save would write: some units that stay hold elements
         // beyond what a document may hold, which the writer itself refuses.
-        const std::vector<std::uint8_t> bytes = EncodeLayoutFile(PrepareDocumentForWriting(), ActiveBoard, ProjectInfo);
+        TPreparedDocument doc;
+        EXPECT_EQ(ObjectList->Count(), before) << "prepared without changing the board";
+        const std::vector<std::uint8_t> bytes = EncodeLayoutFile(doc.Boards(), ActiveBoard, ProjectInfo);
+        // What a written save leaves.
+        doc.Apply();
         return std::make_pair(std::string(bytes.begin(), bytes.end()), before - ObjectList->Count());
     };
     const auto quick = saved(false);
