@@ -936,29 +936,44 @@ void SwapCopperLayers(TObjectList& list)
 
 namespace {
 
-bool inRange(double v) { return ValueWithinLimits(v); }
-bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
+// Widens the reach by a value: its magnitude when that is larger, infinity
+// for a value that is not a number.
+inline void widen(double& reach, double v)
+{
+    const double m = std::abs(v);
+    if (!(m <= reach))
+        reach = std::isnan(m) ? std::numeric_limits<double>::infinity() : m;
+}
+inline void widen(double& reach, TFloatPoint p)
+{
+    widen(reach, p.X);
+    widen(reach, p.Y);
+}
 
 } // namespace
 
-bool ElementWithinLimits(const TObjekt& e)
+double ElementReach(const TObjekt& e)
 {
-    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset()) && inRange(e.Width) &&
-              inRange(e.Clearance) && std::isfinite(e.PlaceRotation());
+    double reach = 0;
+    widen(reach, e.Pos);
+    widen(reach, e.Size);
+    widen(reach, e.PlaceOffset());
+    widen(reach, e.Width);
+    widen(reach, e.Clearance);
+    // A rotation only has to be a number.
+    if (!std::isfinite(e.PlaceRotation()))
+        reach = std::numeric_limits<double>::infinity();
     // Angles share their slots with the spoke mask of pads.
     if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
-        ok = ok && inRange(e.Spokes);
+        widen(reach, e.Spokes);
     // Spoke width, hatch pitch or text rotation; tracks leave the slot unused.
     if (e.Kind == 2 || e.Kind == 4 || e.Kind == 7 || e.Kind == 8)
-        ok = ok && inRange(e.SpokeWidth);
+        widen(reach, e.SpokeWidth);
     for (const TFloatPoint& p : e.Points)
-        ok = ok && inRange(p);
-    if (!ok)
-        return false;
+        widen(reach, p);
     for (const TObjekt* s : e.Strokes)
-        if (!ElementWithinLimits(*s))
-            return false;
-    return true;
+        reach = std::max(reach, ElementReach(*s));
+    return reach;
 }
 
 std::vector<int> ElementsBeyondLimits(const TObjectList& list)
