@@ -39,6 +39,7 @@ DocumentViewHooks ViewHooks;
 
 void DetachCurrentBoard()
 {
+    EndUncheckedCommand();
     NoBoardObjects.Clear();
     NoBoardUndo.clear();
     NoBoardRedo.clear();
