@@ -45,11 +45,12 @@ constexpr double DocumentValueLimit = 1.0e8;
 // than DocumentValueLimit; an element when every coordinate, size, width,
 // clearance and angle it holds (its strokes' included) is.
 inline bool ValueWithinLimits(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
+bool ElementWithinLimits(const TObjekt& e);
 // How far an element lies: the largest magnitude among those values,
 // infinity when one of them is not a number (and for a pick-and-place
-// rotation that is not a finite number, whatever its size).
+// rotation that is not a finite number, whatever its size). An element is
+// within the limits exactly when its reach is at most DocumentValueLimit.
 double ElementReach(const TObjekt& e);
-inline bool ElementWithinLimits(const TObjekt& e) { return ElementReach(e) <= DocumentValueLimit; }
 // The positions in list of the elements a reader would refuse, in order.
 std::vector<int> ElementsBeyondLimits(const TObjectList& list);
 // Throws StreamError when an element of the list (or a stroke of a text)
