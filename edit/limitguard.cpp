@@ -20,10 +20,11 @@ namespace {
 
 int openGuards = 0;  // active guards (at most one)
 
-// Whether the elements beyond the limits now lie no farther than the ones
-// before: each as far as its reach before at most, when the elements the
-// snapshot was taken of are known, else the farthest now against the
-// farthest before, the next against the next, and no more of them.
+// Whether one of the elements beyond the limits now (positions in the
+// board) did not lie beyond them before, or lay less far. Each is held
+// against itself in the snapshot when the elements the snapshot was taken
+// of are known; else the farthest now against the farthest before, the
+// next against the next, and there may be no more of them than before.
 bool fartherBeyond(const std::vector<int>& now, const TUndoEntry& before)
 {
     TObjectList old;

@@ -15,9 +15,11 @@
 // A command that has to decide at once opens a TLimitGuard before it
 // changes anything and lets it check the board once it is done (Keep, or
 // the guard's end): the drag at mouse-up, the arrow-key step (which is not
-// made, silently), the properties panel. Only the outermost guard acts:
-// commands built of other guarded commands (the step-and-repeat copies are
-// pastes) are checked as a whole.
+// made, silently), the properties panel, placing a text, and the commands
+// that say something after their change (the join of tracks) or ask more
+// of the user (a macro dropped as a component). Only the outermost guard
+// acts: commands built of other guarded commands (the step-and-repeat
+// copies are pastes) are checked as a whole.
 //
 // Either way, a command that leaves the board worse than it found it is
 // taken back whole: the board as it was, every selection flag included, the
