@@ -86,7 +86,9 @@ const std::vector<std::uint64_t>* SnapshotElementSerials(const TUndoEntry& entry
 // guard's SettleCommand, once the event that made it has been handled)
 // refuses it. Undo and redo end it; so do a board switch and the end of the
 // document's boards (the snapshots belong to the board they were taken
-// of), and taking back or dropping every snapshot it took.
+// of), and taking back or dropping every snapshot it took. A program that
+// gives commands without an event loop settles or ends each one itself;
+// else what its snapshots displaced stays kept.
 bool UncheckedCommandPending();
 // UndoPushCount() before its first snapshot.
 std::uint64_t UncheckedCommandStart();
