@@ -2,14 +2,13 @@
 
 #include "app/main_window.h"
 #include "model/common.h"
+#include "platform/application.h"
 #include "platform/heapsettings.h"
-
-#include <QApplication>
 
 int main(int argc, char** argv)
 {
     UseProgramHeapSettings();
-    QApplication app(argc, argv);
+    TApplication app(argc, argv);
     // Qt's own options are gone from argv now; the rest keeps its bytes,
     // which Qt's decoded copy would lose for a name that is not UTF-8.
     if (argc > 1)

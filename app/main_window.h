@@ -864,6 +864,7 @@ private:
 
     QWidget* sideArea_ = nullptr;
     std::unique_ptr<IniFile> settingsFile_;
+    int settleHook_ = 0;  // checks the board's command after each event (AddEventHandledHook)
     bool closed_ = false;
     bool renaming_ = false;
     bool splashDone_ = false;

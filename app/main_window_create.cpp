@@ -12,6 +12,8 @@
 #include "model/layoutfile.h"
 #include "model/element.h"
 #include "model/stroketext.h"
+#include "edit/limitguard.h"
+#include "platform/application.h"
 #include "platform/folders.h"
 #include "platform/inifile.h"
 #include "ui/menu_button.h"
@@ -87,10 +89,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     // Every button with a drop-down is drawn at rest after a command of it.
     for (QToolButton* b : findChildren<QToolButton*>())
         RestAfterMenu(b);
+    // Whatever an event did to the board, from a menu, a key, the mouse or a
+    // panel, is checked once the event has been handled.
+    settleHook_ = AddEventHandledHook([this] {
+        if (Controller)
+            SettleCommand(*Controller);
+    });
 }
 
 TForm1::~TForm1()
 {
+    RemoveEventHandledHook(settleHook_);
     if (MainWindow == this) {
         ResetDocumentState();  // the document and the hooks into this window go with it
         ResetCloseSaves();     // the settings writers belong to this window's dialogs

@@ -153,7 +153,7 @@ void TForm1::BuildParameterBar()
     Bar->Hooks.RefuseBeyondLimits = [this](bool ownSnapshot) {
         if (ownSnapshot && Controller)
             TakeBackCommand(*Controller, 1);
-        ShowLimitRefusal(this);
+        ShowLimitRefusal();
     };
     Bar->Hooks.PaintInvalidAreas = [this] { View.Update(); };
     Bar->Hooks.RefreshPropertiesPanel = [] { CallHook(DesignHooks.RefreshPropertiesPanel); };

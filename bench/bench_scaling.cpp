@@ -43,10 +43,12 @@
 #include "edit/boardcontroller.h"
 #include "edit/clipboard.h"
 #include "edit/editcommands.h"
+#include "edit/limitguard.h"
 #include "edit/steprepeat.h"
 #include "edit/transforms.h"
 #include "model/components.h"
 #include "model/connectedcopper.h"
+#include "model/elementstream.h"
 #include "model/layoutfile.h"
 #include "model/undo.h"
 #include "platform/messagebox.h"
@@ -286,6 +288,20 @@ SCALING(StepRepeat2x2, selectAllStep, [](Editor& ed, int) {
     RunStepAndRepeat(ed.controller, p);
 });
 SCALING(ChangeSide, selectAllStep, [](Editor& ed, int) { ChangeSelectionSide(ed.controller); });
+// The check after a command's event: as usual, nothing beyond the limits;
+// and on a board that held an element beyond them before the command and
+// still does, as far.
+void uncheckedCommand(Editor&, int)
+{
+    EndUncheckedCommand();
+    PushUndo();
+}
+void settleStep(Editor& ed, int) { SettleCommand(ed.controller); }
+SCALING(Settle, uncheckedCommand, settleStep);
+SCALING(SettleBeyond, [](Editor& ed, int n) {
+    (*ObjectList)[0]->Move(static_cast<float>(DocumentValueLimit), 0);
+    uncheckedCommand(ed, n);
+}, settleStep);
 void drcStep(Editor&, int)
 {
     TDrcRun run(*ObjectList, TDrcRules{}, {0, -BoardHeight, BoardWidth, 0});

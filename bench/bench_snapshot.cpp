@@ -100,6 +100,7 @@ void BM_Snapshot(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         PushUndo();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EndUncheckedCommand();  // checked after its event in the program
         state.SetIterationTime(seconds);
         (full ? after : filling).push_back(seconds * 1e3);
         bytes = g_allocated;

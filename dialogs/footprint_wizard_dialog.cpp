@@ -323,7 +323,7 @@ void TBTWizardDlg::accept()
     TObjectList pads;
     GenerateFootprintPads(pads);
     if (!ElementsBeyondLimits(pads).empty()) {
-        ShowLimitRefusal(this);
+        ShowLimitRefusal();
         return;
     }
     QDialog::accept();

@@ -424,9 +424,17 @@ void TBoardController::CancelGesture()
     DragState.Drawing = 0;
     DragState.LastShift = {};
     frameDrawn_ = false;
+    leftHeld_ = false;
     DropSnapshot();
     View.ReleaseCursor();
     View.Update();
+}
+
+bool TBoardController::GestureUnderWay() const
+{
+    const TBoardTool* tool = Tool < Tools.size() ? Tools[Tool] : nullptr;
+    return leftHeld_ || MovingSelection || NodeEditing || DraggingOrigin ||
+           ((Tool == ToolTrack || Tool == ToolZone) && DragState.Drawing) || (tool && tool->HoldsElements());
 }
 
 // ---------------------------------------------------------------------------
@@ -443,6 +451,7 @@ void TBoardController::MouseDown(TMouseButton button, TShiftState shift, int x, 
         return;
     }
     if (button == TMouseButton::Left) {
+        leftHeld_ = true;
         if (Tool == ToolEdit)
             editMouseDown(shift, x, y);
         else if (Tools[Tool])
@@ -470,6 +479,9 @@ void TBoardController::MouseDown(TMouseButton button, TShiftState shift, int x, 
 
 void TBoardController::MouseMove(TShiftState shift, int x, int y)
 {
+    // A release the board did not see (a dialog took it) ends the press.
+    if (!Held(shift, ssLeft))
+        leftHeld_ = false;
     if (SkipNextMove) {
         SkipNextMove = 0;
         return;
@@ -521,6 +533,7 @@ void TBoardController::MouseUp(TMouseButton button, TShiftState shift, int x, in
     if (button == TMouseButton::Middle)
         Panning = 0;
     if (button == TMouseButton::Left) {
+        leftHeld_ = false;
         if (Tool == ToolEdit)
             editMouseUp(shift, x, y);
         else if (Tools[Tool])

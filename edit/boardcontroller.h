@@ -119,6 +119,9 @@ public:
     virtual void Cancel(TBoardController&) {}
     // A key of the board while this tool is current; true when taken.
     virtual bool KeyDown(TBoardController&, int /*key*/, TShiftState) { return false; }
+    // Elements the tool keeps on the board, waiting for the click that
+    // places them (a text): its gesture is under way.
+    virtual bool HoldsElements() const { return false; }
 };
 
 // The node drag of the edit tool: start (false when the click is no node
@@ -190,6 +193,11 @@ public:
     void ReturnToEditTool();
     // Drops the gesture under way without changing the document.
     void CancelGesture();
+    // A gesture of the board is under way: the left button pressed on the
+    // board and not released yet, a track or zone being drawn, a drag of the
+    // selection, of a node or of the origin, or elements a tool keeps until a
+    // click places them. Its command is checked once it is over.
+    bool GestureUnderWay() const;
     // Ends an open track or zone by its own rules (commands that change the
     // list, such as paste, call it first).
     void FinishDrawing();
@@ -260,4 +268,5 @@ private:
     std::int64_t paintScrollX_ = 0, paintScrollY_ = 0;
     bool originCursorHidden_ = false;
     bool frameDrawn_ = false;  // the selection frame was drawn in this gesture
+    bool leftHeld_ = false;    // the left button went down on the board and is not up again
 };

@@ -2,6 +2,8 @@
 
 #include "edit/editcommands.h"
 
+#include "edit/limitguard.h"
+
 #include "model/common.h"
 #include "model/components.h"
 #include "model/designhooks.h"
@@ -10,6 +12,10 @@
 
 bool UndoStep(TBoardController& c, bool redo)
 {
+    // A command still waiting for its check has it first: taken back, it
+    // is the step.
+    if (!SettleCommand(c))
+        return true;
     c.EraseXorOverlays();
     CallHook(DesignHooks.ClearConnectionHover);
     TUndoList& from = redo ? *RedoList : *UndoList;

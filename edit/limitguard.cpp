@@ -11,21 +11,77 @@
 #include <QCursor>
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 int openGuards = 0;  // active guards (at most one)
 
-// Whether the command made the board worse than the snapshot it took
-// first: more elements beyond the limits, or a size or origin beyond them
-// that was within before.
-bool worseThan(const TUndoEntry& before)
+// Whether one of the elements beyond the limits now (positions in the
+// board) did not lie beyond them before, or lay less far. Each is held
+// against itself in the snapshot when the elements the snapshot was taken
+// of are known; else the farthest now against the farthest before, the
+// next against the next, and there may be no more of them than before.
+bool fartherBeyond(const std::vector<int>& now, const TUndoEntry& before)
 {
     TObjectList old;
-    UnpackUndoEntry(before, old);
-    const bool recordBefore = BoardSizeWithinLimits(before.Width, before.Height, TPoint{before.OriginX, before.OriginY});
-    const bool recordNow = BoardSizeWithinLimits(BoardWidth, BoardHeight, Origin);
-    return ElementsBeyondLimits(*ObjectList).size() > ElementsBeyondLimits(old).size() ||
-           (recordBefore && !recordNow);
+    {
+        ScopedValue<std::uint8_t> unpacking(UndoSuspended, std::uint8_t(0));
+        UnpackUndoEntry(before, old);
+    }
+    const std::vector<std::uint64_t>* serials = SnapshotElementSerials(before);
+    if (serials && serials->size() == static_cast<std::size_t>(old.Count())) {
+        std::unordered_map<std::uint64_t, int> was;  // serial -> position before, -1 for a new element
+        for (int i : now)
+            was.emplace((*ObjectList)[i]->Serial, -1);
+        for (std::size_t k = 0; k < serials->size(); ++k)
+            if (auto it = was.find((*serials)[k]); it != was.end())
+                it->second = static_cast<int>(k);
+        return std::any_of(now.begin(), now.end(), [&](int i) {
+            const TObjekt& e = *(*ObjectList)[i];
+            const int k = was[e.Serial];
+            return k < 0 || ElementReach(e) > ElementReach(*old[k]);
+        });
+    }
+    const auto farthestFirst = [](const TObjectList& list, const std::vector<int>& beyond) {
+        std::vector<double> reach;
+        for (int i : beyond)
+            reach.push_back(ElementReach(*list[i]));
+        std::sort(reach.begin(), reach.end(), std::greater<>());
+        return reach;
+    };
+    const std::vector<double> after = farthestFirst(*ObjectList, now);
+    const std::vector<double> was = farthestFirst(old, ElementsBeyondLimits(old));
+    if (after.size() > was.size())
+        return true;
+    for (std::size_t k = 0; k < after.size(); ++k)
+        if (after[k] > was[k])
+            return true;
+    return false;
+}
+
+// Whether the board is worse than the snapshot `before`: an element beyond
+// the limits that was within before or lay less far, or a size or origin
+// beyond them that was within. Nothing beyond now, the usual case, takes
+// one walk over the board.
+bool worseThan(const TUndoEntry& before)
+{
+    if (BoardSizeWithinLimits(before.Width, before.Height, TPoint{before.OriginX, before.OriginY}) &&
+        !BoardSizeWithinLimits(BoardWidth, BoardHeight, Origin))
+        return true;
+    const std::vector<int> now = ElementsBeyondLimits(*ObjectList);
+    return !now.empty() && fartherBeyond(now, before);
+}
+
+// Whether the command that took the newest `snapshots` snapshots left the
+// board worse than the oldest of them holds it.
+bool madeWorse(int snapshots)
+{
+    const auto n = static_cast<std::size_t>(snapshots);
+    return snapshots > 0 && n <= UndoList->size() && worseThan(*(*UndoList)[UndoList->size() - n]);
 }
 
 }  // namespace
@@ -42,13 +98,13 @@ std::string LimitRefusalMessage()
         "\xC3\xA9tait.");
 }
 
-void ShowLimitRefusal(QWidget* owner)
+void ShowLimitRefusal()
 {
     // The box is answered with the arrow, whatever cursor a busy command set.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    ShowMessageBox(LimitRefusalMessage(), "Brenvale", MsgIcon::Warning, MsgButtons::Ok, 0, true, owner);
+    ShowMessageBox(LimitRefusalMessage(), "Brenvale", MsgIcon::Warning, MsgButtons::Ok, 0, true);
     if (busy)
         QGuiApplication::restoreOverrideCursor();
 }
@@ -85,25 +141,34 @@ void TLimitGuard::close()
     active_ = false;
     --openGuards;
     hold_.reset();
+    // An unchecked command that began with this one has been checked with it.
+    if (UncheckedCommandPending() && UncheckedCommandStart() >= start_)
+        EndUncheckedCommand();
 }
 
 bool TLimitGuard::Keep()
 {
     if (!active_)
         return kept_;
-    const int pushes = static_cast<int>(UndoPushCount() - start_);
-    if (pushes <= 0 || static_cast<std::size_t>(pushes) > UndoList->size() || BoardWithinLimits() ||
-        !worseThan(*(*UndoList)[UndoList->size() - static_cast<std::size_t>(pushes)])) {
-        close();
-        return kept_;
-    }
-    kept_ = !TakeBackCommand(c_, pushes);
+    const int snapshots = SnapshotsSince(start_);
+    if (madeWorse(snapshots))
+        kept_ = !TakeBackCommand(c_, snapshots);
     close();
-    if (kept_)
-        return true;
-    if (refusal_ == Refusal::Message)
+    if (!kept_ && refusal_ == Refusal::Message)
         ShowLimitRefusal();
-    return false;
+    return kept_;
+}
+
+bool SettleCommand(TBoardController& c)
+{
+    if (!UncheckedCommandPending() || openGuards > 0 || UndoSuspended || c.GestureUnderWay())
+        return true;
+    const int snapshots = SnapshotsSince(UncheckedCommandStart());
+    const bool kept = !madeWorse(snapshots) || !TakeBackCommand(c, snapshots);
+    EndUncheckedCommand();
+    if (!kept)
+        ShowLimitRefusal();
+    return kept;
 }
 
 bool TakeBackCommand(TBoardController& c, int snapshots)

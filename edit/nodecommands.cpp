@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "edit/limitguard.h"
 #include "model/common.h"
 #include "model/designhooks.h"
 #include "model/document.h"
@@ -143,6 +144,8 @@ bool JoinTracks(TBoardController& c)
         Tell("No track found to join.", "No track found to join.");
         return false;
     }
+    // Checked before the message says the tracks are joined.
+    TLimitGuard guard(c);
     c.BeforeChange();
     InvalidateObject(t);
     const std::vector<TFloatPoint>& ap = other->Points;
@@ -167,6 +170,8 @@ bool JoinTracks(TBoardController& c)
     NodeIndex = ObjectList->IndexOf(t);
     OptimizeTrackPoints(t);
     Refresh(c);
+    if (!guard.Keep())
+        return false;
     Tell("Tracks are joined.", "Les pistes ont été fusionnées.");
     return true;
 }

@@ -3,6 +3,7 @@
 #include "edit/placetools.h"
 
 #include "edit/clipboard.h"
+#include "edit/limitguard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -632,13 +633,21 @@ public:
         if (!previewed_)
             MouseMove(c, shift, x, y);
         c.Crosshair.CrosshairErase(c.View);
-        const TFloatPoint d = DragState.LastShift;
-        pending_->Move(d.X, d.Y);
-        pending_->Shown = 1;
-        Show(c, pending_);
-        pending_ = nullptr;
-        DragState.Drawing = 0;
-        c.EraseXorOverlays();
+        {
+            // The text came with its snapshot; placed, it is checked.
+            TLimitGuard guard(c, TLimitGuard::Refusal::Message, 1);
+            const TFloatPoint d = DragState.LastShift;
+            pending_->Move(d.X, d.Y);
+            pending_->Shown = 1;
+            Show(c, pending_);
+            pending_ = nullptr;
+            DragState.Drawing = 0;
+            c.EraseXorOverlays();
+            if (!guard.Keep()) {
+                c.ReturnToEditTool();
+                return;
+            }
+        }
         if (values_.AddNumber) {
             // The next number follows at once, out of sight until the
             // first preview.
@@ -665,6 +674,7 @@ public:
     }
 
     TObjekt* Pending() const { return pending_; }
+    bool HoldsElements() const override { return pending_ != nullptr; }
 
 private:
     // A new hidden pending text; false (and none) when it has no strokes of

@@ -194,6 +194,8 @@ void SwitchBoard(int index)
     {
         ScopedValue<std::uint8_t> suspend(PaintingSuspended, 1);
         forgetElementReferences();
+        // A command waiting for its check belongs to the board it was made on.
+        EndUncheckedCommand();
         if (ActiveBoard != -1)
             StoreBoardState();
         ActiveBoard = index;

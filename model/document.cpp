@@ -43,6 +43,7 @@ DocumentViewHooks ViewHooks;
 
 void DetachCurrentBoard()
 {
+    EndUncheckedCommand();
     NoBoardObjects.Clear();
     NoBoardUndo.clear();
     NoBoardRedo.clear();

@@ -971,29 +971,74 @@ void SwapCopperLayers(TObjectList& list)
 
 namespace {
 
-bool inRange(double v) { return ValueWithinLimits(v); }
-bool inRange(TFloatPoint p) { return inRange(p.X) && inRange(p.Y); }
+// Hands every value the readers check of an element, its strokes' aside, to
+// f: coordinates, sizes, widths, clearances and angles by their magnitude,
+// the pick-and-place rotation only when it is not a finite number.
+template <class F>
+inline void visitCheckedValues(const TObjekt& e, F& f)
+{
+    f(e.Pos.X);
+    f(e.Pos.Y);
+    f(e.Size.X);
+    f(e.Size.Y);
+    const TFloatPoint place = e.PlaceOffset();
+    f(place.X);
+    f(place.Y);
+    f(static_cast<double>(e.Width));
+    f(static_cast<double>(e.Clearance));
+    if (const double rotation = e.PlaceRotation(); !std::isfinite(rotation))
+        f(rotation);
+    // Angles share their slots with the spoke mask of pads.
+    if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
+        f(static_cast<double>(e.Spokes));
+    // Spoke width, hatch pitch or text rotation; tracks leave the slot unused.
+    if (e.Kind == 2 || e.Kind == 4 || e.Kind == 7 || e.Kind == 8)
+        f(static_cast<double>(e.SpokeWidth));
+    for (const TFloatPoint& p : e.Points) {
+        f(p.X);
+        f(p.Y);
+    }
+}
+
+// Whether every value is within the limits (false for one that is not a number).
+struct AllWithin {
+    bool ok = true;
+    void operator()(float v) { ok &= std::abs(v) <= static_cast<float>(DocumentValueLimit); }
+    void operator()(double v) { ok &= ValueWithinLimits(v); }
+};
+
+// The largest magnitude, infinity for a value that is not a number.
+struct Farthest {
+    double reach = 0;
+    void operator()(double v)
+    {
+        const double m = std::abs(v);
+        if (!(m <= reach))
+            reach = std::isnan(m) ? std::numeric_limits<double>::infinity() : m;
+    }
+};
 
 } // namespace
 
 bool ElementWithinLimits(const TObjekt& e)
 {
-    bool ok = inRange(e.Pos) && inRange(e.Size) && inRange(e.PlaceOffset()) && inRange(e.Width) &&
-              inRange(e.Clearance) && std::isfinite(e.PlaceRotation());
-    // Angles share their slots with the spoke mask of pads.
-    if (e.Kind == 3 || e.Kind == 5 || e.Kind == 7)
-        ok = ok && inRange(e.Spokes);
-    // Spoke width, hatch pitch or text rotation; tracks leave the slot unused.
-    if (e.Kind == 2 || e.Kind == 4 || e.Kind == 7 || e.Kind == 8)
-        ok = ok && inRange(e.SpokeWidth);
-    for (const TFloatPoint& p : e.Points)
-        ok = ok && inRange(p);
-    if (!ok)
+    AllWithin within;
+    visitCheckedValues(e, within);
+    if (!within.ok)
         return false;
     for (const TObjekt* s : e.Strokes)
         if (!ElementWithinLimits(*s))
             return false;
     return true;
+}
+
+double ElementReach(const TObjekt& e)
+{
+    Farthest farthest;
+    visitCheckedValues(e, farthest);
+    for (const TObjekt* s : e.Strokes)
+        farthest.reach = std::max(farthest.reach, ElementReach(*s));
+    return farthest.reach;
 }
 
 std::vector<int> ElementsBeyondLimits(const TObjectList& list)

@@ -58,6 +58,11 @@ constexpr double DocumentValueLimit = 1.0e8;
 // clearance and angle it holds (its strokes' included) is.
 inline bool ValueWithinLimits(double v) { return std::abs(v) <= DocumentValueLimit; }  // false for NaN
 bool ElementWithinLimits(const TObjekt& e);
+// How far an element lies: the largest magnitude among those values,
+// infinity when one of them is not a number (and for a pick-and-place
+// rotation that is not a finite number, whatever its size). An element is
+// within the limits exactly when its reach is at most DocumentValueLimit.
+double ElementReach(const TObjekt& e);
 // The positions in list of the elements a reader would refuse, in order.
 std::vector<int> ElementsBeyondLimits(const TObjectList& list);
 // Throws StreamError when an element of the list (or a stroke of a text)

@@ -382,22 +382,38 @@ void writeLinks(const LinksToWrite& open, CopiedIndex& index)
     }
 }
 
+// What a snapshot does not hold of the board it was taken of: which elements
+// and strokes were selected, and which elements they were.
+struct BoardMarks {
+    std::vector<int> selected;                         // positions of the selected elements
+    std::vector<std::pair<int, int>> selectedStrokes;  // (element, stroke) of the selected strokes
+    std::vector<std::uint64_t> serials;                // every element's Serial, in list order
+};
+
 // Packs the list as a deselected deep copy of it would be, in one pass over
-// its elements, noting the positions of the selected ones when asked. Does
-// nothing while UndoSuspended is set.
-void packObjectList(const TObjectList& list, TPackedObjectList& packed, std::vector<int>* selected = nullptr)
+// its elements, noting its marks when asked. Does nothing while
+// UndoSuspended is set.
+void packObjectList(const TObjectList& list, TPackedObjectList& packed, BoardMarks* marks = nullptr)
 {
     if (UndoSuspended)
         return;
     const int n = list.Count();
     packed.Count = n;
     std::vector<LinksToWrite> open;
+    if (marks)
+        marks->serials.reserve(static_cast<std::size_t>(n));
     {
         WritingSink write(packed);
         WalkElements(list, WalkReads::ListsAndStrokes, [&](TObjekt* element, int i) {
             TObjekt& e = *element;
-            if (selected && e.Selected)
-                selected->push_back(i);
+            if (marks) {
+                marks->serials.push_back(e.Serial);
+                if (e.Selected)
+                    marks->selected.push_back(i);
+                for (int k = 0; k < e.Strokes.Count(); ++k)
+                    if (e.Strokes[k]->Selected)
+                        marks->selectedStrokes.emplace_back(i, k);
+            }
             MeasuringSink measure;
             packElement(e, measure, 0);
             write.reserve(measure.size, static_cast<std::size_t>(n - i - 1));
@@ -531,7 +547,7 @@ void unpackObjectList(const TPackedObjectList& packed, TObjectList& list)
     }
 }
 
-std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard(std::vector<int>* selected = nullptr)
+std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard(BoardMarks* marks = nullptr)
 {
     auto entry = std::make_unique<TUndoEntry>();
     entry->OriginX = Origin.X;
@@ -541,7 +557,7 @@ std::unique_ptr<TUndoEntry> snapshotOfCurrentBoard(std::vector<int>* selected = 
     entry->InnerLayers = InnerLayersEnabled;
     if (ActiveBoard >= 0 && static_cast<std::size_t>(ActiveBoard) < BoardTabs.size())
         entry->TabText = BoardTabs[static_cast<std::size_t>(ActiveBoard)];
-    packObjectList(*ObjectList, entry->Objects, selected);
+    packObjectList(*ObjectList, entry->Objects, marks);
     return entry;
 }
 
@@ -581,11 +597,22 @@ struct Displaced {
     TUndoList redo;             // the redo list it emptied
     TUndoList dropped;          // the oldest snapshots it dropped, oldest first
     std::uint8_t modified = 0;  // DocumentModified before it
-    std::vector<int> selected;  // positions of the elements selected then
+    BoardMarks marks;           // the selection then, and the elements
 };
 std::vector<Displaced> displaced;
 int revocationHolds = 0;
 std::uint64_t pushCount = 0;
+
+// The command no guard watches, while it waits for its check.
+bool uncheckedPending = false;
+std::uint64_t uncheckedStart = 0;  // pushCount before its first snapshot
+
+// An unchecked command whose snapshots are all gone has nothing left to check.
+void endUncheckedWhenEmpty()
+{
+    if (uncheckedPending && SnapshotsSince(uncheckedStart) == 0)
+        EndUncheckedCommand();
+}
 
 }  // namespace
 
@@ -593,15 +620,18 @@ void PushUndo()
 {
     if (UndoSuspended)
         return;
-    if (revocationHolds == 0)
+    if (revocationHolds == 0 && !uncheckedPending) {
         displaced.clear();
+        uncheckedPending = true;
+        uncheckedStart = pushCount;
+    }
     Displaced d;
     d.modified = DocumentModified;
     while (!UndoList->empty() && static_cast<std::int64_t>(UndoList->size()) > UndoDepth) {
         d.dropped.push_back(std::move(UndoList->front()));
         UndoList->erase(UndoList->begin());
     }
-    std::unique_ptr<TUndoEntry> entry = snapshotOfCurrentBoard(&d.selected);
+    std::unique_ptr<TUndoEntry> entry = snapshotOfCurrentBoard(&d.marks);
     entry->Serial = d.serial = ++pushCount;
     UndoList->push_back(std::move(entry));
     d.redo = std::move(*RedoList);
@@ -617,9 +647,38 @@ void DropLastUndo()
     if (!displaced.empty() && displaced.back().serial == UndoList->back()->Serial)
         displaced.pop_back();
     UndoList->pop_back();
+    endUncheckedWhenEmpty();
 }
 
 std::uint64_t UndoPushCount() { return pushCount; }
+
+int SnapshotsSince(std::uint64_t pushes)
+{
+    int n = 0;
+    for (auto it = UndoList->rbegin(); it != UndoList->rend() && (*it)->Serial > pushes; ++it)
+        ++n;
+    return n;
+}
+
+bool UncheckedCommandPending() { return uncheckedPending; }
+
+std::uint64_t UncheckedCommandStart() { return uncheckedStart; }
+
+void EndUncheckedCommand()
+{
+    uncheckedPending = false;
+    // Outside a hold only the newest snapshot stays revocable.
+    if (revocationHolds == 0 && displaced.size() > 1)
+        displaced.erase(displaced.begin(), displaced.end() - 1);
+}
+
+const std::vector<std::uint64_t>* SnapshotElementSerials(const TUndoEntry& entry)
+{
+    for (const Displaced& d : displaced)
+        if (d.serial == entry.Serial && entry.Serial != 0)
+            return &d.marks.serials;
+    return nullptr;
+}
 
 TUndoRevocationHold::TUndoRevocationHold() { ++revocationHolds; }
 TUndoRevocationHold::~TUndoRevocationHold() { --revocationHolds; }
@@ -640,10 +699,14 @@ bool RevokeUndoPushes(int count)
         ScopedValue<std::uint8_t> restoring(UndoSuspended, std::uint8_t(0));
         restoreSnapshot(*(*UndoList)[firstEntry]);
     }
+    // The selection exactly as it was, each stroke's flag of its own.
     Displaced& first = displaced[firstRecord];
-    for (int i : first.selected)
+    for (int i : first.marks.selected)
         if (i >= 0 && i < ObjectList->Count())
-            SetElementSelected((*ObjectList)[i], true);
+            (*ObjectList)[i]->Selected = 1;
+    for (auto [i, k] : first.marks.selectedStrokes)
+        if (i >= 0 && i < ObjectList->Count() && k >= 0 && k < (*ObjectList)[i]->Strokes.Count())
+            (*ObjectList)[i]->Strokes[k]->Selected = 1;
     UndoList->resize(firstEntry);
     for (std::size_t k = displaced.size(); k-- > firstRecord;) {
         TUndoList& dropped = displaced[k].dropped;
@@ -653,6 +716,7 @@ bool RevokeUndoPushes(int count)
     *RedoList = std::move(first.redo);
     DocumentModified = first.modified;
     displaced.resize(firstRecord);
+    endUncheckedWhenEmpty();
     return true;
 }
 
@@ -664,6 +728,7 @@ bool StepUndoHistory(TUndoList& from, TUndoList& to)
     if (from.empty())
         return false;
     displaced.clear();
+    uncheckedPending = false;
     to.push_back(snapshotOfCurrentBoard());
     std::unique_ptr<TUndoEntry> entry = std::move(from.back());
     from.pop_back();

@@ -47,9 +47,11 @@ void DropLastUndo();
 
 // Taking a change back as though it had never been made. Every snapshot
 // remembers what it displaced: the redo list it emptied, the oldest
-// snapshots it dropped beyond UndoDepth, the modified mark before it and
-// which elements were selected. That is kept for the newest snapshot only,
-// or, while a TUndoRevocationHold is open, for every snapshot taken since.
+// snapshots it dropped beyond UndoDepth, the modified mark before it, which
+// elements and strokes were selected and which elements the board held.
+// That is kept for the newest snapshot only, or, while a
+// TUndoRevocationHold is open or an unchecked command waits (below), for
+// every snapshot taken since.
 
 // The number of snapshots PushUndo has taken so far.
 std::uint64_t UndoPushCount();
@@ -63,11 +65,36 @@ public:
     TUndoRevocationHold& operator=(const TUndoRevocationHold&) = delete;
 };
 // Takes the newest `count` snapshots back: the board as the oldest of them
-// holds it, with the elements selected that were selected then; the undo
-// list without them and with what they dropped; the redo list and the
-// modified mark as before. False, with nothing changed, when that is not
-// known any more (an undo, a redo or another board came between).
+// holds it, with exactly the elements and strokes selected that were
+// selected then; the undo list without them and with what they dropped; the
+// redo list and the modified mark as before. False, with nothing changed,
+// when that is not known any more (an undo, a redo or another board came
+// between).
 bool RevokeUndoPushes(int count);
+// The newest snapshots of the current board's undo list taken after the
+// given UndoPushCount().
+int SnapshotsSince(std::uint64_t pushes);
+// The elements of the board a snapshot was taken of, by their Serial in list
+// order; null when not known. Known while the snapshot can be taken back.
+const std::vector<std::uint64_t>* SnapshotElementSerials(const TUndoEntry& entry);
+
+// Commands that no guard watches. A snapshot taken while no
+// TUndoRevocationHold is open starts an unchecked command, unless one is
+// waiting already, which the snapshot then joins. Until the command is
+// ended, what each of its snapshots displaces is kept as under a hold, so
+// that the whole command can be taken back when its check (the limit
+// guard's SettleCommand, once the event that made it has been handled)
+// refuses it. Undo and redo end it; so do a board switch and the end of the
+// document's boards (the snapshots belong to the board they were taken
+// of), and taking back or dropping every snapshot it took. A program that
+// gives commands without an event loop settles or ends each one itself;
+// else what its snapshots displaced stays kept.
+bool UncheckedCommandPending();
+// UndoPushCount() before its first snapshot.
+std::uint64_t UncheckedCommandStart();
+// The command has been checked (or is given up): the next snapshot outside a
+// hold starts a new one.
+void EndUncheckedCommand();
 // A snapshot's elements, unpacked (deselected) into a list of their own.
 void UnpackUndoEntry(const TUndoEntry& entry, TObjectList& list);
 // Restores the newest snapshot of `from` into the current board after

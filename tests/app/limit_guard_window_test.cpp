@@ -4,6 +4,7 @@
 // twice, a wide macro dropped near the board's edge) end with the command
 // refused and the board as it was, or with a saved file that reads back.
 
+#include "tests/app/document_state.h"
 #include "tests/app/modal_answer.h"
 #include "tests/app/user_form_fixture.h"
 #include "app/settings.h"
@@ -18,6 +19,7 @@
 #include "model/elementstream.h"
 #include "model/layoutfile.h"
 #include "model/macrofile.h"
+#include "model/stroketext.h"
 #include "model/undo.h"
 #include "platform/binstream.h"
 #include "platform/messagebox.h"
@@ -476,6 +478,167 @@ TEST_F(LimitGuardWindowTest, WizardImportPanelBoardSizeAndSpecialFormsKeepTheLim
             EXPECT_NO_THROW(ReadBack(DocumentFileName));
         }
     }
+}
+
+// The board reaches to the limit on the right, and the view shows its right
+// end at one pixel per 0.1 mm.
+class FarEdgeTest : public LimitGuardWindowTest {
+protected:
+    void SetUp() override
+    {
+        LimitGuardWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BoardWidth = static_cast<std::int32_t>(DocumentValueLimit);
+        BoardHeight = 1000000;
+        form_->ResizeBoardView();
+        form_->SetZoom(0, 0, 0.001);
+        form_->View.SetScrollX(static_cast<std::int64_t>(DocumentValueLimit * Zoom) - form_->PaintBox1->width() + 40);
+        form_->RedrawBoard();
+    }
+    TObjekt* AddTrack(std::vector<TFloatPoint> points)
+    {
+        TObjekt* t = ObjectList->Add();
+        t->InitTrack(2000, LayerC1);
+        t->Points = std::move(points);
+        t->Clearance = DefaultClearance;
+        form_->RedrawBoard();
+        return t;
+    }
+    // A menu that pops up a moment after the click that opens it.
+    static bool WaitShown(QMenu* menu)
+    {
+        for (int i = 0; i < 200 && !menu->isVisible(); ++i)
+            runEvents(5);
+        return menu->isVisible();
+    }
+    // The item chosen as the user chooses it: a click on it.
+    static void Choose(QMenu* menu, QAction* item)
+    {
+        const QPoint at = menu->actionGeometry(item).center();
+        UserMouse(menu, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        UserMouse(menu, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        UserMouse(menu, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QApplication::processEvents();
+    }
+};
+
+// Item: the node menu's snaps of a track ending just inside the limit, on
+// a grid that puts the vertex beyond it (7 mm from the lower left corner,
+// or 10 mm from an origin put off the grid with Ctrl+0), are refused with
+// the message, and the board stays as it was to the last byte.
+TEST_F(FarEdgeTest, TheNodeMenusSnapsAreRefusedWhereTheGridLiesBeyond)
+{
+    QMenu* menu = form_->KnotenPopup;
+    ASSERT_NE(menu, nullptr);
+    struct GridCase {
+        const char* name;
+        double grid;
+        std::function<void()> origin;
+    };
+    const GridCase grids[] = {
+        {"7 mm from the lower left corner", 70000,
+         [this] { form_->findChild<QAction*>(QStringLiteral("SetzenachUntenLinks1"))->trigger(); }},
+        {"10 mm from an origin off the grid", 100000,
+         [this] {
+             QCursor::setPos(form_->PaintBox1->mapToGlobal(Client(99940000, -300000)));
+             form_->CtrlHeld = [] { return true; };
+             Key(Qt::Key_0, Qt::ControlModifier);
+             form_->CtrlHeld = nullptr;
+             ASSERT_EQ(Origin, (TPoint{99940000, -300000}));
+         }},
+    };
+    for (const GridCase& g : grids) {
+        for (QAction* item : {form_->AmRasterausrichten2, form_->AlleKnotenamRasterausrichten1}) {
+            SCOPED_TRACE(std::string(g.name) + ", " + item->objectName().toStdString());
+            ObjectList->Clear();
+            UndoList->clear();
+            RedoList->clear();
+            Origin = TPoint{0, 0};
+            AddTrack({{99900000, -500000}, {99999000, -500000}});
+            ClickBoard(99950000, -500000);
+            ASSERT_TRUE((*ObjectList)[0]->Selected);
+            g.origin();
+            Grid = g.grid;
+            const DocumentState before = DocumentState::Now();
+            ScopedMessageBoxHook boxes(IDOK);
+            UserClick(form_->PaintBox1, Client(99999000, -500000), Qt::RightButton);
+            ASSERT_TRUE(WaitShown(menu));
+            Choose(menu, item);
+            ASSERT_EQ(boxes.requests().size(), 1u);
+            EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+            EXPECT_TRUE(DocumentState::Now() == before);
+            EXPECT_TRUE(BoardWithinLimits());
+            EXPECT_FALSE(UncheckedCommandPending());
+        }
+    }
+}
+
+// Item: a track that lies beyond the limit already (put there behind the
+// commands' back) is not carried farther by the arrow keys, silently; steps
+// that leave it no farther are made.
+TEST_F(FarEdgeTest, ArrowKeysDoNotCarryAnElementFartherBeyond)
+{
+    AddTrack({{99900000, -500000}, {100030000, -500000}});
+    ClickBoard(99950000, -500000);
+    ASSERT_TRUE((*ObjectList)[0]->Selected);
+    Grid = 70000;
+    ScopedMessageBoxHook boxes(IDOK);
+    struct Step {
+        int key;
+        bool made;
+    };
+    // Up and down it lies as far as before; back to the left it comes
+    // inside, and from there no step takes it out again.
+    for (const Step s : {Step{Qt::Key_Right, false}, Step{Qt::Key_Up, true}, Step{Qt::Key_Down, true},
+                         Step{Qt::Key_Left, true}, Step{Qt::Key_Right, false}}) {
+        SCOPED_TRACE(s.key);
+        const DocumentState before = DocumentState::Now();
+        Key(s.key);
+        EXPECT_EQ(!(DocumentState::Now() == before), s.made);
+    }
+    EXPECT_EQ((*ObjectList)[0]->Points[1].X, 100030000 - 70000);
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+// Item: a text selected with its strokes not (as a paste or a drop leaves
+// it, until the text is painted) is given every flag back as it was by a
+// command taken back: an arrow step that is not made, and copies refused
+// with the message. The text lies out of sight, so that no painting
+// touches its strokes.
+TEST_F(FarEdgeTest, ARefusedCommandKeepsTheStrokesSelectionFlags)
+{
+    TObjekt* text = ObjectList->Add();
+    text->InitText({99950000, -500000}, "AB", 0, 20000, 1, 1, LayerS1, 0, 0);
+    BuildTextStrokes(*text, true);
+    text->Clearance = DefaultClearance;
+    text->Selected = 1;
+    ASSERT_FALSE(text->Strokes.Empty());
+    for (TObjekt* stroke : text->Strokes)
+        stroke->Selected = 0;
+    form_->View.SetScrollX(0);
+    form_->RedrawBoard();
+    UserClick(form_->PaintBox1, Pixel(100000, -900000), Qt::LeftButton, Qt::ShiftModifier);  // focus, selection kept
+    ASSERT_TRUE(text->Selected);
+    ScopedMessageBoxHook boxes(IDOK);
+
+    // A step of 10 mm to the right would carry the text's end beyond.
+    Grid = 100000;
+    const DocumentState before = DocumentState::Now();
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(DocumentState::Now() == before);
+    EXPECT_TRUE(boxes.requests().empty());
+    // Copies in a row to the right would lie beyond.
+    ASSERT_TRUE(RunMenuAndAnswer<TKachel2Dlg>(form_.get(), "Kacheln2", [](TKachel2Dlg& d) {
+        Press(d.RB_Kacheln);
+        Type(d.SE_X, "3");
+        Type(d.SE_Y, "1");
+        Type(d.SE_dX, "99.99");
+        Press(d.OKBtn);
+    }));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+    EXPECT_TRUE(DocumentState::Now() == before);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "tests/edit/controller_fixture.h"
 #include "edit/clipboard.h"
 #include "edit/limitguard.h"
+#include "edit/nodecommands.h"
 #include "edit/nodeedit.h"
 #include "edit/placetools.h"
 #include "edit/steprepeat.h"
+#include "edit/tracktool.h"
 #include "edit/transforms.h"
 #include "platform/messagebox.h"
 
@@ -217,6 +219,153 @@ TEST_F(LimitGuardTest, CommandsWithinTheLimitsAreKept)
     tiles.Columns = 3;
     RunStepAndRepeat(controller_, tiles);
     EXPECT_EQ(ObjectList->Count(), 1);
+    EXPECT_EQ(boxes.requests().size(), 1u);
+}
+
+// The node menu's commands have no guard of their own: what they leave is
+// checked when their event has been handled (here given explicitly, as a
+// program without an event loop does), and refused as a whole with one
+// message when an element lies beyond that did not, or farther than before.
+TEST_F(LimitGuardTest, TheNodeCommandsAreSettledWhenTheirEventHasBeenHandled)
+{
+    const float nearEnd = kLimit - 1000;  // 9,999.9 mm
+    struct Case {
+        const char* name;
+        std::function<void()> setup;  // the track and the node
+        bool (*command)(TBoardController&);
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a vertex snapped onto a grid line beyond",
+         [&] {
+             AddTrack({{kLimit - 100000, -50000}, {nearEnd, -50000}});
+             NodeHandle = 1;
+         },
+         SnapNodeToGrid, true},
+        {"every vertex snapped, one onto a line beyond",
+         [&] {
+             AddTrack({{kLimit - 100000, -50000}, {nearEnd, -50000}});
+             NodeHandle = 0;
+         },
+         SnapAllNodesToGrid, true},
+        {"a track beyond split: the new piece did not lie beyond",
+         [&] {
+             AddTrack({{kLimit - 100000, -50000}, {kLimit - 50000, -50000}, {kLimit + 30000, -50000}});
+             NodeHandle = 1;
+         },
+         SplitTrack, true},
+        {"a node of a track beyond removed: no farther than before",
+         [&] {
+             AddTrack({{kLimit - 100000, -50000}, {kLimit - 50000, -60000}, {kLimit + 30000, -50000}});
+             NodeHandle = 1;
+         },
+         RemoveNode, false},
+        {"a vertex snapped inside",
+         [&] {
+             AddTrack({{kLimit - 100000, -50000}, {kLimit - 73000, -50000}});
+             NodeHandle = 1;
+         },
+         SnapNodeToGrid, false},
+    };
+    Grid = 70000;  // 7 mm: 9,999.9 mm goes to 10,003 mm
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectList->Clear();
+        AddPad(400000, -300000);
+        c.setup();
+        NodeIndex = ObjectList->Count() - 1;
+        (*ObjectList)[NodeIndex]->Selected = 1;
+        History();
+        SettleCommand(controller_);  // the history's own events
+        const State before = Snapshot();
+        ScopedMessageBoxHook boxes(IDOK);
+        ASSERT_TRUE(c.command(controller_));
+        EXPECT_TRUE(UncheckedCommandPending());
+        EXPECT_EQ(SettleCommand(controller_), !c.refused);
+        EXPECT_FALSE(UncheckedCommandPending());
+        EXPECT_EQ(Snapshot() == before, c.refused);
+        ASSERT_EQ(boxes.requests().size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+        }
+    }
+
+    // Joining a track beyond onto one within makes that one lie beyond: the
+    // join is refused before it says the tracks are joined.
+    ObjectList->Clear();
+    AddTrack({{kLimit - 100000, -50000}, {kLimit - 50000, -50000}});
+    AddTrack({{kLimit - 50000 + 1000, -50000}, {kLimit + 30000, -50000}});
+    NodeIndex = 0;
+    NodeHandle = 1;
+    History();
+    SettleCommand(controller_);
+    const State before = Snapshot();
+    ScopedMessageBoxHook boxes(IDOK);
+    EXPECT_FALSE(JoinTracks(controller_));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_FALSE(UncheckedCommandPending());
+}
+
+// The check of a gesture waits until it is over: a node drag whose first
+// move took the snapshot, a track being drawn.
+TEST_F(LimitGuardTest, TheCheckWaitsForTheGesture)
+{
+    // A vertex of the single selected track dragged: the first move takes
+    // the snapshot.
+    AddTrack({{20000, -50000}, {100000, -50000}})->Selected = 1;
+    SingleSelection = 1;
+    History();
+    SettleCommand(controller_);
+    ScopedMessageBoxHook boxes(IDOK);
+    const TPoint from = Px(100000, -50000);
+    controller_.MouseDown(TMouseButton::Left, ssLeft, from.X, from.Y);
+    controller_.MouseMove(ssLeft, from.X, from.Y);
+    controller_.MouseMove(ssLeft, from.X + 20, from.Y);
+    ASSERT_TRUE(NodeEditing);
+    ASSERT_TRUE(UncheckedCommandPending()) << "the first move took the snapshot";
+    EXPECT_TRUE(controller_.GestureUnderWay());
+    const std::size_t snapshots = UndoList->size();
+    EXPECT_TRUE(SettleCommand(controller_));
+    EXPECT_TRUE(UncheckedCommandPending()) << "not checked mid-drag";
+    EXPECT_EQ(UndoList->size(), snapshots);
+    controller_.MouseUp(TMouseButton::Left, 0, from.X + 20, from.Y);
+    EXPECT_FALSE(controller_.GestureUnderWay());
+    EXPECT_FALSE(UncheckedCommandPending()) << "the drag's own guard checked it at the release";
+
+    // A track being drawn: its snapshot came with the first click.
+    InstallTrackZoneTool(controller_);
+    controller_.SetTool(ToolTrack);
+    CurrentTrackWidth = 2000;
+    Click(Px(100000, -100000));
+    ASSERT_TRUE(DragState.Drawing);
+    EXPECT_TRUE(UncheckedCommandPending());
+    EXPECT_TRUE(controller_.GestureUnderWay());
+    EXPECT_TRUE(SettleCommand(controller_));
+    EXPECT_TRUE(UncheckedCommandPending());
+    Click(Px(200000, -100000));
+    controller_.KeyDown(Qt::Key_Escape, 0);
+    EXPECT_FALSE(controller_.GestureUnderWay());
+    EXPECT_TRUE(SettleCommand(controller_));
+    EXPECT_FALSE(UncheckedCommandPending());
+    EXPECT_TRUE(boxes.requests().empty());
+}
+
+// Worse is judged element by element: one that comes inside does not pay
+// for another that goes out.
+TEST_F(LimitGuardTest, AnElementThatGoesBeyondIsNotBalancedByOneThatComesBack)
+{
+    SelectedPad(kLimit + 20000, -50000);
+    SelectedPad(kLimit - 60000, -50000);
+    History();
+    SettleCommand(controller_);
+    const State before = Snapshot();
+    ScopedMessageBoxHook boxes(IDOK);
+    // Mirrored about their centre the two change places: the far one comes
+    // inside, the other goes as far beyond.
+    MirrorSelection(controller_, true);
+    EXPECT_TRUE(Snapshot() == before);
     EXPECT_EQ(boxes.requests().size(), 1u);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "edit/limitguard.h"
 #include "edit/placetools.h"
 #include "app/tool_parameter_bar.h"
 #include "model/elementstream.h"
@@ -88,6 +89,32 @@ TEST_F(TextToolTest, NumberedTextsCountUpWithoutAskingAgain)
     EXPECT_FALSE(first.Strokes.Empty());
     // Placed with its anchor where it was last drawn.
     EXPECT_EQ(first.Pos, (TFloatPoint{20000, -20000}));
+}
+
+// A text is a gesture until its click places it; placed where its strokes
+// would reach beyond the limits (a text longer than the board is wide), it
+// goes again with its snapshot and the message, and the tool ends.
+TEST_F(TextToolTest, ATextPlacedWhereItsStrokesLieBeyondIsTakenBack)
+{
+    BoardWidth = static_cast<std::int32_t>(DocumentValueLimit);
+    values_.AddNumber = false;
+    values_.Text = std::string(200, 'W');
+    values_.Height = 2000000;  // 200 mm: some 40 m long
+    AddPad(5000, -5000);
+    const auto before = BoardBytes();
+    ScopedMessageBoxHook boxes(IDOK);
+    controller_.SetTool(ToolText);
+    ASSERT_EQ(Tool, ToolText);
+    EXPECT_TRUE(controller_.GestureUnderWay()) << "the text waits for its click";
+    EXPECT_TRUE(SettleCommand(controller_));
+    ASSERT_EQ(ObjectList->Count(), 2) << "not checked while it waits";
+    PlaceAt(Px(DocumentValueLimit - 100000, -500000));
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+    EXPECT_EQ(Tool, ToolEdit);
+    EXPECT_EQ(BoardBytes(), before);
+    EXPECT_TRUE(UndoList->empty());
+    EXPECT_TRUE(ElementsBeyondLimits(*ObjectList).empty());
 }
 
 TEST_F(TextToolTest, WithoutNumbersTheDialogComesBackAfterEachText)

@@ -580,6 +580,95 @@ TEST_F(UndoTest, RevokeTakesBackWhatTheSnapshotsDisplaced)
     }
 }
 
+// Taken back, the selection is what it was flag by flag: a text selected
+// with its strokes not (as a paste leaves it), a stroke selected alone.
+TEST_F(UndoTest, RevokeGivesBackEveryStrokesSelectionFlag)
+{
+    TObjekt* pasted = addText(*ObjectList, "R1");
+    TObjekt* other = addText(*ObjectList, "R2");
+    pasted->Selected = 1;
+    other->Strokes[1]->Selected = 1;
+    const auto flags = [] {
+        std::vector<int> f;
+        for (const TObjekt* e : *ObjectList) {
+            f.push_back(e->Selected);
+            for (const TObjekt* s : e->Strokes)
+                f.push_back(s->Selected);
+        }
+        return f;
+    };
+    const std::vector<int> before = flags();
+    PushUndo();
+    for (TObjekt* e : *ObjectList)
+        SetElementSelected(e, e == other);
+    ASSERT_TRUE(RevokeUndoPushes(1));
+    EXPECT_EQ(flags(), before);
+}
+
+// A snapshot that no guard watches starts a command that waits for its
+// check; later snapshots join it and stay revocable with it until it is
+// ended, and what takes its snapshots away, or the board, ends it.
+TEST_F(UndoTest, AnUncheckedCommandLastsUntilItIsEndedOrItsSnapshotsGo)
+{
+    addPad(*ObjectList, 1000, -2000);
+    AddBoard("Board 2", 800000, 400000);
+    SwitchBoard(0);
+    struct Case {
+        const char* name;
+        std::function<void()> then;  // after the command's two snapshots
+        bool pending;                // still waiting afterwards
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"one of its snapshots dropped", [] { DropLastUndo(); }, true},
+        {"both dropped", [] { DropLastUndo(); DropLastUndo(); }, false},
+        {"taken back", [] { ASSERT_TRUE(RevokeUndoPushes(2)); }, false},
+        {"an undo", [] { StepUndoHistory(*UndoList, *RedoList); }, false},
+        {"another board", [] { SwitchBoard(1); }, false},
+        {"checked", [] { EndUncheckedCommand(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwitchBoard(0);
+        EndUncheckedCommand();
+        UndoList->clear();
+        PushUndo();
+        EndUncheckedCommand();  // an earlier command, checked
+        const std::uint64_t start = UndoPushCount();
+        PushUndo();
+        ASSERT_TRUE(UncheckedCommandPending());
+        EXPECT_EQ(UncheckedCommandStart(), start);
+        (*ObjectList)[0]->Move(100, 0);
+        PushUndo();
+        EXPECT_EQ(UncheckedCommandStart(), start) << "the second snapshot joins the first";
+        EXPECT_EQ(SnapshotsSince(start), 2);
+        c.then();
+        EXPECT_EQ(UncheckedCommandPending(), c.pending);
+    }
+
+    // Under a hold a snapshot belongs to the guard that holds it.
+    SwitchBoard(0);
+    EndUncheckedCommand();
+    {
+        TUndoRevocationHold hold;
+        PushUndo();
+        EXPECT_FALSE(UncheckedCommandPending());
+    }
+    // Both snapshots of a waiting command go back together, and with them
+    // the command.
+    const float x = (*ObjectList)[0]->Pos.X;
+    PushUndo();
+    (*ObjectList)[0]->Move(100, 0);
+    PushUndo();
+    (*ObjectList)[0]->Move(100, 0);
+    ASSERT_TRUE(RevokeUndoPushes(2));
+    EXPECT_EQ((*ObjectList)[0]->Pos.X, x);
+    EXPECT_FALSE(UncheckedCommandPending());
+
+    PushUndo();
+    DetachCurrentBoard();
+    EXPECT_FALSE(UncheckedCommandPending()) << "the boards gone";
+}
+
 TEST_F(UndoTest, RevokeRefusesWhatItNoLongerKnows)
 {
     addPad(*ObjectList, 1000, -2000);
@@ -590,14 +679,22 @@ TEST_F(UndoTest, RevokeRefusesWhatItNoLongerKnows)
     } cases[] = {
         {"an undo came between", [] { StepUndoHistory(*UndoList, *RedoList); }, 1},
         {"the snapshot was dropped", [] { DropLastUndo(); }, 1},
-        {"a later snapshot without a hold", [] { PushUndo(); }, 2},
+        {"a later command's snapshot without a hold",
+         [] {
+             PushUndo();
+             EndUncheckedCommand();
+         },
+         2},
         {"nothing to revoke", [] {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UndoList->clear();
-        PushUndo();
-        PushUndo();
+        // Two commands of a snapshot each, each checked after its event.
+        for (int k = 0; k < 2; ++k) {
+            PushUndo();
+            EndUncheckedCommand();
+        }
         c.between();
         const std::vector<std::string> board = describe(*ObjectList);
         const std::size_t undo = UndoList->size(), redo = RedoList->size();

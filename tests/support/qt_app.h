@@ -9,17 +9,19 @@
 #include <QRgb>
 
 #include "model/types.h"
+#include "platform/application.h"
 
 // Creates the one application object of a test program, once, and keeps it
-// for the whole run. A widget application serves every test, also those that
-// only draw into images.
+// for the whole run: the program's own, so that the events a test sends are
+// followed by what follows every handled event in the program. It serves
+// every test, also those that only draw into images.
 inline void EnsureTestApplication()
 {
     static int argc = 1;
     static char name[] = "brenvale-test";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance())
-        new QApplication(argc, argv);
+        new TApplication(argc, argv);
 }
 
 // A pixel of a picture as a program colour ($00BBGGRR).
