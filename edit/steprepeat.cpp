@@ -100,9 +100,16 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
 {
     const int before = ObjectList->Count();
     std::vector<TObjekt*> selection;
-    for (TObjekt* e : *ObjectList)
+    // Every selection flag, the strokes' too: the copies are made by pastes,
+    // which deselect the board, and the board gets its flags back exactly.
+    std::vector<std::uint8_t> flags;
+    for (TObjekt* e : *ObjectList) {
         if (e->Selected)
             selection.push_back(e);
+        flags.push_back(e->Selected);
+        for (const TObjekt* s : e->Strokes)
+            flags.push_back(s->Selected);
+    }
     ScopedValue<std::uint8_t> suspended(UndoSuspended, std::uint8_t(1));
     // A preview changes nothing for good: the element selector stays current.
     ScopedValue<std::function<void()>> selector(DesignHooks.MarkSelectorOutdated,
@@ -163,10 +170,13 @@ TObjectList StepAndRepeat(TBoardController& c, const TStepRepeatParams& p, bool 
     ObjectList->MoveTail(before, out);
     for (int i = 0; i < out.Count(); ++i)
         out[i]->Selected = i < static_cast<int>(selection.size()) ? 1 : 0;
-    for (TObjekt* e : *ObjectList)
-        e->Selected = 0;
-    for (TObjekt* e : selection)
-        e->Selected = 1;
+    std::size_t k = 0;
+    const auto next = [&] { return k < flags.size() ? flags[k++] : std::uint8_t(0); };
+    for (TObjekt* e : *ObjectList) {
+        e->Selected = next();
+        for (TObjekt* s : e->Strokes)
+            s->Selected = next();
+    }
     return out;
 }
 

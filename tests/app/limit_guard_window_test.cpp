@@ -601,44 +601,49 @@ TEST_F(FarEdgeTest, ArrowKeysDoNotCarryAnElementFartherBeyond)
     EXPECT_TRUE(boxes.requests().empty());
 }
 
-// Item: a text selected with its strokes not (as a paste or a drop leaves
-// it, until the text is painted) is given every flag back as it was by a
-// command taken back: an arrow step that is not made, and copies refused
-// with the message. The text lies out of sight, so that no painting
-// touches its strokes.
+// Item: a text is given every selection flag back as it was, its strokes'
+// too, by a command taken back: an arrow step that is not made, and copies
+// refused with the message. Both with its strokes not selected (as a paste
+// or a drop leaves it, until the text is painted) and selected (as a click
+// leaves it; the copies' pastes deselect the board on the way). The text
+// lies out of sight, so that no painting touches its strokes.
 TEST_F(FarEdgeTest, ARefusedCommandKeepsTheStrokesSelectionFlags)
 {
-    TObjekt* text = ObjectList->Add();
-    text->InitText({99950000, -500000}, "AB", 0, 20000, 1, 1, LayerS1, 0, 0);
-    BuildTextStrokes(*text, true);
-    text->Clearance = DefaultClearance;
-    text->Selected = 1;
-    ASSERT_FALSE(text->Strokes.Empty());
-    for (TObjekt* stroke : text->Strokes)
-        stroke->Selected = 0;
-    form_->View.SetScrollX(0);
-    form_->RedrawBoard();
-    UserClick(form_->PaintBox1, Pixel(100000, -900000), Qt::LeftButton, Qt::ShiftModifier);  // focus, selection kept
-    ASSERT_TRUE(text->Selected);
-    ScopedMessageBoxHook boxes(IDOK);
+    for (const bool strokesSelected : {false, true}) {
+        SCOPED_TRACE(strokesSelected ? "strokes selected" : "strokes not selected");
+        ClearObjectList(*ObjectList);
+        TObjekt* text = ObjectList->Add();
+        text->InitText({99950000, -500000}, "AB", 0, 20000, 1, 1, LayerS1, 0, 0);
+        BuildTextStrokes(*text, true);
+        text->Clearance = DefaultClearance;
+        text->Selected = 1;
+        ASSERT_FALSE(text->Strokes.Empty());
+        for (TObjekt* stroke : text->Strokes)
+            stroke->Selected = strokesSelected ? 1 : 0;
+        form_->View.SetScrollX(0);
+        form_->RedrawBoard();
+        UserClick(form_->PaintBox1, Pixel(100000, -900000), Qt::LeftButton, Qt::ShiftModifier);  // focus, selection kept
+        ASSERT_TRUE(text->Selected);
+        ScopedMessageBoxHook boxes(IDOK);
 
-    // A step of 10 mm to the right would carry the text's end beyond.
-    Grid = 100000;
-    const DocumentState before = DocumentState::Now();
-    Key(Qt::Key_Right);
-    EXPECT_TRUE(DocumentState::Now() == before);
-    EXPECT_TRUE(boxes.requests().empty());
-    // Copies in a row to the right would lie beyond.
-    ASSERT_TRUE(RunMenuAndAnswer<TKachel2Dlg>(form_.get(), "Kacheln2", [](TKachel2Dlg& d) {
-        Press(d.RB_Kacheln);
-        Type(d.SE_X, "3");
-        Type(d.SE_Y, "1");
-        Type(d.SE_dX, "99.99");
-        Press(d.OKBtn);
-    }));
-    ASSERT_EQ(boxes.requests().size(), 1u);
-    EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
-    EXPECT_TRUE(DocumentState::Now() == before);
+        // A step of 10 mm to the right would carry the text's end beyond.
+        Grid = 100000;
+        const DocumentState before = DocumentState::Now();
+        Key(Qt::Key_Right);
+        EXPECT_TRUE(DocumentState::Now() == before);
+        EXPECT_TRUE(boxes.requests().empty());
+        // Copies in a row to the right would lie beyond.
+        ASSERT_TRUE(RunMenuAndAnswer<TKachel2Dlg>(form_.get(), "Kacheln2", [](TKachel2Dlg& d) {
+            Press(d.RB_Kacheln);
+            Type(d.SE_X, "3");
+            Type(d.SE_Y, "1");
+            Type(d.SE_dX, "99.99");
+            Press(d.OKBtn);
+        }));
+        ASSERT_EQ(boxes.requests().size(), 1u);
+        EXPECT_EQ(boxes.requests()[0].text, LimitRefusalMessage());
+        EXPECT_TRUE(DocumentState::Now() == before);
+    }
 }
 
 }  // namespace

@@ -154,11 +154,11 @@ protected:
     }
 };
 
-// A command of the edit-and-read-back target: what it does (modulo 6) and on
-// which selection (divided by 6), then three parameters.
+// A command of the edit-and-read-back target: what it does (modulo 7) and on
+// which selection (divided by 7), then three parameters.
 void command(Bytes& script, int what, int selection, std::int32_t a, std::int32_t b, std::int32_t c)
 {
-    script.push_back(static_cast<std::uint8_t>(what + 6 * selection));
+    script.push_back(static_cast<std::uint8_t>(what + 7 * selection));
     for (const std::int32_t v : {a, b, c})
         for (int k = 0; k < 4; ++k)
             script.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
@@ -211,8 +211,11 @@ TEST_F(FuzzSeeds, AreWhatTheWritersWriteToday)
     };
     // The edit-and-read-back target: a selection tiled, turned and saved as
     // a macro that is dropped again; one pad moved by grid steps, tiled and
-    // spread on a circle far apart; the whole board mirrored and moved.
-    Bytes tiles, far, whole;
+    // spread on a circle far apart; the whole board mirrored and moved; the
+    // node menu on the vertices of a track that reaches near the limit
+    // (every vertex onto a 7 mm grid, a vertex deleted, the track split and
+    // joined again).
+    Bytes tiles, far, whole, nodes, shapes;
     command(tiles, 1, 0, 3 | 2 << 8, 2540, 2540);
     command(tiles, 3, 0, 900, 0, 0);
     command(tiles, 5, 1, 0, 300000, 200000);
@@ -222,7 +225,18 @@ TEST_F(FuzzSeeds, AreWhatTheWritersWriteToday)
     command(whole, 4, 0, 1, 0, 0);
     command(whole, 0, 0, 2 | 20 << 2, 1000000, 0);
     command(whole, 3, 0, 450, 1, 0);
+    command(nodes, 6, 0, 2 | 70000 << 3, 0, 1);
+    command(nodes, 6, 0, 0, 1, 2);
+    command(nodes, 6, 0, 3 | 12700 << 3, 1, 1);
+    command(nodes, 6, 0, 4 | 12700 << 3, 1, 0);
     seeds.push_back({"fuzz_editreadback", "tiles_turn_macro", behind(tiles, 3, kinds)});
+    command(shapes, 6, 0, 0, 0, 1);
+    command(shapes, 6, 0, 3, 1, 1);
+    command(shapes, 6, 0, 4 | 12700 << 3, 1, 2);
+    command(shapes, 6, 0, 1 | 100000 << 3, 4 | 5000 << 8, 3 | 7000 << 8);
+    command(shapes, 6, 0, 2 | 100000 << 3, 2, 0);
+    seeds.push_back({"fuzz_editreadback", "node_menu_near_the_limits", behind(nodes, 4, edge)});
+    seeds.push_back({"fuzz_editreadback", "node_menu_every_kind", behind(shapes, 5, kinds)});
     seeds.push_back({"fuzz_editreadback", "one_pad_far", behind(far, 3, project)});
     seeds.push_back({"fuzz_editreadback", "whole_board_near_the_limits", behind(whole, 3, edge)});
 
