@@ -213,8 +213,8 @@ TEST_F(FuzzSeeds, AreWhatTheWritersWriteToday)
     // a macro that is dropped again; one pad moved by grid steps, tiled and
     // spread on a circle far apart; the whole board mirrored and moved; the
     // node menu on the vertices of a track that reaches near the limit
-    // (every vertex onto a 7 mm grid, a vertex deleted, the track split and
-    // joined again).
+    // (every vertex onto a 5.2 m grid, which is refused, then onto a 7 mm
+    // one, a vertex deleted, the track split and joined again).
     Bytes tiles, far, whole, nodes, shapes;
     command(tiles, 1, 0, 3 | 2 << 8, 2540, 2540);
     command(tiles, 3, 0, 900, 0, 0);
@@ -225,6 +225,7 @@ TEST_F(FuzzSeeds, AreWhatTheWritersWriteToday)
     command(whole, 4, 0, 1, 0, 0);
     command(whole, 0, 0, 2 | 20 << 2, 1000000, 0);
     command(whole, 3, 0, 450, 1, 0);
+    command(nodes, 6, 0, 2 | 52000000 << 3, 0, 1);  // refused: the far vertex lands at 10.4 m
     command(nodes, 6, 0, 2 | 70000 << 3, 0, 1);
     command(nodes, 6, 0, 0, 1, 2);
     command(nodes, 6, 0, 3 | 12700 << 3, 1, 1);
@@ -235,7 +236,7 @@ TEST_F(FuzzSeeds, AreWhatTheWritersWriteToday)
     command(shapes, 6, 0, 4 | 12700 << 3, 1, 2);
     command(shapes, 6, 0, 1 | 100000 << 3, 4 | 5000 << 8, 3 | 7000 << 8);
     command(shapes, 6, 0, 2 | 100000 << 3, 2, 0);
-    seeds.push_back({"fuzz_editreadback", "node_menu_near_the_limits", behind(nodes, 4, edge)});
+    seeds.push_back({"fuzz_editreadback", "node_menu_near_the_limits", behind(nodes, 5, edge)});
     seeds.push_back({"fuzz_editreadback", "node_menu_every_kind", behind(shapes, 5, kinds)});
     seeds.push_back({"fuzz_editreadback", "one_pad_far", behind(far, 3, project)});
     seeds.push_back({"fuzz_editreadback", "whole_board_near_the_limits", behind(whole, 3, edge)});
