@@ -682,6 +682,9 @@ void copyForWriting(TObjekt& source, TObjekt& copy)
 // those that go, none when all stay), linked as the list is once the others
 // were deleted (DeleteObjects): a link to an element that goes is dropped,
 // one to an element that stays leads to its copy, any other stays as it is.
+// RelinkConnections and RelinkAutoroutePads do not serve here: they go by
+// the source's copied flags, which a save leaves as they are, and drop the
+// links that lead out of the list, which the board keeps after Apply.
 std::unique_ptr<TObjectList> copyStaying(const TObjectList& list, const std::vector<std::uint8_t>& gone)
 {
     auto copy = std::make_unique<TObjectList>();
